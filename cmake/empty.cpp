@@ -1,0 +1,1 @@
+// A folder that has no code yet still makes its library.
