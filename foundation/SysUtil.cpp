@@ -1,0 +1,258 @@
+#include "SysUtil.h"
+#include "Jalali.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString BlankDateMask()
+{
+    return QStringLiteral("    /  /  ");
+}
+
+QDate ZeroDate()
+{
+    return QDate(1899, 12, 30);
+}
+
+QDateTime ZeroDateTime()
+{
+    return QDateTime(ZeroDate(), QTime(0, 0));
+}
+
+bool IsZeroDate(const QDateTime &value)
+{
+    return !value.isValid() || (value.date() == ZeroDate() && value.time() == QTime(0, 0));
+}
+
+bool IsZeroDate(const QDate &value)
+{
+    return !value.isValid() || value == ZeroDate();
+}
+
+namespace {
+
+QString pad2(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString jalaliText(const QDate &date)
+{
+    const Jalali::Date j = Jalali::fromGregorian(date);
+    if (!j.isValid())
+        return BlankDateMask();
+    return RightToLeftMark + QString::number(j.year) + QLatin1Char('/') + pad2(j.month) + QLatin1Char('/')
+        + pad2(j.day);
+}
+
+bool asciiDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+}
+
+QString DateToJalaliStr(const QDateTime &value)
+{
+    if (IsZeroDate(value))
+        return BlankDateMask();
+    return jalaliText(value.date());
+}
+
+QString DateToJalaliStr(const QDate &value)
+{
+    if (IsZeroDate(value))
+        return BlankDateMask();
+    return jalaliText(value);
+}
+
+QDateTime JalaliStrToDate(const QString &text, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    QString s = text;
+    if (s.startsWith(RightToLeftMark))
+        s.remove(0, 1);
+    if (s.trimmed().isEmpty() || s == BlankDateMask() || s == QStringLiteral("13  /  /  "))
+        return ZeroDateTime();
+
+    auto fail = [ok] {
+        if (ok)
+            *ok = false;
+        return QDateTime();
+    };
+    const QStringList parts = s.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return fail();
+    QString year = parts[0].trimmed();
+    const QString month = parts[1].trimmed();
+    const QString day = parts[2].trimmed();
+    if (!asciiDigits(year) || year.size() > 4 || !asciiDigits(month) || month.size() > 2 || !asciiDigits(day)
+        || day.size() > 2)
+        return fail();
+    if (year.size() == 2)
+        year.prepend(QStringLiteral("13"));
+    const QDate date = Jalali::toGregorian(year.toInt(), month.toInt(), day.toInt());
+    if (!date.isValid())
+        return fail();
+    return QDateTime(date, QTime(0, 0));
+}
+
+bool IsValidJalaliDate(const QString &text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('/') || text[7] != QLatin1Char('/'))
+        return false;
+    const QStringView v(text);
+    if (!asciiDigits(v.mid(0, 4)) || !asciiDigits(v.mid(5, 2)) || !asciiDigits(v.mid(8, 2)))
+        return false;
+    return Jalali::isValid(v.mid(0, 4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
+}
+
+QString YearOfDateStr(const QString &text, bool fourDigits)
+{
+    return fourDigits ? text.mid(0, 4) : text.mid(2, 2);
+}
+
+QString MonthOfDateStr(const QString &text)
+{
+    return text.mid(5, 2);
+}
+
+QString DayOfDateStr(const QString &text)
+{
+    return text.mid(8, 2);
+}
+
+namespace {
+// Indexed by Sunday 0 .. Saturday 6.
+const char16_t *const WeekdayNames[] = {u"يكشنبه", u"دوشنبه", u"سه شنبه", u"چهارشنبه",
+                                        u"پنجشنبه", u"جمعه",  u"شنبه"};
+const char16_t *const WeekdayLetters[] = {u"ي", u"د", u"س", u"چ", u"پ", u"ج", u"ش"};
+
+int sundayFirstIndex(const QDateTime &value)
+{
+    return value.date().dayOfWeek() % 7; // Qt: Monday 1 .. Sunday 7
+}
+}
+
+QString WeekdayName(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    return QString::fromUtf16(WeekdayNames[sundayFirstIndex(value)]);
+}
+
+QString WeekdayLetter(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    return QString::fromUtf16(WeekdayLetters[sundayFirstIndex(value)]);
+}
+
+QDateTime GetServerDate(QSqlQuery &query, QString *error)
+{
+    const QString sql = query.lastQuery();
+    query.finish();
+    if (!query.exec(sql) || !query.next()) {
+        if (error)
+            *error = query.lastError().text();
+        return {};
+    }
+    const int column = query.record().indexOf(QStringLiteral("DateServer"));
+    if (column < 0) {
+        if (error)
+            *error = QStringLiteral("DateServer column missing");
+        return {};
+    }
+    return query.value(column).toDateTime();
+}
+
+QDateTime GetServerDate(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(QStringLiteral("SELECT clock_timestamp()::timestamp(3) AS DateServer"))) {
+        if (error)
+            *error = query.lastError().text();
+        return {};
+    }
+    return GetServerDate(query, error);
+}
+
+QString RightPart(const QString &text, int n)
+{
+    return text.right(n);
+}
+
+QString ReplaceFirst(const QString &text, const QString &searched, const QString &replacement)
+{
+    if (searched.isEmpty())
+        return text;
+    const qsizetype at = text.indexOf(searched, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return text;
+    return text.left(at) + replacement + text.mid(at + searched.size());
+}
+
+bool IsDigitsOnly(const QString &text)
+{
+    return text.isEmpty() || asciiDigits(text);
+}
+
+bool ContainsPersianText(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        // The letters of code page 1256 that count as Persian script: peh,
+        // tcheh, jeh, gaf, the Arabic comma and question mark, hamza to ghain,
+        // feh to yeh and the vowel marks. Keheh (byte 152) does not count.
+        // Persian yeh is taken as its Arabic form, as the code page
+        // conversion of the station does.
+        if (u == 0x067E || u == 0x0686 || u == 0x0698 || u == 0x06AF || u == 0x060C || u == 0x061F
+            || (u >= 0x0621 && u <= 0x063A) || (u >= 0x0641 && u <= 0x0652) || u == 0x06CC)
+            return true;
+    }
+    return false;
+}
+
+QString SmsLengthInfo(const QString &text)
+{
+    QString s = text;
+    s.remove(QLatin1Char('\n'));
+    const int length = int(s.size());
+    const QString total = QStringLiteral("\r\nكل كاراكتر :") + QString::number(length);
+    if (ContainsPersianText(s)) {
+        if (length > 70) {
+            const int parts = (length + 66) / 67;
+            return QStringLiteral("تعداد پيامك فارسي :") + QString::number(parts) + QStringLiteral("-  ")
+                + QString::number(parts * 67 - length) + total;
+        }
+        return QStringLiteral("تعداد پيامك فارسي :1-  ") + QString::number(70 - length) + total;
+    }
+    if (length > 160) {
+        const int parts = (length + 156) / 157;
+        return QStringLiteral("تعداد پيامك لاتين :") + QString::number(parts) + QStringLiteral("-")
+            + QString::number(parts * 157 - length) + total;
+    }
+    return QStringLiteral("تعداد پيامك لاتين :1- ") + QString::number(160 - length) + total;
+}
+
+QString TwoDigitStr(int n)
+{
+    if (n >= 1 && n <= 9)
+        return QLatin1Char('0') + QString::number(n);
+    return QString::number(n);
+}
+
+QString DropLastFourChars(const QString &text)
+{
+    return text.left(qMax<qsizetype>(0, text.size() - 4)).trimmed();
+}
