@@ -1,0 +1,62 @@
+#include "DMUpdate.h"
+
+#include <QFile>
+
+TDMUpdate::TDMUpdate(const QString &root)
+    : m_root(root)
+{
+    QFile f(m_root + QStringLiteral("/versions.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            m_keys.append(line);
+    }
+}
+
+bool TDMUpdate::script(const QString &key, QString *text) const
+{
+    QFile f(m_root + QStringLiteral("/S") + key + QStringLiteral(".sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *text = QString::fromUtf8(f.readAll());
+    return true;
+}
+
+QString TDMUpdate::shownVersion(const QString &key)
+{
+    QString shown = key;
+    const qsizetype at = shown.indexOf(QLatin1Char('a'));
+    if (at >= 0)
+        shown[at] = QLatin1Char('.');
+    return shown;
+}
+
+bool TDMUpdate::versionNumbers(const QString &key, int *major, int *minor, int *release, int *build)
+{
+    const QStringList parts = key.split(QLatin1Char('a'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok || numbers[i] < 0)
+            return false;
+    }
+    *major = numbers[0];
+    *minor = numbers[1];
+    *release = numbers[2];
+    *build = 0;
+    return true;
+}
+
+QString TDMUpdate::keyOf(int major, int minor, int release)
+{
+    QString key = QString::number(major) + QLatin1Char('a') + QString::number(minor);
+    if (release > 0)
+        key += QLatin1Char('a') + QString::number(release);
+    return key;
+}

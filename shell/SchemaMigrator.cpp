@@ -1,0 +1,95 @@
+#include "SchemaMigrator.h"
+
+#include "SqlBatchRunner.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+TSchemaMigrator::TSchemaMigrator(const TDMUpdate &scripts, const QSqlDatabase &db)
+    : m_scripts(scripts)
+    , m_db(db)
+{
+}
+
+bool TSchemaMigrator::readVersion(TDbVersion *version, QString *error) const
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT Major, Minor, Release, Build FROM DATABASEVER()")) || !q.next()
+        || q.value(0).isNull() || q.value(1).isNull()) {
+        if (error)
+            *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no version row");
+        return false;
+    }
+    version->major = q.value(0).toInt();
+    version->minor = q.value(1).toInt();
+    version->release = q.value(2).toInt();
+    version->build = q.value(3).toInt();
+    return true;
+}
+
+TSchemaMigrator::Plan TSchemaMigrator::plan(const TDbVersion &version, QStringList *keys) const
+{
+    const QStringList list = m_scripts.FileVersion();
+    const qsizetype programIndex = list.size() - 1;
+    const qsizetype dbIndex = list.indexOf(version.key());
+    if (keys)
+        keys->clear();
+    // A version the list lacks can only come from a later program.
+    if (dbIndex < 0 || dbIndex > programIndex)
+        return Plan::Newer;
+    if (dbIndex == programIndex)
+        return Plan::UpToDate;
+    if (keys)
+        *keys = list.mid(dbIndex + 1);
+    return Plan::Upgrade;
+}
+
+TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString *errorText)
+{
+    if (errorText)
+        errorText->clear();
+    QString text;
+    int major, minor, release, build;
+    if (!m_scripts.script(key, &text) || !TDMUpdate::versionNumbers(key, &major, &minor, &release, &build))
+        return Outcome::Missing;
+
+    const auto fail = [&](const QString &message) {
+        if (errorText)
+            *errorText += message;
+        m_db.rollback();
+        return Outcome::Failed;
+    };
+    if (!m_db.transaction())
+        return fail(m_db.lastError().text() + QStringLiteral("\r\n"));
+
+    TSqlBatchRunner runner(m_db);
+    runner.setUseSavepoints(true);
+    if (!runner.run(text))
+        return fail(runner.errorText());
+
+    QSqlQuery stamp(m_db);
+    stamp.prepare(QStringLiteral("UPDATE Str_DbVersion SET Major = ?, Minor = ?, Release = ?, Build = ?"));
+    stamp.addBindValue(major);
+    stamp.addBindValue(minor);
+    stamp.addBindValue(release);
+    stamp.addBindValue(build);
+    if (!stamp.exec() || stamp.numRowsAffected() != 1)
+        return fail((stamp.lastError().isValid() ? stamp.lastError().text() : QStringLiteral("no version row"))
+                    + QStringLiteral("\r\n"));
+    if (!m_db.commit())
+        return fail(m_db.lastError().text() + QStringLiteral("\r\n"));
+    return Outcome::Done;
+}
+
+bool TSchemaMigrator::runAll(const QStringList &keys, const ScriptReport &onScript)
+{
+    for (const QString &key : keys) {
+        QString errorText;
+        const Outcome outcome = runScript(key, &errorText);
+        if (onScript)
+            onScript(key, outcome, errorText);
+        if (outcome != Outcome::Done)
+            return false;
+    }
+    return true;
+}
