@@ -49,7 +49,8 @@ class TstSchemaNeighbours : public QObject
             qWarning("%s", qPrintable(error(q)));
             return -999;
         }
-        return q.value(0).toInt();
+        // NULL must not pass for a default of 0.
+        return q.value(0).isNull() ? -1 : q.value(0).toInt();
     }
 
     int newStudent()
@@ -478,12 +479,6 @@ private Q_SLOTS:
             << QStringLiteral("DELETE FROM Ans_Center WHERE Center_Id = {id}")
             << QStringLiteral("UPDATE Ans_Center SET Center_Id = {id} + 1000 WHERE Center_Id = {id}")
             << QStringLiteral("SELECT count(*) FROM Ans_PublicSoundFile WHERE Center_Ref = {id} + 1000");
-        QTest::newRow("work group with members")
-            << group
-            << QStringLiteral("UPDATE Ans_Student SET Group_Ref = {id} WHERE Student_Id = {student}")
-            << QStringLiteral("DELETE FROM tbl_GroupKari WHERE Group_ID = {id}")
-            << QStringLiteral("UPDATE tbl_GroupKari SET Group_ID = {id} + 1000 WHERE Group_ID = {id}")
-            << QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Group_Ref = {id} + 1000");
         // Calendar rows refer to groups and shifts without cascades: the group
         // window deletes a group's days itself, and a shift in use stays.
         QTest::newRow("work group with calendar days")
@@ -516,6 +511,29 @@ private Q_SLOTS:
             return;
         QVERIFY2(tryExec(withId(rekey), &message), qPrintable(message));
         QCOMPARE(scalar(withId(followed)), 1);
+    }
+
+    // A work group: a new number follows into its members; deleting it (after
+    // its calendar) leaves the members in place without a group.
+    void workGroupMembers()
+    {
+        const int student = newStudent();
+        QVERIFY(student > 0);
+        QString message;
+        QVERIFY2(tryExec(QStringLiteral("INSERT INTO tbl_GroupKari (Group_ID, GroupName) VALUES (500, 'اداري')"),
+                         &message),
+                 qPrintable(message));
+        QVERIFY2(tryExec(QStringLiteral("UPDATE Ans_Student SET Group_Ref = 500 WHERE Student_Id = %1").arg(student),
+                         &message),
+                 qPrintable(message));
+        QVERIFY2(tryExec(QStringLiteral("UPDATE tbl_GroupKari SET Group_ID = 501 WHERE Group_ID = 500"), &message),
+                 qPrintable(message));
+        QCOMPARE(scalar(QStringLiteral("SELECT Group_Ref FROM Ans_Student WHERE Student_Id = %1").arg(student)), 501);
+        QVERIFY2(tryExec(QStringLiteral("DELETE FROM tbl_GroupKari WHERE Group_ID = 501"), &message),
+                 qPrintable(message));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Student_Id = %1 AND Group_Ref IS NULL")
+                            .arg(student)),
+                 1);
     }
 
     // The lesson catalogue: a lesson with check-list items stays, a new code

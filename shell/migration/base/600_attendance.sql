@@ -92,12 +92,8 @@ CREATE TABLE tbl_GroupKariDtl (
         REFERENCES tbl_Shifts (SH_ID)
 );
 
--- A member's work group. A new group number is carried over to its members;
--- a group that still has members cannot be deleted, so deleting it never
--- touches the members.
-ALTER TABLE Ans_Student
-    ADD CONSTRAINT FK_Ans_Student_tbl_GroupKari FOREIGN KEY (Group_Ref)
-        REFERENCES tbl_GroupKari (Group_ID) ON UPDATE CASCADE;
+-- Ans_Student.Group_Ref refers to tbl_GroupKari through
+-- FK_Ans_Student_tbl_GroupKari, added with the member views (9xx).
 
 -- Holidays by Jalali date; Rasmi 1 official, 0 other.
 CREATE TABLE tbl_Holiday (
