@@ -271,6 +271,45 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), type);
     }
 
+    // Windows write these tables back through datasets, which find a row by
+    // its one-column primary key.
+    void rowKeys_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        const char *const rows[][2] = {
+            {"Ans_Score", "score_id"},           {"Ans_ScoreType", "scorename"},
+            {"Ans_CheckList", "checklist_id"},   {"Ans_Enzebat", "enz_id"},
+            {"Ans_StdEnzebat", "stdenzebat_id"}, {"Ans_PublicSoundFile", "public_id"},
+            {"Ans_IncomeCall", "call_id"},       {"Sms_SMS", "sms_id"},
+            {"Sms_RecSMS", "recsms_id"},         {"Sms_Setup", "setup_id"},
+            {"Sms_SmsNumber", "smsnumber"},      {"Sms_DefaultSms", "sms_id"},
+            {"Sms_MsgPublic", "code_id"},        {"Sms_MenuPrv", "menucode"},
+            {"Sms_Election", "election_id"},     {"Ans_IO", "io_id"},
+            {"tbl_Shifts", "sh_id"},             {"tbl_GroupKari", "group_id"},
+            {"tbl_GroupKariDtl", "groupdtl_id"}, {"tbl_Holiday", "holiday"},
+            {"Ans_IOSMSSeting", "type"},         {"Sal_PayRollGroup", "payrollgroup_id"},
+            {"Sal_PayRoll", "payroll_id"},       {"Sal_StdPayRoll", "stdpayroll_id"},
+            {"Sal_Liquid", "liquid_id"},         {"Sal_Check", "check_id"},
+            {"Sal_Section", "sectionname"},      {"Ans_Jeton", "jeton_id"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+    }
+
+    void rowKeys()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QSqlQuery q;
+        q.prepare(QStringLiteral("SELECT string_agg(a.attname, ',') FROM pg_index i "
+                                 "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+                                 "WHERE i.indrelid = to_regclass(lower(?)) AND i.indisprimary"));
+        q.addBindValue(table);
+        QVERIFY2(q.exec() && q.next(), qPrintable(error(q)));
+        QCOMPARE(q.value(0).toString(), key);
+    }
+
     // What the tables fill in when a writer leaves a column out.
     void defaults_data()
     {
