@@ -1,0 +1,96 @@
+#pragma once
+#include <QLineEdit>
+
+// The one date input of the station: a single-line edit that always shows a
+// ten-character date text "yyyy/mm/dd" (Jalali unless SunOrBirth is sbBirth)
+// and changes it only through its own key, paste and mouse rules, so the user
+// can never leave an invalid date or one outside MinDate..MaxDate behind.
+// Every candidate text must pass IsDateInRange (Tools.h) before it is shown.
+//
+// Text set by code (setText, or the dateText property a data binder uses) is
+// shown even when it is not a date (an empty record shows the blank mask);
+// the stored year, month and day then keep the last valid date.
+// Digits typed or pasted from a Persian or Arabic keyboard layout count as
+// the digits 0-9; nothing else enters where the mask has a digit.
+class TDateEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString dateText READ dateText WRITE setDateTextValue NOTIFY dateTextChanged USER true)
+    Q_PROPERTY(QString MinDate READ MinDate WRITE SetMinDate)
+    Q_PROPERTY(QString MaxDate READ MaxDate WRITE SetMaxDate)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+public:
+    enum TDirectionType { dtYYMMDD, dtDDMMYY };
+    enum TSunOrBirth { sbSun, sbBirth };
+    Q_ENUM(TDirectionType)
+    Q_ENUM(TSunOrBirth)
+
+    explicit TDateEdit(QWidget *parent = nullptr);
+
+    // Shows the text when it is a date within the bounds; otherwise nothing changes.
+    void SetDateText(const QString &text);
+    void SetMonth(int month);
+    void SetDay(int day);
+
+    QString MinDate() const { return m_minDate; }
+    QString MaxDate() const { return m_maxDate; }
+    void SetMinDate(const QString &value);
+    void SetMaxDate(const QString &value);
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool value) { m_readOnly = value; }
+    TDirectionType DirectionType() const { return m_direction; }
+    void SetDirectionType(TDirectionType value) { m_direction = value; }
+    TSunOrBirth SunOrBirth() const { return m_calendar; }
+    void SetSunOrBirth(TSunOrBirth value);
+
+    int Year() const { return m_year; }
+    int Month() const { return m_month; }
+    int Day() const { return m_day; }
+
+    // The shown text; writing it is what a binder does when a record loads:
+    // it is shown whatever the control's own ReadOnly switch says.
+    QString dateText() const { return text(); }
+    void setDateTextValue(const QString &value);
+
+Q_SIGNALS:
+    // Every change of the shown text that the control keeps (OnChange).
+    void changed();
+    void dateTextChanged(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    bool gregorian() const { return m_calendar == sbBirth; }
+    bool passes(const QString &candidate) const;
+    int fixedDigits() const;
+    void showText(const QString &text);
+    void onTextChanged(const QString &text);
+    void store(const QString &text);
+    void skipSeparator(int &caret) const;
+    void clampCaret();
+    bool handleKey(QKeyEvent *event);
+    void typeCharacter(QChar ch);
+    void deleteAt(int index, bool beepOnFailure);
+    void paste(const QString &clip);
+    void pageMonthOrDay(bool up);
+
+    QString m_minDate = QStringLiteral("0001/01/01");
+    QString m_maxDate = QStringLiteral("9999/12/29");
+    TDirectionType m_direction = dtYYMMDD;
+    TSunOrBirth m_calendar = sbSun;
+    bool m_readOnly = false;
+    QString m_date;           // last valid date text
+    int m_year = 0, m_month = 0, m_day = 0;
+    QString m_lastShown;
+    bool m_bypassReadOnly = false;
+    bool m_settingBounds = false;
+};
