@@ -42,6 +42,8 @@ TDateEdit::TDateEdit(QWidget *parent)
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setLayoutDirection(Qt::RightToLeft);
+    // The digits read left to right, but the field starts at the right like the window.
+    setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     connect(this, &QLineEdit::textChanged, this, &TDateEdit::onTextChanged);
     const QDate today = QDate::currentDate();
     SetDateText(GregorianToJalaliText(FormatDateText(today.year(), today.month(), today.day())));

@@ -1,5 +1,8 @@
 #include "SysUtil.h"
+#include "BrDateForm.h"
+#include "DateEdit.h"
 #include "Jalali.h"
+#include "Tools.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -183,6 +186,20 @@ QDateTime GetServerDate(const QSqlDatabase &db, QString *error)
         return {};
     }
     return GetServerDate(query, error);
+}
+
+void PickDateForEdit(TDateEdit *edit)
+{
+    if (!edit)
+        return;
+    TBrDateForm form(edit->window());
+    form.SetDateText(edit->text());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    const QString picked = form.GetDateText();
+    edit->SetDateText(picked);
+    if (edit->text() != picked)
+        SystemBeep(); // outside the edit's bounds, or the edit is read-only
 }
 
 QString RightPart(const QString &text, int n)

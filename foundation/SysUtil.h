@@ -4,6 +4,7 @@
 
 class QSqlQuery;
 class QSqlDatabase;
+class TDateEdit;
 
 // Shared routines: Jalali date texts of date-time values, weekday names, the
 // server's clock and a handful of text helpers. All dates are computed on the
@@ -54,6 +55,11 @@ QString WeekdayLetter(const QDateTime &value);
 QDateTime GetServerDate(QSqlQuery &query, QString *error = nullptr);
 // The server's clock on a connection: SELECT clock_timestamp()::timestamp.
 QDateTime GetServerDate(const QSqlDatabase &db, QString *error = nullptr);
+
+// Opens the date picker preset with the edit's text and, when the user
+// confirms, writes the picked date text into the edit (which keeps it only
+// when it lies within the edit's bounds).
+void PickDateForEdit(TDateEdit *edit);
 
 QString RightPart(const QString &text, int n);
 QString ReplaceFirst(const QString &text, const QString &searched, const QString &replacement);
