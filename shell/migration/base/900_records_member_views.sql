@@ -1,24 +1,11 @@
 -- Member views that show the attendance work group: they come after the
--- attendance tables (7xx), which own tbl_GroupKari.
-
--- Work groups. Created here only when the attendance files have not.
-CREATE TABLE IF NOT EXISTS tbl_GroupKari (
-    Group_ID  R_Id NOT NULL CONSTRAINT PK_tbl_GroupKari PRIMARY KEY WITH (fillfactor = 90),
-    GroupName R_Name
-);
+-- attendance tables, which own tbl_GroupKari.
 
 -- A member's work group: renumbering a group follows into its members;
 -- deleting a group leaves its members without one.
-DO $$
-BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_constraint
-                    WHERE conname = 'fk_ans_student_tbl_groupkari' AND conrelid = 'ans_student'::regclass) THEN
-        ALTER TABLE Ans_Student ADD CONSTRAINT FK_Ans_Student_tbl_GroupKari
-            FOREIGN KEY (Group_Ref) REFERENCES tbl_GroupKari (Group_ID) ON UPDATE CASCADE ON DELETE SET NULL;
-    END IF;
-END
-$$;
-CREATE INDEX IF NOT EXISTS IX_Ans_Student_Group ON Ans_Student (Group_Ref);
+ALTER TABLE Ans_Student ADD CONSTRAINT FK_Ans_Student_tbl_GroupKari
+    FOREIGN KEY (Group_Ref) REFERENCES tbl_GroupKari (Group_ID) ON UPDATE CASCADE ON DELETE SET NULL;
+CREATE INDEX IX_Ans_Student_Group ON Ans_Student (Group_Ref);
 
 -- Every grade with its structure, its classes and their active students: a
 -- grade without classes, or a class without active students, gives one row
