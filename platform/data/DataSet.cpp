@@ -1,0 +1,896 @@
+#include "DataSet.h"
+
+#include "SqlText.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+QString lower(const QString &s) { return s.toLower(); }
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+}
+
+TDataSet::TDataSet(QObject *parent)
+    : QObject(parent)
+    , m_connection(QString::fromLatin1(QSqlDatabase::defaultConnection))
+{
+}
+
+TDataSet::~TDataSet()
+{
+    m_query.reset();
+}
+
+void TDataSet::setConnectionName(const QString &name)
+{
+    m_connection = name;
+}
+
+QSqlDatabase TDataSet::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+// --- SQL text ------------------------------------------------------------------
+
+void TDataSet::setSql(const QStringList &lines)
+{
+    m_sql = lines;
+}
+
+QString TDataSet::sqlText() const
+{
+    QString text;
+    for (const QString &line : m_sql)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void TDataSet::setSqlText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList lines = t.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty() && t.endsWith(u'\n'))
+        lines.removeLast();
+    m_sql = lines;
+}
+
+QString TDataSet::executedSql() const
+{
+    return SqlTopToLimit(m_sql.join(u'\n'));
+}
+
+// --- parameters -----------------------------------------------------------------
+
+QStringList TDataSet::paramNames() const
+{
+    return SqlParamNames(m_sql.join(u'\n'));
+}
+
+void TDataSet::setParam(const QString &name, const QVariant &value)
+{
+    QString n = name.startsWith(u':') ? name.mid(1) : name;
+    for (auto &p : m_params)
+        if (p.first.compare(n, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    m_params.append({n, value});
+}
+
+QVariant TDataSet::param(const QString &name) const
+{
+    QString n = name.startsWith(u':') ? name.mid(1) : name;
+    for (const auto &p : m_params)
+        if (p.first.compare(n, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+// --- update target ----------------------------------------------------------------
+
+QString TDataSet::updateTable() const
+{
+    if (!m_updateTable.isEmpty())
+        return m_updateTable;
+    return SqlSingleTable(executedSql());
+}
+
+QString TDataSet::keyField() const
+{
+    if (!m_keyField.isEmpty())
+        return m_keyField;
+    const QString table = updateTable();
+    if (table.isEmpty())
+        return {};
+    const QSqlIndex pk = database().primaryIndex(table);
+    return pk.count() == 1 ? pk.fieldName(0) : QString();
+}
+
+// --- open, close -----------------------------------------------------------------------
+
+bool TDataSet::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool TDataSet::open()
+{
+    if (isActive())
+        close();
+    m_error.clear();
+    Q_EMIT beforeOpen();
+
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return fail(db.lastError().isValid() ? db.lastError().text() : QStringLiteral("no open connection"));
+
+    QStringList names;
+    const QString statement = SqlNamedToPositional(executedSql(), &names);
+    auto query = std::make_unique<QSqlQuery>(db);
+    query->setForwardOnly(false);
+    query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (names.isEmpty()) {
+        ok = query->exec(statement);
+    } else {
+        ok = query->prepare(statement);
+        if (ok) {
+            for (int i = 0; i < names.size(); ++i)
+                query->bindValue(i, param(names.at(i)));
+            ok = query->exec();
+        }
+    }
+    if (!ok)
+        return fail(query->lastError().text());
+    if (!query->isSelect())
+        return fail(QStringLiteral("the statement returns no rows"));
+
+    const QSqlRecord rec = query->record();
+    std::vector<Field> calcs;
+    for (Field &f : m_fields)
+        if (f.calc) calcs.push_back(f);
+    m_fields.clear();
+    m_fieldIndex.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields.push_back({rec.fieldName(i), rec.field(i).metaType(), {}});
+    for (Field &f : calcs)
+        m_fields.push_back(f);
+    for (int i = int(m_fields.size()) - 1; i >= 0; --i)
+        m_fieldIndex.insert(lower(m_fields[i].name), i);
+
+    int size = query->size();
+    if (size < 0) {
+        size = 0;
+        while (query->next()) ++size;
+    }
+    m_rows.assign(size_t(size), Row());
+    for (int i = 0; i < size; ++i) {
+        m_rows[i].id = m_nextId++;
+        m_rows[i].source = i;
+    }
+    m_deleted.clear();
+    m_query = std::move(query);
+    m_current = size > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = size == 0;
+    setState(Browse);
+    emitView(nullptr, -1);
+    Q_EMIT afterOpen();
+    scrolled();
+    return true;
+}
+
+void TDataSet::close()
+{
+    if (!isActive())
+        return;
+    Q_EMIT beforeClose();
+    m_query.reset();
+    m_rows.clear();
+    m_deleted.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_rowModified = false;
+    setState(Inactive);
+    emitView(nullptr, -1);
+    Q_EMIT afterClose();
+}
+
+bool TDataSet::requery()
+{
+    const QString key = isActive() && m_current >= 0 ? keyField() : QString();
+    const QVariant keyVal = key.isEmpty() ? QVariant() : value(key);
+    const int pos = m_current;
+    disableControls();
+    bool ok = open();
+    if (ok && m_current >= 0) {
+        if (!(key.isEmpty() || keyVal.isNull() ? false : locate(key, keyVal)))
+            setCurrentRow(std::clamp(pos, 0, rowCount() - 1));
+    }
+    enableControls();
+    return ok;
+}
+
+void TDataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void TDataSet::emitView(void (TDataSet::*signal)(int), int row)
+{
+    if (m_disabled > 0) {
+        m_pendingReset = true;
+        return;
+    }
+    if (signal)
+        Q_EMIT(this->*signal)(row);
+    else
+        Q_EMIT dataReset();
+}
+
+void TDataSet::scrolled()
+{
+    emitView(&TDataSet::currentRowChanged, m_current);
+    Q_EMIT afterScroll();
+}
+
+void TDataSet::disableControls()
+{
+    ++m_disabled;
+}
+
+void TDataSet::enableControls()
+{
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    if (m_pendingReset) {
+        m_pendingReset = false;
+        Q_EMIT dataReset();
+        Q_EMIT currentRowChanged(m_current);
+    }
+}
+
+// --- fields --------------------------------------------------------------------------------
+
+QStringList TDataSet::fieldNames() const
+{
+    QStringList names;
+    for (const Field &f : m_fields)
+        names << f.name;
+    return names;
+}
+
+int TDataSet::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(lower(name), -1);
+}
+
+QMetaType TDataSet::fieldType(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? QMetaType() : m_fields[i].type;
+}
+
+int TDataSet::queryFieldCount() const
+{
+    int n = 0;
+    for (const Field &f : m_fields)
+        if (!f.calc) ++n;
+    return n;
+}
+
+void TDataSet::addCalculatedField(const QString &name, CalcFunction function, QMetaType type)
+{
+    const int existing = fieldIndex(name);
+    if (existing >= 0) {
+        m_fields[existing].calc = std::move(function);
+    } else {
+        m_fields.push_back({name, type, std::move(function)});
+        m_fieldIndex.insert(lower(name), int(m_fields.size()) - 1);
+        for (Row &r : m_rows)
+            if (r.loaded) r.values.append(QVariant());
+    }
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[i].loaded) calculate(i);
+    if (isActive())
+        emitView(nullptr, -1);
+}
+
+bool TDataSet::isCalculatedField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i >= 0 && bool(m_fields[i].calc);
+}
+
+void TDataSet::calculate(int row) const
+{
+    for (size_t c = 0; c < m_fields.size(); ++c)
+        if (m_fields[c].calc) {
+            const QVariant v = m_fields[c].calc(*this, row);
+            m_rows[row].values[int(c)] = v;
+        }
+}
+
+TDataSet::Row &TDataSet::loadedRow(int row) const
+{
+    Row &r = m_rows[size_t(row)];
+    if (!r.loaded) {
+        const int n = int(m_fields.size());
+        r.values.reserve(n);
+        if (r.source >= 0 && m_query && m_query->seek(r.source)) {
+            const int q = queryFieldCount();
+            for (int i = 0; i < q; ++i)
+                r.values.append(m_query->value(i));
+        }
+        while (r.values.size() < n)
+            r.values.append(QVariant());
+        r.loaded = true;
+        calculate(row);
+    }
+    return r;
+}
+
+// --- rows ---------------------------------------------------------------------------------------
+
+bool TDataSet::setCurrentRow(int row)
+{
+    if (!isActive() || row < 0 || row >= rowCount())
+        return false;
+    m_eof = m_bof = false;
+    if (row == m_current)
+        return true;
+    if (!checkBrowse())
+        return false;
+    m_current = row;
+    scrolled();
+    return true;
+}
+
+bool TDataSet::checkBrowse()
+{
+    if (m_state == Insert || m_state == Edit)
+        return post();
+    return true;
+}
+
+bool TDataSet::first()
+{
+    if (isEmpty()) {
+        m_eof = m_bof = true;
+        return false;
+    }
+    const bool ok = setCurrentRow(0);
+    m_bof = true;
+    m_eof = !ok;
+    return ok;
+}
+
+bool TDataSet::last()
+{
+    if (isEmpty()) {
+        m_eof = m_bof = true;
+        return false;
+    }
+    const bool ok = setCurrentRow(rowCount() - 1);
+    m_eof = true;
+    return ok;
+}
+
+bool TDataSet::next()
+{
+    if (m_current + 1 >= rowCount() || !setCurrentRow(m_current + 1)) {
+        m_eof = true;
+        return false;
+    }
+    return true;
+}
+
+bool TDataSet::previous()
+{
+    if (m_current <= 0 || !setCurrentRow(m_current - 1)) {
+        m_bof = true;
+        return false;
+    }
+    return true;
+}
+
+QVariant TDataSet::value(const QString &field) const
+{
+    return value(m_current, fieldIndex(field));
+}
+
+QVariant TDataSet::value(int row, const QString &field) const
+{
+    return value(row, fieldIndex(field));
+}
+
+QVariant TDataSet::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fieldCount())
+        return {};
+    return loadedRow(row).values.at(column);
+}
+
+bool TDataSet::setValue(const QString &field, const QVariant &value)
+{
+    return setValue(fieldIndex(field), value);
+}
+
+bool TDataSet::setValue(int column, const QVariant &value)
+{
+    if (!isActive() || m_current < 0 || column < 0 || column >= fieldCount())
+        return false;
+    if (m_state == Browse && !edit())
+        return false;
+    Row &r = loadedRow(m_current);
+    r.values[column] = value;
+    m_rowModified = true;
+    calculate(m_current);
+    emitView(&TDataSet::rowChanged, m_current);
+    return true;
+}
+
+// --- bookmarks, locate, sort ------------------------------------------------------------------
+
+TBookmark TDataSet::bookmark(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rows[size_t(row)].id : 0;
+}
+
+int TDataSet::rowOfBookmark(TBookmark bookmark) const
+{
+    if (bookmark == 0)
+        return -1;
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[size_t(i)].id == bookmark)
+            return i;
+    return -1;
+}
+
+bool TDataSet::gotoBookmark(TBookmark bookmark)
+{
+    const int row = rowOfBookmark(bookmark);
+    return row >= 0 && setCurrentRow(row);
+}
+
+bool TDataSet::locate(const QString &field, const QVariant &value, LocateOptions options)
+{
+    return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+bool TDataSet::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
+{
+    if (!isActive() || fields.size() != values.size())
+        return false;
+    QList<int> cols;
+    for (const QString &f : fields) {
+        const int c = fieldIndex(f);
+        if (c < 0)
+            return fail(QStringLiteral("unknown field %1").arg(f));
+        cols << c;
+    }
+    const Qt::CaseSensitivity cs = options & CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < rowCount(); ++row) {
+        bool match = true;
+        for (int i = 0; i < cols.size() && match; ++i) {
+            const QVariant v = value(row, cols[i]);
+            const QVariant &want = values[i];
+            if (v.isNull() || want.isNull()) {
+                match = v.isNull() && want.isNull();
+            } else if ((options & (CaseInsensitive | PartialKey)) || want.metaType().id() == QMetaType::QString) {
+                const QString a = v.toString(), b = want.toString();
+                match = options & PartialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+            } else {
+                match = QVariant::compare(v, want) == QPartialOrdering::Equivalent || v == want;
+            }
+        }
+        if (match)
+            return setCurrentRow(row);
+    }
+    return false;
+}
+
+void TDataSet::sort(const QString &field, Qt::SortOrder order)
+{
+    const int col = fieldIndex(field);
+    if (!isActive() || col < 0 || !checkBrowse())
+        return;
+    const TBookmark current = bookmark();
+    for (int i = 0; i < rowCount(); ++i)
+        loadedRow(i);
+    QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
+    collator.setNumericMode(true);
+    auto less = [&](const Row &a, const Row &b) {
+        const QVariant &x = a.values.at(col), &y = b.values.at(col);
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        if (x.metaType().id() == QMetaType::QString || y.metaType().id() == QMetaType::QString)
+            return collator.compare(x.toString(), y.toString()) < 0;
+        return QVariant::compare(x, y) == QPartialOrdering::Less;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) { return less(b, a); });
+    m_current = rowOfBookmark(current);
+    emitView(nullptr, -1);
+    emitView(&TDataSet::currentRowChanged, m_current);
+}
+
+// --- editing -------------------------------------------------------------------------------------
+
+bool TDataSet::append()
+{
+    if (!isActive() || !checkBrowse())
+        return false;
+    Row r;
+    r.id = m_nextId++;
+    r.loaded = true;
+    r.status = Inserted;
+    for (int i = 0; i < fieldCount(); ++i)
+        r.values.append(QVariant(m_fields[size_t(i)].type));
+    const int pos = m_insertHere >= 0 ? m_insertHere : rowCount();
+    m_insertHere = -1;
+    m_rows.insert(m_rows.begin() + pos, std::move(r));
+    m_current = pos;
+    m_eof = m_bof = false;
+    m_rowModified = false;
+    calculate(pos);
+    setState(Insert);
+    emitView(&TDataSet::rowInserted, pos);
+    Q_EMIT afterInsert();
+    scrolled();
+    return true;
+}
+
+bool TDataSet::insert()
+{
+    if (!isActive() || !checkBrowse())
+        return false;
+    m_insertHere = m_current < 0 ? 0 : m_current;
+    return append();
+}
+
+bool TDataSet::edit()
+{
+    if (!isActive() || m_current < 0)
+        return false;
+    if (m_state == Edit || m_state == Insert)
+        return true;
+    Row &r = loadedRow(m_current);
+    m_editBackup = r.values;
+    m_rowModified = false;
+    setState(Edit);
+    Q_EMIT afterEdit();
+    return true;
+}
+
+bool TDataSet::post()
+{
+    if (m_state != Insert && m_state != Edit)
+        return isActive();
+    Q_EMIT beforePost();
+    Row &r = loadedRow(m_current);
+    if (m_state == Edit && r.status == Unchanged) {
+        bool changed = false;
+        for (int i = 0; i < r.values.size() && !changed; ++i)
+            changed = !m_fields[size_t(i)].calc && !sameValue(r.values[i], m_editBackup[i]);
+        if (changed) {
+            r.status = Modified;
+            r.original = m_editBackup;
+        }
+    }
+    m_editBackup.clear();
+    m_rowModified = false;
+    setState(Browse);
+    emitView(&TDataSet::rowChanged, m_current);
+    Q_EMIT afterPost();
+    return true;
+}
+
+void TDataSet::cancel()
+{
+    if (m_state == Insert) {
+        const int pos = m_current;
+        m_rows.erase(m_rows.begin() + pos);
+        m_rowModified = false;
+        setState(Browse);
+        emitView(&TDataSet::rowRemoved, pos);
+        m_current = isEmpty() ? -1 : std::min(pos, rowCount() - 1);
+        m_eof = m_bof = isEmpty();
+        Q_EMIT afterCancel();
+        scrolled();
+    } else if (m_state == Edit) {
+        Row &r = loadedRow(m_current);
+        r.values = m_editBackup;
+        m_editBackup.clear();
+        m_rowModified = false;
+        setState(Browse);
+        emitView(&TDataSet::rowChanged, m_current);
+        Q_EMIT afterCancel();
+    }
+}
+
+bool TDataSet::remove()
+{
+    if (!isActive() || m_current < 0)
+        return false;
+    if (m_state == Insert) {
+        cancel();
+        return true;
+    }
+    if (m_state == Edit)
+        cancel();
+    const int pos = m_current;
+    Row r = std::move(loadedRow(pos));
+    m_rows.erase(m_rows.begin() + pos);
+    if (r.status != Inserted)
+        m_deleted.push_back({pos, std::move(r)});
+    emitView(&TDataSet::rowRemoved, pos);
+    m_current = isEmpty() ? -1 : std::min(pos, rowCount() - 1);
+    m_eof = m_bof = isEmpty();
+    Q_EMIT afterDelete();
+    scrolled();
+    return true;
+}
+
+// --- batch updates -----------------------------------------------------------------------------
+
+bool TDataSet::hasPendingUpdates() const
+{
+    if (!m_deleted.empty() || m_state == Insert || (m_state == Edit && m_rowModified))
+        return true;
+    for (const Row &r : m_rows)
+        if (r.status != Unchanged)
+            return true;
+    return false;
+}
+
+TDataSet::RowStatus TDataSet::rowStatus(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rows[size_t(row)].status : Unchanged;
+}
+
+QVariant TDataSet::keyValue(const Row &row) const
+{
+    const int k = fieldIndex(keyField());
+    if (k < 0)
+        return {};
+    return row.status == Modified && !row.original.isEmpty() ? row.original.at(k) : row.values.at(k);
+}
+
+bool TDataSet::deleteRow(QSqlDatabase &db, const QString &table, const QString &key, const Row &row)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
+    q.addBindValue(keyValue(row));
+    if (!q.exec())
+        return fail(q.lastError().text());
+    if (q.numRowsAffected() != 1)
+        return fail(QStringLiteral("رکورد حذف شده در پايگاه داده پيدا نشد (کليد %1).").arg(keyValue(row).toString()));
+    return true;
+}
+
+bool TDataSet::writeRow(QSqlDatabase &db, const QString &table, const QString &key, Row &row,
+                        const QStringList &tableColumns)
+{
+    const int keyCol = fieldIndex(key);
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field &f = m_fields[size_t(i)];
+        if (f.calc || !tableColumns.contains(lower(f.name)))
+            continue;
+        const QVariant &v = row.values.at(i);
+        if (row.status == Inserted) {
+            if (v.isNull())
+                continue;   // the column's default applies
+        } else if (row.original.isEmpty() || sameValue(v, row.original.at(i))) {
+            continue;
+        }
+        cols << f.name;
+        vals << v;
+    }
+    QSqlQuery q(db);
+    if (row.status == Inserted) {
+        QString text;
+        if (cols.isEmpty()) {
+            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, key);
+        } else {
+            QStringList marks(cols.size(), QStringLiteral("?"));
+            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                       .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), key);
+        }
+        q.prepare(text);
+        for (const QVariant &v : vals)
+            q.addBindValue(v);
+        if (!q.exec())
+            return fail(q.lastError().text());
+        if (q.next() && keyCol >= 0)
+            row.values[keyCol] = q.value(0);
+        return true;
+    }
+    if (cols.isEmpty())
+        return true;
+    QStringList sets;
+    for (const QString &c : cols)
+        sets << c + QStringLiteral(" = ?");
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), key));
+    for (const QVariant &v : vals)
+        q.addBindValue(v);
+    q.addBindValue(keyValue(row));
+    if (!q.exec())
+        return fail(q.lastError().text());
+    if (q.numRowsAffected() != 1)
+        return fail(QStringLiteral("رکورد ويرايش شده در پايگاه داده پيدا نشد (کليد %1).").arg(keyValue(row).toString()));
+    return true;
+}
+
+bool TDataSet::applyUpdates(Affect affect)
+{
+    if (!isActive())
+        return fail(QStringLiteral("the dataset is closed"));
+    if (!checkBrowse())
+        return false;
+    std::vector<int> rows;
+    if (affect == AffectCurrent) {
+        if (m_current >= 0 && m_rows[size_t(m_current)].status != Unchanged)
+            rows.push_back(m_current);
+    } else {
+        for (int i = 0; i < rowCount(); ++i)
+            if (m_rows[size_t(i)].status != Unchanged)
+                rows.push_back(i);
+    }
+    const bool deletes = affect == AffectAll && !m_deleted.empty();
+    if (rows.empty() && !deletes)
+        return true;
+
+    const QString table = updateTable();
+    const QString key = keyField();
+    if (table.isEmpty() || key.isEmpty() || fieldIndex(key) < 0)
+        return fail(QStringLiteral("the dataset has no update table or key field"));
+    QSqlDatabase db = database();
+    QStringList tableColumns;
+    const QSqlRecord rec = db.record(table);
+    for (int i = 0; i < rec.count(); ++i)
+        tableColumns << lower(rec.fieldName(i));
+    if (tableColumns.isEmpty())
+        return fail(QStringLiteral("unknown table %1").arg(table));
+
+    // Work on copies so that a failure leaves every pending change in place.
+    std::vector<Row> written;
+    written.reserve(rows.size());
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    bool ok = true;
+    if (deletes)
+        for (const DeletedRow &d : m_deleted)
+            if (!(ok = deleteRow(db, table, key, d.row))) break;
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        written.push_back(m_rows[size_t(rows[i])]);
+        ok = writeRow(db, table, key, written.back(), tableColumns);
+    }
+    if (!ok) {
+        const QString error = m_error;
+        db.rollback();
+        m_error = error;
+        return false;
+    }
+    if (!db.commit())
+        return fail(db.lastError().text());
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row &r = m_rows[size_t(rows[i])];
+        r.values = written[i].values;
+        r.status = Unchanged;
+        r.original.clear();
+        calculate(rows[i]);
+        emitView(&TDataSet::rowChanged, rows[i]);
+    }
+    if (deletes)
+        m_deleted.clear();
+    return true;
+}
+
+void TDataSet::cancelUpdates(Affect affect)
+{
+    if (!isActive())
+        return;
+    cancel();
+    if (affect == AffectCurrent) {
+        if (m_current < 0)
+            return;
+        Row &r = m_rows[size_t(m_current)];
+        if (r.status == Inserted) {
+            m_state = Insert;   // drop it as an unposted insert
+            cancel();
+        } else if (r.status == Modified) {
+            r.values = r.original;
+            r.original.clear();
+            r.status = Unchanged;
+            calculate(m_current);
+            emitView(&TDataSet::rowChanged, m_current);
+        }
+        return;
+    }
+    const TBookmark current = bookmark();
+    std::vector<Row> kept;
+    for (Row &r : m_rows) {
+        if (r.status == Inserted)
+            continue;
+        if (r.status == Modified) {
+            r.values = r.original;
+            r.original.clear();
+            r.status = Unchanged;
+        }
+        kept.push_back(std::move(r));
+    }
+    m_rows = std::move(kept);
+    for (auto it = m_deleted.rbegin(); it != m_deleted.rend(); ++it) {
+        Row r = std::move(it->row);
+        if (r.status == Modified) {
+            r.values = r.original;
+            r.original.clear();
+            r.status = Unchanged;
+        }
+        m_rows.insert(m_rows.begin() + std::min<size_t>(size_t(it->position), m_rows.size()), std::move(r));
+    }
+    m_deleted.clear();
+    for (int i = 0; i < rowCount(); ++i)
+        if (m_rows[size_t(i)].loaded) calculate(i);
+    m_current = rowOfBookmark(current);
+    if (m_current < 0)
+        m_current = isEmpty() ? -1 : 0;
+    m_eof = m_bof = isEmpty();
+    emitView(nullptr, -1);
+    scrolled();
+}
+
+// --- master-detail -----------------------------------------------------------------------------
+
+void TDataSet::setMaster(TDataSet *master, const QList<QPair<QString, QString>> &paramToField)
+{
+    for (const auto &c : m_masterConnections)
+        disconnect(c);
+    m_masterConnections.clear();
+    m_master = master;
+    m_masterLinks = paramToField;
+    if (!master)
+        return;
+    m_masterConnections << connect(master, &TDataSet::dataReset, this, &TDataSet::masterMoved)
+                        << connect(master, &TDataSet::currentRowChanged, this, &TDataSet::masterMoved)
+                        << connect(master, &TDataSet::afterClose, this, &TDataSet::close);
+    if (master->isActive())
+        masterMoved();
+}
+
+void TDataSet::masterMoved()
+{
+    if (!m_master || !m_master->isActive()) {
+        close();
+        return;
+    }
+    for (const auto &link : std::as_const(m_masterLinks))
+        setParam(link.first, m_master->value(link.second));
+    open();
+}
