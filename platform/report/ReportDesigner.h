@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPrintPreviewWidget;
+class QPrinter;
+class QTimer;
+class QTreeWidget;
+class TReport;
+
+// The run-time designer for administrators: the template's text on one side,
+// the report it gives over the window's data on the other, refreshed as the
+// text changes; "ذخيره" writes it back to pRep beside the program.
+class TReportDesigner : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TReportDesigner(TReport *report, QWidget *parent = nullptr);
+    ~TReportDesigner() override;
+
+    bool saved() const { return m_saved; }
+    QPlainTextEdit *editor() const { return m_editor; }
+    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    bool isModified() const;
+
+public Q_SLOTS:
+    bool save();
+    void refreshPreview();
+
+protected:
+    void reject() override;
+
+private:
+    void fillFields();
+
+    TReport *m_report;
+    QString m_original;
+    QPlainTextEdit *m_editor;
+    QTreeWidget *m_fields;
+    QPrinter *m_printer;
+    QPrintPreviewWidget *m_preview;
+    QTimer *m_timer;
+    bool m_saved = false;
+};
