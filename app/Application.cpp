@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QLabel>
 
+#include "ReportSupport.h"
+
 void Application::configure(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Telvarino"));
@@ -19,6 +21,7 @@ void Application::configure(QApplication &app)
             break;
         }
     }
+    InstallReportHooks();
 }
 
 void Application::registerAllWindows()

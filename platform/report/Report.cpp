@@ -532,13 +532,15 @@ void TReport::expandBand(const TReportNode &band, QString &out, ExpandContext &c
                 linked = entry.second.value(master->value(mf).toString().trimmed());
         }
     }
+    // The hook hears the name the window registered the dataset under.
+    const QString registeredName = m_datasets.value(band.dataset.toLower()).name;
     const int count = useLink ? int(linked.size()) : ds->rowCount();
     ctx.bands.append(qMakePair(ds, 0));
     for (int i = 0; i < count; ++i) {
         if (!ds->setCurrentRow(useLink ? linked.at(i) : i))
             break;
         ctx.bands.last().second = i + 1;
-        Q_EMIT beforeRecord(band.dataset);
+        Q_EMIT beforeRecord(registeredName);
         if (band.pageBreak && i > 0)
             out += kPageBreak;
         expandNodes(band.children, out, ctx);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "ReportFixture.h"
-#include "ReportHooks.h"
+#include "ReportSupport.h"
 
 // The sample report card rendered the way a window prints it: Persian text,
 // a page per student with the lessons of that student, pictures, a barcode
@@ -11,7 +11,6 @@ class TstReportRender : public QObject
     Q_OBJECT
     ReportFixture fx;
 
-    static QString fakeJalali(const QDate &d) { return QStringLiteral("J%1").arg(d.toString(QStringLiteral("yyyyMMdd"))); }
 
     void fillPerStudent(TReport &report)
     {
@@ -28,7 +27,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(fx.dir().size() > 0);
-        ReportHooks::setDateFormatter(&fakeJalali);
+        InstallReportHooks();
     }
 
     void reportCardPdf()

@@ -1,0 +1,222 @@
+#include <QtTest>
+
+#include "MessageDlgPersian.h"
+#include "ReportFixture.h"
+#include "ReportSupport.h"
+
+// The template language: fields and their formats, bands over datasets,
+// named objects, and what a missing template or object does.
+class TstReport : public QObject
+{
+    Q_OBJECT
+    ReportFixture fx;
+
+    // The text the prepared report shows, lines joined by "|".
+    static QString textOf(TReport &report)
+    {
+        if (!report.isPrepared())
+            report.prepare();
+        QString t = report.document()->toPlainText();
+        t.replace(QLatin1Char('\n'), QLatin1Char('|'));
+        return t;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { InstallReportHooks(); }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("variable") << "<p>[Title]</p>" << "کارنامه نوبت اول";
+        QTest::newRow("variable any case, FastReport style #") << "<p>[tItLe#]</p>" << "کارنامه نوبت اول";
+        QTest::newRow("quoted field") << "<p>[FrxCenter.\"CenterName\"]</p>" << "دبیرستان نمونه";
+        QTest::newRow("bare field, other case") << "<p>[frxcenter.centername]</p>" << "دبیرستان نمونه";
+        QTest::newRow("grouped number") << "<p>[Amount|#,##0]</p>" << "1,234,568";
+        QTest::newRow("two decimals") << "<p>[Amount|0.00]</p>" << "1234567.89";
+        QTest::newRow("optional decimals") << "<p>[Score|0.##]</p>" << "17.5";
+        QTest::newRow("negative grouped") << "<p>[Debt|#,##0]</p>" << "-25,000";
+        QTest::newRow("number from text") << "<p>[AmountText|#,##0]</p>" << "1,500";
+        QTest::newRow("Jalali date") << "<p>[Day]</p>" << "1403/01/01";
+        QTest::newRow("date of a timestamp") << "<p>[Stamp|date]</p>" << "1402/10/11";
+        QTest::newRow("timestamp shows its time") << "<p>[Stamp]</p>" << "1402/10/11 08:30";
+        QTest::newRow("time only") << "<p>[Stamp|time]</p>" << "08:30";
+        QTest::newRow("null value") << "<p>x[Nothing]y</p>" << "xy";
+        QTest::newRow("unknown names are empty") << "<p>a[NoSuch]b[NoSet.\"F\"]c[FrxCenter.\"NoField\"]d</p>" << "abcd";
+        QTest::newRow("markup in values is text") << "<p>[Markup]</p>" << "<b>&</b>";
+        QTest::newRow("line breaks kept") << "<p>[TwoLines]</p>" << "یک|دو";
+        QTest::newRow("brackets that are not fields") << "<p>[1] [ ] [a b]</p>" << "[1] [ ] [a b]";
+    }
+    void fields()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        TReport report;
+        fx.addDatasets(report);
+        report.setVariable(QStringLiteral("Title"), QStringLiteral("کارنامه نوبت اول"));
+        report.setVariable(QStringLiteral("Amount"), 1234567.891);
+        report.setVariable(QStringLiteral("Score"), 17.5);
+        report.setVariable(QStringLiteral("Debt"), -25000);
+        report.setVariable(QStringLiteral("AmountText"), QStringLiteral("1500.0000"));
+        report.setVariable(QStringLiteral("Day"), QDate(2024, 3, 20));
+        report.setVariable(QStringLiteral("Stamp"), QDateTime(QDate(2024, 1, 1), QTime(8, 30)));
+        report.setVariable(QStringLiteral("Nothing"), QVariant());
+        report.setVariable(QStringLiteral("Markup"), QStringLiteral("<b>&</b>"));
+        report.setVariable(QStringLiteral("TwoLines"), QStringLiteral("یک\nدو"));
+        report.setTemplateText(html);
+        QCOMPARE(textOf(report), expected);
+    }
+
+    void bands_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("master rows in order with line numbers")
+            << "<!--band FrxStudent--><p>[Line]:[FrxStudent.\"Name\"]</p><!--/band-->"
+            << "1:علی|2:مریم|3:حسن";
+        QTest::newRow("linked detail inside master")
+            << "<!--band FrxStudent--><p>[FrxStudent.\"Name\"]</p>"
+               "<!--band FrxReport link=\"Student_Ref=Student_Id\"--><p>-[Line] [FrxReport.\"LessonName\"]</p><!--/band-->"
+               "<!--/band-->"
+            << "علی|-1 ریاضی|-2 فیزیک|مریم|-1 ادبیات|حسن|-1 شیمی";
+        QTest::newRow("table rows") << "<table><!--band FrxReport--><tr><td>[FrxReport.\"Num\"]</td></tr><!--/band--></table>"
+                                    << "|18.5|17|19.25|12|";
+        QTest::newRow("empty dataset prints nothing") << "<p>a</p><!--band Empty--><p>row</p><!--/band--><p>b</p>" << "a|b";
+        QTest::newRow("unknown dataset prints nothing") << "<p>a</p><!--band Nowhere--><p>row</p><!--/band-->" << "a";
+        QTest::newRow("single-row dataset outside a band") << "<p>[FrxCenter.\"TelNo\"]</p>" << "021-555";
+    }
+    void bands()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        TReport report;
+        fx.addDatasets(report);
+        TReportMemoryData empty({QStringLiteral("X")});
+        report.addDataset(QStringLiteral("Empty"), &empty);
+        report.setTemplateText(html);
+        QCOMPARE(textOf(report), expected);
+    }
+
+    // The window reloads the detail rows as the master moves, the way an
+    // after-scroll handler reopens a detail query.
+    void detailReloadedPerMasterRow()
+    {
+        TReport report;
+        report.addDataset(QStringLiteral("FrxStudent"), &fx.students);
+        TReportMemoryData detail({QStringLiteral("Text")});
+        report.addDataset(QStringLiteral("frxReportList"), &detail);
+        QStringList seen;
+        connect(&report, &TReport::beforeRecord, this, [&](const QString &ds) {
+            seen.append(ds);
+            if (ds != QLatin1String("FrxStudent"))
+                return;
+            detail.clearRows();
+            const int id = fx.students.value(QStringLiteral("Student_Id")).toInt();
+            for (int i = 0; i < id; ++i)
+                detail.appendRow({QStringLiteral("r%1.%2").arg(id).arg(i + 1)});
+        });
+        report.setTemplateText(QStringLiteral("<!--band FrxStudent--><p>[FrxStudent.\"Code\"]</p>"
+                                              "<!--band frxReportList--><p>[frxReportList.\"Text\"]</p><!--/band--><!--/band-->"));
+        QCOMPARE(textOf(report), QStringLiteral("1001|r1.1|1002|r2.1|r2.2|1003|r3.1|r3.2|r3.3"));
+        QCOMPARE(seen.count(QStringLiteral("FrxStudent")), 3);
+        QCOMPARE(seen.count(QStringLiteral("frxReportList")), 6);
+    }
+
+    void pageBreakPerMasterRow()
+    {
+        TReport report;
+        fx.addDatasets(report);
+        report.setTemplateText(QStringLiteral("<!--band FrxStudent pagebreak--><p>[FrxStudent.\"Name\"]</p><!--/band-->"));
+        QCOMPARE(report.pageCount(), 3);
+        report.setTemplateText(QStringLiteral("<!--band FrxStudent--><p>[FrxStudent.\"Name\"]</p><!--/band-->"));
+        QCOMPARE(report.pageCount(), 1);
+    }
+
+    void namedObjects()
+    {
+        TReport report;
+        fx.addDatasets(report);
+        report.setTemplateText(QStringLiteral(
+            "<p id=\"MemoFirst\">سلام [FrxCenter.\"CenterName\"]</p><div id=\"MemoBody\"><div>متن <b>نامه</b></div></div>"
+            "<p id=\"MemoEnd\">پايان</p><span id=\"lbYear\">سال</span><img id=\"ImageArm\" width=\"10\" height=\"10\">"));
+        QVERIFY(report.hasObject(QStringLiteral("memoend")));
+        QVERIFY(report.hasObject(QStringLiteral("ImageArm")));
+        QVERIFY(!report.hasObject(QStringLiteral("mDate")));
+        QCOMPARE(textOf(report), QStringLiteral("سلام دبیرستان نمونه|متن نامه|پايان|سال\uFFFC"));
+
+        report.setText(QStringLiteral("MemoBody"), QStringLiteral("خط اول\nخط <دوم>"));
+        report.setVisible(QStringLiteral("memoend"), false);
+        report.setText(QStringLiteral("lbYear"), QStringLiteral("1403-1404"));
+        // Objects the template lacks are skipped without complaint.
+        report.setText(QStringLiteral("mDate"), QStringLiteral("1403/01/01"));
+        report.setVisible(QStringLiteral("BarCode1"), false);
+        report.setPicture(QStringLiteral("ImageSt"), QStringLiteral("pImage/1001.jpg"));
+        QCOMPARE(textOf(report), QStringLiteral("سلام دبیرستان نمونه|خط اول|خط <دوم>|1403-1404\uFFFC"));
+        QVERIFY(report.warnings().isEmpty());
+
+        report.setVisible(QStringLiteral("MemoEnd"), true);
+        QVERIFY(textOf(report).contains(QStringLiteral("پايان")));
+    }
+
+    void pictures()
+    {
+        TReport report;
+        report.setTemplateText(QStringLiteral(
+            "<img id=\"ImageArm\" width=\"40\" height=\"40\"><img id=\"ImageSt\" width=\"30\" height=\"40\">"
+            "<img src=\"PIMAGE\\1002.JPG\" width=\"30\" height=\"40\"><img src=\"pImage/none.jpg\" width=\"30\" height=\"40\">"));
+        report.setPicture(QStringLiteral("ImageArm"), QStringLiteral("arm.JPG")); // found without regard to case
+        report.setPicture(QStringLiteral("ImageSt"), QStringLiteral("pImage/9999.jpg")); // no such photo: empty frame
+        QVERIFY(report.prepare());
+        const QImage page = report.pageImage(0, 96);
+        // Emblem (green), the named-path photo (red); the missing ones leave white space.
+        const QRgb arm = page.pixel(page.width() - qRound(10 * 96 / 25.4) - 20, qRound(10 * 96 / 25.4) + 20);
+        QVERIFY2(qGreen(arm) > 80 && qRed(arm) < 60, qPrintable(QString::number(arm, 16)));
+        const QString html = report.preparedHtml();
+        QCOMPARE(html.count(QStringLiteral("rep:blank")), 2);
+        QVERIFY(report.warnings().isEmpty());
+    }
+
+    void missingTemplateIsEmptyReport()
+    {
+        TReport report;
+        QVERIFY(!report.loadTemplate(QStringLiteral("NoSuchTemplate.fr3")));
+        QCOMPARE(report.templateName(), QStringLiteral("NoSuchTemplate"));
+        QVERIFY(report.templatePath().endsWith(QStringLiteral("/pRep/NoSuchTemplate.html")));
+        QVERIFY(report.prepare());
+        QCOMPARE(report.pageCount(), 1);
+        QVERIFY(report.exportPdf(fx.path(QStringLiteral("empty.pdf"))));
+        QCOMPARE(ReportFixture::pdfWords(fx.path(QStringLiteral("empty.pdf"))).size(), 1);
+    }
+
+    void templateFoundWithoutRegardToCase()
+    {
+        TReport report;
+        QVERIFY(report.loadTemplate(QStringLiteral("reportcard")));
+        QCOMPARE(report.templateName(), QStringLiteral("ReportCard"));
+        QVERIFY(report.hasObject(QStringLiteral("ImageSt")));
+    }
+
+    void pageSetup()
+    {
+        TReport report;
+        report.setTemplateText(QStringLiteral("<!--page size=\"A4\" orientation=\"landscape\" margins=\"5 10 5 10\"--><p>x</p>"));
+        QCOMPARE(report.pageSizeMm(), QSizeF(297, 210));
+        report.setTemplateText(QStringLiteral("<!--page width=\"80\" height=\"80\" margins=\"3\"--><p>x</p>"));
+        QCOMPARE(report.pageSizeMm(), QSizeF(80, 80));
+        const QImage img = report.pageImage(0, 96);
+        QCOMPARE(img.size(), QSize(qRound(80 / 25.4 * 96), qRound(80 / 25.4 * 96)));
+    }
+
+    void badTemplatesWarnButPrint()
+    {
+        TReport report;
+        fx.addDatasets(report);
+        report.setTemplateText(QStringLiteral("<p>a</p><!--band FrxStudent--><p id=\"x\">[FrxStudent.\"Name\"]<!--/band--><p>b</p>"));
+        QVERIFY(report.prepare());
+        QVERIFY(!report.warnings().isEmpty());
+        QVERIFY(textOf(report).contains(QStringLiteral("علی")));
+    }
+};
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"
