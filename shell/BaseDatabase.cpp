@@ -133,6 +133,11 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
         setError(error, QStringLiteral("the base schema is missing from the program"));
         return false;
     }
+    // The files' commits need not wait for the disk one by one: the last,
+    // synchronous commit below flushes them all together before the
+    // database is reported ready.
+    QSqlQuery session(db);
+    session.exec(QStringLiteral("SET synchronous_commit = off"));
     for (const QString &path : files) {
         const QString fileName = QFileInfo(path).fileName();
         QFile file(path);
@@ -141,7 +146,14 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
             message = file.errorString();
         else if (runScript(db, file.readAll(), &message))
             continue;
+        session.exec(QStringLiteral("RESET synchronous_commit"));
         setError(error, QStringLiteral("%1: %2").arg(fileName, message));
+        return false;
+    }
+    session.exec(QStringLiteral("RESET synchronous_commit"));
+    QString message;
+    if (!runScript(db, "SELECT txid_current()", &message)) {
+        setError(error, message);
         return false;
     }
     return true;

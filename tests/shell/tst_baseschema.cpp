@@ -1,6 +1,8 @@
 #include <QtTest>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "TestDatabase.h"
 
@@ -269,6 +271,25 @@ private Q_SLOTS:
                         " || CASE WHEN typnotnull THEN ' not null' ELSE '' END"
                         " FROM pg_type WHERE typtype = 'd' AND typname LIKE 'r\\_%' ORDER BY typname"),
                  expected);
+    }
+
+    void domainColumnsReadAsTheirBaseTypes()
+    {
+        // The data layer sees a domain column as its base type.
+        QVERIFY(QSqlDatabase::database().transaction());
+        Rollback rollback;
+        EXEC("INSERT INTO Ans_Student (Student_Id, Code, BirthDate, Family, Ident) "
+             "VALUES (501, 12, '2010-05-06 00:00', 'x', '123')");
+        QSqlQuery q;
+        QVERIFY(q.exec("SELECT Student_Id, PersonType, BirthDate, Code, Ident, Family FROM Ans_Student"));
+        QVERIFY(q.next());
+        const QSqlRecord r = q.record();
+        QCOMPARE(r.field(0).metaType().id(), QMetaType::Int);
+        QVERIFY(r.field(1).metaType().id() == QMetaType::Int || r.field(1).metaType().id() == QMetaType::Short);
+        QCOMPARE(r.field(2).metaType().id(), QMetaType::QDateTime);
+        QCOMPARE(r.field(3).metaType().id(), QMetaType::Double);
+        QCOMPARE(q.value(2).toDateTime(), QDateTime(QDate(2010, 5, 6), QTime(0, 0)));
+        QCOMPARE(q.value(4).toString().trimmed(), QStringLiteral("123"));
     }
 
     void viewsAnswer()
