@@ -25,6 +25,15 @@ bool TDMUpdate::script(const QString &key, QString *text) const
     return true;
 }
 
+bool TDMUpdate::prelude(QString *text) const
+{
+    QFile f(m_root + QStringLiteral("/prelude.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *text = QString::fromUtf8(f.readAll());
+    return true;
+}
+
 QString TDMUpdate::shownVersion(const QString &key)
 {
     QString shown = key;

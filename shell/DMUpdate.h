@@ -15,6 +15,8 @@ public:
     QStringList FileVersion() const { return m_keys; }
     // The script of a key; false when the program lacks it.
     bool script(const QString &key, QString *text) const;
+    // The helpers every script may use, created before each one runs.
+    bool prelude(QString *text) const;
 
     // The version the program brings: the last key.
     QString programKey() const { return m_keys.isEmpty() ? QString() : m_keys.last(); }

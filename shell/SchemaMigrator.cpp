@@ -64,6 +64,9 @@ TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString 
 
     TSqlBatchRunner runner(m_db);
     runner.setUseSavepoints(true);
+    QString prelude;
+    if (m_scripts.prelude(&prelude) && !runner.run(prelude))
+        return fail(runner.errorText());
     if (!runner.run(text))
         return fail(runner.errorText());
 

@@ -32,8 +32,10 @@ TSqlBatchRunner::TSqlBatchRunner(const QSqlDatabase &db)
 
 static QString serverMessage(const QSqlError &error)
 {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("error %1").arg(error.nativeErrorCode()) : text;
 }
 
 bool TSqlBatchRunner::execBatch(const QString &sql, QString *error)
@@ -59,12 +61,26 @@ bool TSqlBatchRunner::execBatch(const QString &sql, QString *error)
     return false;
 }
 
+// A batch of nothing but comments is nothing to run (the server answers it
+// with an empty result that the driver takes for an error).
+static bool commentsOnly(const QString &batch)
+{
+    for (const QString &line : batch.split(QLatin1Char('\n'))) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty() && !t.startsWith(QLatin1String("--")))
+            return false;
+    }
+    return true;
+}
+
 bool TSqlBatchRunner::run(const QString &text)
 {
     m_errorText.clear();
     m_batches = 0;
     m_failed = 0;
     for (const QString &batch : splitBatches(text)) {
+        if (commentsOnly(batch))
+            continue;
         ++m_batches;
         QString error;
         if (!execBatch(batch, &error)) {

@@ -1,1 +1,30 @@
--- 3a5
+-- 3.5: descriptive scoring. Schools choose their score type, the evaluation
+-- levels get their table and scores take the layout that holds either a
+-- number or a level.
+SELECT pg_temp.tlv_column('Ans_Center', 'ScoreType', 'r_flag', '0');
+GO
+CREATE TABLE IF NOT EXISTS Ans_ScoreType (
+    ScoreName        varchar(50) NOT NULL,
+    ScoreCode        char(13),
+    ScoreValueAz     double precision,
+    ScoreValueTa     double precision,
+    ScoreCode_Sazman char(13),
+    Mokhafaf         char(4),
+    CONSTRAINT PK_Ans_ScoreType PRIMARY KEY (ScoreName)
+);
+GO
+SELECT pg_temp.tlv_column('Ans_Score', 'Student_Ref', 'integer');
+SELECT pg_temp.tlv_column('Ans_Score', 'xYear_Ref', 'integer');
+SELECT pg_temp.tlv_column('Ans_Score', 'LessonCodeAmoozesh_Ref', 'character(13)');
+SELECT pg_temp.tlv_column('Ans_Score', 'Azmoon_Ref', 'integer');
+SELECT pg_temp.tlv_column('Ans_Score', 'Class_Ref', 'integer');
+SELECT pg_temp.tlv_column('Ans_Score', 'User_Ref', 'integer');
+SELECT pg_temp.tlv_column('Ans_Score', 'ScoreName', 'character varying(50)');
+SELECT pg_temp.tlv_column('Ans_Score', 'Num', 'double precision');
+SELECT pg_temp.tlv_column('Ans_Score', 'DateSabt', 'timestamp(3) without time zone');
+SELECT pg_temp.tlv_column('Ans_Score', 'DateNum', 'timestamp(3) without time zone');
+SELECT pg_temp.tlv_column('Ans_Score', 'AzNum', 'double precision', '20');
+SELECT pg_temp.tlv_column('Ans_Score', 'SendMail', 'smallint', '0');
+SELECT pg_temp.tlv_column('Ans_Score', 'ReadNum', 'integer');
+GO
+-- vwCenterList: current form in 4.1 (it shows every column of Ans_Center).

@@ -1,1 +1,2 @@
--- 3a8
+-- 3.8: Ans_ModerList (current form: 5.30) and Ans_GetScore (5.30) belong to
+-- the score routines.

@@ -1,1 +1,1 @@
--- 4a10
+-- 4.10: the version number only.

@@ -1,1 +1,1 @@
--- 4a12
+-- 4.12: the version number only.

@@ -1,1 +1,2 @@
--- 4a14
+-- 4.14: IO_SMSGenerate (current form: 5.50) and IO_InsertSMS (5.7) belong to
+-- the attendance routines.

@@ -1,1 +1,2 @@
--- 4a16
+-- 4.16: SetTempAverageLesson (current form: 5.32) and vw_RotbeLesson belong
+-- to the score routines and views.

@@ -1,1 +1,4 @@
--- 4a2a1
+-- 4.2.1: an exam code occurs once per school.
+CREATE UNIQUE INDEX IF NOT EXISTS IX_Ans_Azmoon ON Ans_Azmoon (lower(AzmoonCode), Center_Ref) WITH (fillfactor = 90);
+GO
+-- Sms_LessonSms (5.43) belongs to the SMS routines.

@@ -1,1 +1,1 @@
--- 4a2a10
+-- 4.2a10: the version number only.

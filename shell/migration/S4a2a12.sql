@@ -1,1 +1,1 @@
--- 4a2a12
+-- Ans_GetScore (current form: 5.30) belongs to the score routines.

@@ -1,1 +1,1 @@
--- 4a2a3
+-- 4.2a3: the version number only.

@@ -1,1 +1,1 @@
--- 4a2a4
+-- 4.2a4: the version number only.

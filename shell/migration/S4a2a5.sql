@@ -1,1 +1,2 @@
--- 4a2a5
+-- Ans_ModerList and Ans_GetScore (current form: 5.30) belong to the score
+-- routines.

@@ -1,1 +1,1 @@
--- 4a2a7
+-- 4.2a7: the version number only.

@@ -1,1 +1,1 @@
--- 4a2a8
+-- 4.2.8: vwStudentList: current form in 5.36.

@@ -1,1 +1,2 @@
--- 4a4
+-- 4.4: vw_RotbeLesson (current form: 4.16) belongs to the score views;
+-- vwStudentList: current form in 5.36.

@@ -1,1 +1,2 @@
--- 4a5
+-- 4.5: IO_SMSGenerate (current form: 5.50) belongs to the attendance
+-- routines, vw_RotbeLesson (4.16) to the score views; vwStudentList: 5.36.

@@ -1,1 +1,2 @@
--- 4a8
+-- 4.8: Ans_ClassScoreList belongs to the score routines;
+-- Str_MiladiToShamsiStr: current form in 5.16.

@@ -1,1 +1,1 @@
--- 5a10
+-- 5.10: vwTeacherList: current form in 5.19.

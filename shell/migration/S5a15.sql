@@ -1,1 +1,2 @@
--- 5a15
+-- 5.15: IO_SMSGenerate (current form: 5.50) belongs to the attendance
+-- routines.

@@ -1,1 +1,1 @@
--- 5a18
+-- 5.18: Str_GetShortTime belongs to the attendance routines.

@@ -1,1 +1,2 @@
--- 5a2
+-- 5.2: Ans_GetScore and Ans_ModerList (current form: 5.30) belong to the
+-- score routines.

@@ -1,1 +1,1 @@
--- 5a21
+-- 5.21: vwStudentList: current form in 5.36.

@@ -1,1 +1,1 @@
--- 5a22
+-- Ans_CreateGrpScoreList belongs to the score routines.

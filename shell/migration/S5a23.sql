@@ -1,1 +1,3 @@
--- 5a23
+-- 5.23: the lesson averages report.
+SELECT pg_temp.tlv_grant(ARRAY['ActAnsRepMoadelDuroos']);
+GO

@@ -1,1 +1,1 @@
--- 5a25
+-- 5.25: Sms_LessonSms (current form: 5.43) belongs to the SMS routines.

@@ -1,1 +1,1 @@
--- 5a30
+-- 5.30: Ans_ModerList and Ans_GetScore belong to the score routines.

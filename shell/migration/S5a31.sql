@@ -1,1 +1,1 @@
--- 5a31
+-- 5.31: RetScoreDesc belongs to the score routines.

@@ -1,1 +1,1 @@
--- 5a32
+-- 5.32: SetTempAverageLesson belongs to the score routines.

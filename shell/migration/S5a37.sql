@@ -1,1 +1,1 @@
--- 5a37
+-- 5.37: the version number only.

@@ -1,1 +1,1 @@
--- 5a38
+-- Ans_CreateGrpScoreList belongs to the score routines.

@@ -1,1 +1,3 @@
--- 5a39
+-- 5.39: the score workbook report.
+SELECT pg_temp.tlv_grant(ARRAY['ActAnsRepExcellScore']);
+GO

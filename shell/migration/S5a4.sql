@@ -1,1 +1,30 @@
--- 5a4
+-- 5.4: punches in their current layout, rows and ids kept; the clock
+-- records of the attendance service.
+SELECT pg_temp.tlv_column('Ans_IO', 'Device', 'r_number', '1');
+SELECT pg_temp.tlv_column('Ans_IO', 'Kart', 'character varying(50)');
+SELECT pg_temp.tlv_column('Ans_IO', 'Student_Ref', 'r_id');
+SELECT pg_temp.tlv_column('Ans_IO', 'xDate', 'character(10)');
+SELECT pg_temp.tlv_column('Ans_IO', 'xTime', 'character(5)');
+SELECT pg_temp.tlv_column('Ans_IO', 'Type', 'r_flag');
+SELECT pg_temp.tlv_column('Ans_IO', 'TransferDate', 'r_date', 'clock_timestamp()::timestamp');
+SELECT pg_temp.tlv_column('Ans_IO', 'xDelete', 'r_flag', '0');
+SELECT pg_temp.tlv_column('Ans_IO', 'User_Ref', 'r_id');
+SELECT pg_temp.tlv_column('Ans_IO', 'SMS_Ref', 'r_id');
+SELECT pg_temp.tlv_column('Ans_IO', 'Enz_Ref', 'r_id');
+GO
+CREATE TABLE IF NOT EXISTS tbl_ClockRecord (
+    Clock_BarCode   varchar(8),
+    Clock_BDate     varchar(10),
+    Clock_BTime     smallint,
+    Clock_BRdrCode  smallint,
+    Clock_BRecState smallint,
+    Clock_Date      varchar(10),
+    Clock_Time      smallint,
+    Clock_RdrCode   smallint,
+    Clock_Chg       smallint,
+    Clock_RecState  smallint,
+    Clock_User      varchar(15)
+);
+GO
+-- The trigger Clock_Insert belongs to the attendance routines;
+-- vwStudentList: current form in 5.36.

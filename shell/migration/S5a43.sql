@@ -1,1 +1,13 @@
--- 5a43
+-- 5.43: members carry no check constraint.
+DO $$
+DECLARE
+    c record;
+BEGIN
+    FOR c IN SELECT conname FROM pg_constraint WHERE conrelid = 'ans_student'::regclass AND contype = 'c' LOOP
+        EXECUTE format('ALTER TABLE Ans_Student DROP CONSTRAINT %I', c.conname);
+    END LOOP;
+END
+$$;
+GO
+-- Sms_EnzebatSms, Sms_InOutSms (5.61), Sms_LessonSms and Sms_RetReq belong
+-- to the SMS routines.

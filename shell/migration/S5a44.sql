@@ -1,1 +1,1 @@
--- 5a44
+-- 5.44: SMS_SendSMSGroup and f_GetMobileStudent belong to the SMS routines.

@@ -1,1 +1,3 @@
--- 5a45
+-- 5.45: the payments report.
+SELECT pg_temp.tlv_grant(ARRAY['ActSalRepPardakht']);
+GO

@@ -1,1 +1,3 @@
--- 5a47
+-- 5.47: the SMS queue's key to the sending user.
+-- (The queue keeps it: the built-in administrator has a user row, so the
+-- messages he queues pass it.)

@@ -1,1 +1,2 @@
--- 5a48
+-- IO_SMSGenerate (current form: 5.50) and IO_BalanceInOut belong to the
+-- attendance routines.

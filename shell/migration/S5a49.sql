@@ -1,1 +1,4 @@
--- 5a49
+-- 5.49: numbers the line must not send to.
+SELECT pg_temp.tlv_column('Sms_SmsNumber', 'SMSNumber_BlackList', 'character varying(50)');
+GO
+-- IO_SMSGenerate (current form: 5.50) belongs to the attendance routines.

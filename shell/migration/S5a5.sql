@@ -1,1 +1,2 @@
--- 5a5
+-- 5.5: SetTempAverage (current form: 5.28) and f_CutDecimal belong to the
+-- score routines.

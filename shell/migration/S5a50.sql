@@ -1,1 +1,1 @@
--- 5a50
+-- 5.50: IO_SMSGenerate and IO_BalanceInOut belong to the attendance routines.

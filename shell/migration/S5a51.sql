@@ -1,1 +1,3 @@
--- 5a51
+-- 5.51: punches by member.
+CREATE INDEX IF NOT EXISTS IXStd_Ans_IO ON Ans_IO (Student_Ref);
+GO

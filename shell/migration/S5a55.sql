@@ -1,1 +1,1 @@
--- 5a55
+-- 5.55: the version number only.

@@ -1,1 +1,1 @@
--- 5a56
+-- 5.56: the version number only.

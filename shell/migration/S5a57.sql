@@ -1,1 +1,1 @@
--- 5a57
+-- 5.57: the version number only.

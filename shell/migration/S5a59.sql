@@ -1,1 +1,1 @@
--- 5a59
+-- 5.59: the version number only.

@@ -1,1 +1,1 @@
--- 5a60
+-- 5.60: the version number only.

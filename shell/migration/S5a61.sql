@@ -1,1 +1,1 @@
--- 5a61
+-- 5.61: Sms_InOutSms belongs to the SMS routines.

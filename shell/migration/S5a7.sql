@@ -1,1 +1,1 @@
--- 5a7
+-- 5.7: IO_InsertSMS belongs to the attendance routines.

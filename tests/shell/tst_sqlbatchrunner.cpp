@@ -63,6 +63,7 @@ private Q_SLOTS:
             "INSERT INTO br_missing VALUES (1)\nGO\n"
             "INSERT INTO br_a VALUES (1); INSERT INTO br_a VALUES (2)\nGO\n"
             "SELECT 1/0\nGO\n"
+            "-- only a note\nGO\n"
             "INSERT INTO br_a VALUES (3)\n"));
         QVERIFY(!ok);
         QCOMPARE(runner.batchCount(), 5);
