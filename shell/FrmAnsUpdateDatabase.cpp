@@ -1,0 +1,234 @@
+#include "FrmAnsUpdateDatabase.h"
+
+#include "DbBackup.h"
+#include "MessageDlgPersian.h"
+#include "SchemaMigrator.h"
+#include "ScriptBusy.h"
+#include "SqlBatchRunner.h"
+#include "SysUtil.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFrmAnsUpdateDatabase::TFrmAnsUpdateDatabase(QWidget *parent, const QString &scriptsRoot, const QSqlDatabase &db)
+    : QDialog(parent)
+    , m_scripts(scriptsRoot)
+    , m_db(db)
+    , m_logFile(defaultLogFile())
+{
+    setObjectName(QStringLiteral("FrmAnsUpdateDatabase"));
+    setWindowTitle(QStringLiteral("بروزرساني بانک اطلاعاتي"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(520, 400);
+
+    Label1 = new QLabel(QStringLiteral("لطفا تا پايان عمليات صبر کنيد ..."), this);
+    mMessage = new QPlainTextEdit(this);
+    mMessage->setObjectName(QStringLiteral("mMessage"));
+    mMessage->setReadOnly(true);
+    mMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    BtnClose = new QPushButton(QStringLiteral("بستن"), this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnClose->setEnabled(false);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(mMessage, 1);
+    layout->addWidget(ProgressBar1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnClose);
+    layout->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFrmAnsUpdateDatabase::Timer1Timer);
+    m_countdown = new QTimer(this);
+    connect(m_countdown, &QTimer::timeout, this, &TFrmAnsUpdateDatabase::countdownStep);
+}
+
+QString TFrmAnsUpdateDatabase::defaultLogFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("IVRDBUpdateLog.txt"));
+}
+
+QStringList TFrmAnsUpdateDatabase::memoLines() const
+{
+    const QString text = mMessage->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TFrmAnsUpdateDatabase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        Timer1->start();
+    }
+}
+
+void TFrmAnsUpdateDatabase::closeEvent(QCloseEvent *event)
+{
+    // Scripts are never cut off half way.
+    if (!m_mayClose) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrmAnsUpdateDatabase::Timer1Timer()
+{
+    Timer1->stop();
+    m_mayClose = false;
+    UpgradeDatabase();
+    m_mayClose = true;
+    if (m_outcome == Outcome::Newer)
+        reject();
+}
+
+void TFrmAnsUpdateDatabase::addLine(const QString &line)
+{
+    mMessage->appendPlainText(line);
+}
+
+bool TFrmAnsUpdateDatabase::RunScriptBatches(const QString &text)
+{
+    TSqlBatchRunner runner(m_db);
+    const bool ok = runner.run(text);
+    m_scriptErrorText = runner.errorText();
+    return ok;
+}
+
+void TFrmAnsUpdateDatabase::BackupBeforeUpgrade()
+{
+    QApplication::processEvents();
+    const QString folder = m_backupFolder.isEmpty() ? TDbBackup::defaultFolder() : m_backupFolder;
+    const QString file = QDir(folder).filePath(TDbBackup::upgradeFileName(QDateTime::currentDateTime(), m_dbVersionText));
+    TDbBackup backup(m_db);
+    if (backup.backup(file))
+        addLine(QStringLiteral("فايل پشتيبان در مسير ") + QDir::toNativeSeparators(backup.fileWritten())
+                + QLatin1Char(' ') + QStringLiteral("گرفته شد."));
+    else
+        addLine(QStringLiteral("خطا در تهيه فايل پشتيبان ..."));
+    QApplication::processEvents();
+}
+
+void TFrmAnsUpdateDatabase::UpgradeDatabase()
+{
+    m_dbVersionText.clear();
+    QApplication::processEvents();
+
+    TSchemaMigrator migrator(m_scripts, m_db);
+    TDbVersion version;
+    if (m_scripts.FileVersion().isEmpty() || !migrator.readVersion(&version)) {
+        m_outcome = Outcome::Unreadable;
+        MessageDlgPersian(QStringLiteral("خطاي 11"),
+                          QStringLiteral("كاربر گرامي : ") + QLatin1Char('\n')
+                              + QStringLiteral("نسخه بانك اطلاعاتي شما قابل تشخيص نيست") + QLatin1Char('\n')
+                              + QStringLiteral("لطفا جهت رفع مشكل با واحد پشتيباني تماس بگيريد"),
+                          mbOK, mtWarning);
+        return;
+    }
+    m_dbVersionText = version.text();
+    const QString programKey = m_scripts.programKey();
+    const QString programShown = TDMUpdate::shownVersion(programKey);
+    if (version.key() != programKey)
+        addLine(QStringLiteral("نسخه بانك اطلاعاتي ") + m_dbVersionText + QStringLiteral(" با نسخه ")
+                + programShown + QStringLiteral(".0") + QStringLiteral(" نرم افزار يكي نيست"));
+
+    QStringList keys;
+    const TSchemaMigrator::Plan plan = migrator.plan(version, &keys);
+    if (plan == TSchemaMigrator::Plan::Newer) {
+        m_outcome = Outcome::Newer;
+        MessageDlgPersian(QString(),
+                          QStringLiteral("کاربر گرامي : ") + QLatin1Char('\n') + QStringLiteral("نسخه بانک اطلاعاتي ")
+                              + m_dbVersionText + QStringLiteral(" با نسخه") + programShown
+                              + QStringLiteral(" نرم افزار يکي نيست") + QLatin1Char('\n')
+                              + QStringLiteral("ابتدا آخرين نگارش نرم افزار را دانلود نماييد") + QLatin1Char('\n')
+                              + QStringLiteral("لطفا قبل از تاييد اتصال به اينترنت را بررسي نماييد"),
+                          mbOK, mtWarning);
+        return;
+    }
+
+    bool allLanded = true;
+    if (plan == TSchemaMigrator::Plan::Upgrade) {
+        ProgressBar1->setRange(0, int(keys.size()));
+        BackupBeforeUpgrade();
+
+        TScriptBusy busy(this);
+        busy.setRange(0, int(keys.size()));
+        busy.show();
+        allLanded = migrator.runAll(keys, [&](const QString &key, TSchemaMigrator::Outcome outcome,
+                                              const QString &errorText) {
+            const QString shown = TDMUpdate::shownVersion(key);
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            busy.stepProgress(1);
+            switch (outcome) {
+            case TSchemaMigrator::Outcome::Done:
+                addLine(QStringLiteral("ارتقا به نسخه ") + shown);
+                break;
+            case TSchemaMigrator::Outcome::Missing:
+                addLine(QStringLiteral("فايل بروزرساني نسخه ") + shown + QStringLiteral(" يافت نشد."));
+                break;
+            case TSchemaMigrator::Outcome::Failed:
+                m_scriptErrorText = errorText;
+                addLine(QStringLiteral("خطاي زير در بروز رساني نسخه ") + shown + QStringLiteral(" رخ داده است :"));
+                addLine(errorText.trimmed());
+                break;
+            }
+        });
+        busy.close();
+        if (!allLanded)
+            // A later script would stamp a version past the one that failed,
+            // which then could never run again: they wait for the next start.
+            addLine(QStringLiteral("نسخه هاي بعدي اجرا نشد و در اجراي بعدي برنامه بروز رساني مي شود."));
+    }
+    m_outcome = plan == TSchemaMigrator::Plan::UpToDate ? Outcome::UpToDate
+                : allLanded                             ? Outcome::Upgraded
+                                                        : Outcome::Failed;
+
+    addLine(QStringLiteral("اتمام عمليات بروزرساني بانک اطلاعاتي"));
+    addLine(DateToJalaliStr(GetServerDate(m_db)) + QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    writeLog();
+
+    BtnClose->setEnabled(true);
+    if (m_outcome == Outcome::Failed)
+        return;   // stays until the user has read what went wrong
+    m_countdownPass = 0;
+    m_countdown->start(m_countdownMs);
+}
+
+bool TFrmAnsUpdateDatabase::writeLog()
+{
+    QSaveFile log(m_logFile);
+    if (!log.open(QIODevice::WriteOnly))
+        return false;
+    log.write((memoLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    return log.commit();
+}
+
+void TFrmAnsUpdateDatabase::countdownStep()
+{
+    BtnClose->setText(QStringLiteral("بستن ") + QString::number(10 - m_countdownPass));
+    if (++m_countdownPass >= 11) {
+        m_countdown->stop();
+        accept();
+    }
+}

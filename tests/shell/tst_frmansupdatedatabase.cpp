@@ -1,0 +1,177 @@
+#include <QtTest>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "FrmAnsUpdateDatabase.h"
+#include "MessageDlgPersian.h"
+#include "TestDatabase.h"
+
+// The upgrade window as the start-up shows it: backup, scripts in order, the
+// log, the countdown; and what it does when it must not run anything.
+class TstFrmAnsUpdateDatabase : public QObject
+{
+    Q_OBJECT
+    TestDatabase db;
+    QTemporaryDir dir;
+
+    static bool exec(const QString &sql)
+    {
+        QSqlQuery q;
+        return q.exec(sql);
+    }
+    static QString version()
+    {
+        QSqlQuery q;
+        if (!q.exec(QStringLiteral("SELECT Major || '.' || Minor || '.' || Release FROM DATABASEVER()")) || !q.next())
+            return QString();
+        return q.value(0).toString();
+    }
+    // Shows the window, lets it run and waits for it to close itself (or not).
+    static bool runWindow(TFrmAnsUpdateDatabase &w, bool expectClosed)
+    {
+        w.setCountdownInterval(10);
+        w.show();
+        const bool closed = QTest::qWaitFor([&] { return !w.isVisible(); }, 15000);
+        return closed == expectClosed;
+    }
+    QString fakeScripts(const QString &name, const QMap<QString, QString> &scripts, const QStringList &keys)
+    {
+        const QString root = dir.filePath(name);
+        QDir().mkpath(root);
+        QFile list(root + QStringLiteral("/versions.txt"));
+        list.open(QIODevice::WriteOnly);
+        list.write(keys.join(QLatin1Char('\n')).toUtf8());
+        for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+            QFile f(root + QStringLiteral("/S") + it.key() + QStringLiteral(".sql"));
+            f.open(QIODevice::WriteOnly);
+            f.write(it.value().toUtf8());
+        }
+        return root;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(db.create(), qPrintable(db.lastError())); }
+    void cleanup() { exec(QStringLiteral("UPDATE Str_DbVersion SET Major = 5, Minor = 62, Release = 0")); }
+
+    // A database at 5.61 runs 5.62 only, after a backup, and the window
+    // closes itself after the countdown.
+    void oneVersionBehind()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+        const QString log = dir.filePath(QStringLiteral("IVRDBUpdateLog.txt"));
+        const QString backups = dir.filePath(QStringLiteral("backups"));
+        MessageDlgScript::Scope answers;
+        TFrmAnsUpdateDatabase w;
+        w.setLogFile(log);
+        w.setBackupFolder(backups);
+        QVERIFY(runWindow(w, true));
+        QCOMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::Upgraded);
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(version(), QStringLiteral("5.62.0"));
+
+        const QStringList lines = w.memoLines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("نسخه بانك اطلاعاتي 5.61 با نسخه 5.62.0 نرم افزار يكي نيست"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("فايل پشتيبان در مسير ")), qPrintable(lines[1]));
+        QVERIFY(lines[1].endsWith(QStringLiteral("گرفته شد.")));
+        QCOMPARE(lines[2], QStringLiteral("ارتقا به نسخه 5.62"));
+        QCOMPARE(lines[3], QStringLiteral("اتمام عمليات بروزرساني بانک اطلاعاتي"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\u200F1[34]\\d\\d/\\d\\d/\\d\\d\\d\\d:\\d\\d$")).match(lines[4]).hasMatch());
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->text(), QStringLiteral("بستن 0"));
+
+        const QStringList files = QDir(backups).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^Telvarino_1[34]\\d{6}_\\d\\d-\\d\\d_Ver-5\\.61\\.Bak$"))
+                    .match(files[0]).hasMatch());
+        QVERIFY(lines[1].contains(QDir::toNativeSeparators(QDir(backups).filePath(files[0]))));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+
+    // A failing script: its error is shown, the later ones wait, the version
+    // stays at the last script that landed and the window stays open.
+    void failingScript()
+    {
+        const QString root = fakeScripts(QStringLiteral("failing"),
+                                         {{"8a1", "CREATE TABLE upw_one(id int)"},
+                                          {"8a2", "CREATE TABLE upw_two(id int)\nGO\nINSERT INTO upw_nowhere VALUES (1)"},
+                                          {"8a3", "CREATE TABLE upw_three(id int)"}},
+                                         {"8a0", "8a1", "8a2", "8a3"});
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Major = 8, Minor = 0")));
+        MessageDlgScript::Scope answers;
+        TFrmAnsUpdateDatabase w(nullptr, root);
+        w.setLogFile(dir.filePath(QStringLiteral("failing.txt")));
+        w.setBackupFolder(dir.filePath(QStringLiteral("failing-backups")));
+        QVERIFY(runWindow(w, false));
+        QTRY_COMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::Failed);
+        QCOMPARE(version(), QStringLiteral("8.1.0"));
+        const QStringList lines = w.memoLines();
+        QVERIFY(lines.contains(QStringLiteral("ارتقا به نسخه 8.1")));
+        const qsizetype at = lines.indexOf(QStringLiteral("خطاي زير در بروز رساني نسخه 8.2 رخ داده است :"));
+        QVERIFY(at > 0);
+        QVERIFY2(lines[at + 1].contains(QLatin1String("upw_nowhere")), qPrintable(lines[at + 1]));
+        QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("ارتقا به نسخه 8.3")));
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->isEnabled());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("failing.txt"))));
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("SELECT to_regclass('upw_two') IS NULL AND to_regclass('upw_three') IS NULL")) && q.next());
+        QVERIFY(q.value(0).toBool());
+        w.close();
+    }
+
+    // A version the program does not know, or one it can't read: nothing
+    // runs and no backup is taken.
+    void nothingRuns_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("newer") << "UPDATE Str_DbVersion SET Minor = 63" << int(TFrmAnsUpdateDatabase::Outcome::Newer)
+                               << "" << "کاربر گرامي : ";
+        QTest::newRow("unlisted older") << "UPDATE Str_DbVersion SET Major = 2" << int(TFrmAnsUpdateDatabase::Outcome::Newer)
+                                        << "" << "کاربر گرامي : ";
+        QTest::newRow("unreadable") << "ALTER FUNCTION DATABASEVER() RENAME TO databasever_away"
+                                    << int(TFrmAnsUpdateDatabase::Outcome::Unreadable) << "خطاي 11"
+                                    << "كاربر گرامي : ";
+    }
+    void nothingRuns()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, outcome);
+        QFETCH(QString, title);
+        QFETCH(QString, firstLine);
+        QVERIFY(exec(setup));
+        const QString backups = dir.filePath(QStringLiteral("none-") + QTest::currentDataTag());
+        MessageDlgScript::Scope answers;
+        {
+            TFrmAnsUpdateDatabase w;
+            w.setLogFile(dir.filePath(QStringLiteral("none.txt")));
+            w.setBackupFolder(backups);
+            w.setCountdownInterval(10);
+            w.show();
+            QTRY_COMPARE(int(w.outcome()), outcome);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].title, title);
+            QCOMPARE(answers.messages()[0].type, mtWarning);
+            QVERIFY(answers.messages()[0].message.startsWith(firstLine + QLatin1Char('\n')));
+            if (outcome == int(TFrmAnsUpdateDatabase::Outcome::Newer)) {
+                QVERIFY(answers.messages()[0].message.contains(QStringLiteral(" با نسخه5.62 نرم افزار يکي نيست\n")));
+                QTRY_VERIFY(!w.isVisible());
+            } else {
+                QTest::qWait(100);
+                QVERIFY(w.isVisible());   // until the user closes it
+                QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->isEnabled());
+                w.close();
+            }
+        }
+        QVERIFY(!QDir(backups).exists() || QDir(backups).isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.txt"))));
+        exec(QStringLiteral("ALTER FUNCTION databasever_away() RENAME TO DATABASEVER"));
+    }
+};
+
+QTEST_MAIN(TstFrmAnsUpdateDatabase)
+#include "tst_frmansupdatedatabase.moc"
