@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,6 +39,9 @@ TFrmAnsUpdateDatabase::TFrmAnsUpdateDatabase(QWidget *parent, const QString &scr
     mMessage->setObjectName(QStringLiteral("mMessage"));
     mMessage->setReadOnly(true);
     mMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QTextOption rightToLeft(Qt::AlignRight);
+    rightToLeft.setTextDirection(Qt::RightToLeft);
+    mMessage->document()->setDefaultTextOption(rightToLeft);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 0);
@@ -205,7 +210,7 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
                                                         : Outcome::Failed;
 
     addLine(QStringLiteral("اتمام عمليات بروزرساني بانک اطلاعاتي"));
-    addLine(DateToJalaliStr(GetServerDate(m_db)) + QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    addLine(DateToJalaliStr(GetServerDate(m_db)) + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm")));
     writeLog();
 
     BtnClose->setEnabled(true);

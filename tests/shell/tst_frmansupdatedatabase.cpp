@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(lines[1].endsWith(QStringLiteral("گرفته شد.")));
         QCOMPARE(lines[2], QStringLiteral("ارتقا به نسخه 5.62"));
         QCOMPARE(lines[3], QStringLiteral("اتمام عمليات بروزرساني بانک اطلاعاتي"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\u200F1[34]\\d\\d/\\d\\d/\\d\\d\\d\\d:\\d\\d$")).match(lines[4]).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\u200F1[34]\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(lines[4]).hasMatch());
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->text(), QStringLiteral("بستن 0"));
 
         const QStringList files = QDir(backups).entryList(QDir::Files);
