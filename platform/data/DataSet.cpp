@@ -118,7 +118,9 @@ QString TDataSet::keyField() const
     const QString table = updateTable();
     if (table.isEmpty())
         return {};
-    const QSqlIndex pk = database().primaryIndex(table);
+    QSqlIndex pk = database().primaryIndex(table);
+    if (pk.isEmpty() && !table.contains(u'"'))
+        pk = database().primaryIndex(table.toLower());
     return pk.count() == 1 ? pk.fieldName(0) : QString();
 }
 
@@ -641,6 +643,7 @@ bool TDataSet::remove()
     }
     if (m_state == Edit)
         cancel();
+    Q_EMIT beforeDelete();
     const int pos = m_current;
     Row r = std::move(loadedRow(pos));
     m_rows.erase(m_rows.begin() + pos);
@@ -771,7 +774,10 @@ bool TDataSet::applyUpdates(Affect affect)
         return fail(QStringLiteral("the dataset has no update table or key field"));
     QSqlDatabase db = database();
     QStringList tableColumns;
-    const QSqlRecord rec = db.record(table);
+    QSqlRecord rec = db.record(table);
+    // Unquoted names are folded to lower case by the server (Ans_Year is ans_year).
+    if (rec.isEmpty() && !table.contains(u'"'))
+        rec = db.record(table.toLower());
     for (int i = 0; i < rec.count(); ++i)
         tableColumns << lower(rec.fieldName(i));
     if (tableColumns.isEmpty())

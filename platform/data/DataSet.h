@@ -55,7 +55,7 @@ using TBookmark = quint64;
 //
 // Hooks are signals: beforeOpen (set parameters there), afterOpen, afterClose,
 // afterScroll, afterInsert (fill a new row's defaults there), afterEdit,
-// beforePost, afterPost, afterCancel, afterDelete.
+// beforePost, afterPost, afterCancel, beforeDelete, afterDelete.
 //
 // Master-detail: setMaster() reopens this dataset with parameters taken from
 // the master's current row whenever the master opens or scrolls.
@@ -204,6 +204,8 @@ Q_SIGNALS:
     void beforePost();
     void afterPost();
     void afterCancel();
+    // A browsed row is about to be deleted (still current, values readable).
+    void beforeDelete();
     void afterDelete();
     void stateChanged(TDataSet::State state);
 

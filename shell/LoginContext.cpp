@@ -1,0 +1,7 @@
+#include "LoginContext.h"
+
+TLoginContext &LoginContext()
+{
+    static TLoginContext context;
+    return context;
+}
