@@ -1,7 +1,14 @@
 #include "MessageDlgPersian.h"
 
-#include <QMessageBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 MessageDlgScript::Responder g_responder;
@@ -9,25 +16,34 @@ QList<PersianMessage> g_recorded;
 
 struct ButtonKind {
     TMsgDlgBtn kind;
-    QMessageBox::StandardButton standard;
     int result;
     const char16_t *caption;
 };
 
-// In the order the platform dialog places them, left to right.
+// In the order the buttons stand in the dialog.
 const ButtonKind kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes, u"بلي"},
-    {mbNo, QMessageBox::No, mrNo, u"خير"},
-    {mbOK, QMessageBox::Ok, mrOk, u"تاييد"},
-    {mbCancel, QMessageBox::Cancel, mrCancel, u"انصراف"},
-    {mbAbort, QMessageBox::Abort, mrAbort, u"انصراف"},
-    {mbRetry, QMessageBox::Retry, mrRetry, u"سعي مجدد"},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore, u"صرفنظر"},
-    {mbAll, QMessageBox::YesToAll, mrAll, u"همگي"},
-    {mbNoToAll, QMessageBox::NoToAll, mrNoToAll, u"همگي خير"},
-    {mbYesToAll, QMessageBox::YesToAll, mrYesToAll, u"همگي بلي"},
-    {mbHelp, QMessageBox::Help, mrNone, u"راهنما"},
+    {mbYes, mrYes, u"بلي"},
+    {mbNo, mrNo, u"خير"},
+    {mbOK, mrOk, u"تاييد"},
+    {mbCancel, mrCancel, u"انصراف"},
+    {mbAbort, mrAbort, u"انصراف"},
+    {mbRetry, mrRetry, u"سعي مجدد"},
+    {mbIgnore, mrIgnore, u"صرفنظر"},
+    {mbAll, mrAll, u"همگي"},
+    {mbNoToAll, mrNoToAll, u"همگي خير"},
+    {mbYesToAll, mrYesToAll, u"همگي بلي"},
+    {mbHelp, mrNone, u"راهنما"},
 };
+
+QString captionOf(const ButtonKind &b, TMsgDlgButtons set)
+{
+    // The set {OK, Cancel} asks a question: its buttons read yes and no.
+    if (set == (mbOK | mbCancel)) {
+        if (b.kind == mbOK) return QStringLiteral("بلي");
+        if (b.kind == mbCancel) return QStringLiteral("خير");
+    }
+    return QString::fromUtf16(b.caption);
+}
 
 int defaultAnswer(TMsgDlgButtons buttons)
 {
@@ -37,6 +53,110 @@ int defaultAnswer(TMsgDlgButtons buttons)
         if (buttons & b.kind) return b.result;
     return mrCancel;
 }
+
+int escapeAnswer(TMsgDlgButtons buttons)
+{
+    if (buttons & mbCancel) return mrCancel;
+    if (buttons & mbNo) return mrNo;
+    if (buttons & mbOK) return mrOk;
+    return mrNone;
+}
+
+class TMessageDlg : public QDialog
+{
+public:
+    TMessageDlg(const QString &title, const QString &message, TMsgDlgButtons buttons, TMsgDlgType type)
+        : QDialog(QApplication::activeWindow())
+        , m_escape(escapeAnswer(buttons))
+    {
+        setObjectName(QStringLiteral("MessageDlgPersian"));
+        setLayoutDirection(Qt::RightToLeft);
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+        QFont f;
+        f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Nazli")});
+        f.setPointSize(8);
+        setFont(f);
+        // An empty title would show the program's name; a blank keeps the bar empty.
+        setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
+
+        auto *icon = new QLabel(this);
+        QStyle::StandardPixmap pm = QStyle::SP_CustomBase;
+        switch (type) {
+        case mtWarning: pm = QStyle::SP_MessageBoxWarning; break;
+        case mtError: pm = QStyle::SP_MessageBoxCritical; break;
+        case mtInformation: pm = QStyle::SP_MessageBoxInformation; break;
+        case mtConfirmation: pm = QStyle::SP_MessageBoxQuestion; break;
+        case mtCustom: break;
+        }
+        if (pm != QStyle::SP_CustomBase)
+            icon->setPixmap(style()->standardIcon(pm).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        auto *text = new QLabel(message, this);
+        text->setObjectName(QStringLiteral("message"));
+        text->setWordWrap(true);
+        text->setLayoutDirection(Qt::RightToLeft);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setMaximumWidth(420);
+        text->setMinimumWidth(qMin(420, text->fontMetrics().horizontalAdvance(message) + 8));
+
+        auto *top = new QHBoxLayout;
+        if (pm != QStyle::SP_CustomBase)
+            top->addWidget(icon);
+        top->addWidget(text, 1);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        const int enter = (buttons & mbOK) ? mrOk : (buttons & mbYes) ? mrYes : mrNone;
+        for (const ButtonKind &b : kButtons) {
+            if (!(buttons & b.kind)) continue;
+            auto *button = new QPushButton(captionOf(b, buttons), this);
+            button->setProperty("modalResult", b.result);
+            button->setAutoDefault(false);
+            if (b.result == enter && enter != mrNone) {
+                button->setDefault(true);
+                button->setFocus();
+            }
+            if (b.kind != mbHelp) {
+                const int result = b.result;
+                connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+            }
+            row->addWidget(button);
+        }
+        row->addStretch();
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(top);
+        layout->addLayout(row);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            if (m_escape != mrNone)
+                done(m_escape);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent *e) override
+    {
+        e->accept();
+        done(mrCancel);
+    }
+    void reject() override { done(mrCancel); }
+
+private:
+    int m_escape;
+};
+} // namespace
+
+QStringList PersianButtonCaptions(TMsgDlgButtons buttons)
+{
+    QStringList out;
+    for (const ButtonKind &b : kButtons)
+        if (buttons & b.kind) out << captionOf(b, buttons);
+    return out;
 }
 
 int MessageDlgPersian(const QString &title, const QString &message, TMsgDlgButtons buttons, TMsgDlgType type)
@@ -46,29 +166,8 @@ int MessageDlgPersian(const QString &title, const QString &message, TMsgDlgButto
         g_recorded.append(m);
         return g_responder(m);
     }
-    QMessageBox box;
-    box.setLayoutDirection(Qt::RightToLeft);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
-    box.setText(message);
-    switch (type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-    case mtCustom: break;
-    }
-    QHash<QAbstractButton *, int> results;
-    for (const ButtonKind &b : kButtons) {
-        if (!(buttons & b.kind)) continue;
-        QPushButton *button = box.addButton(QString::fromUtf16(b.caption), QMessageBox::AcceptRole);
-        results.insert(button, b.result);
-        if (b.kind == mbOK && buttons == (mbOK | mbCancel)) button->setText(QStringLiteral("بلي"));
-        if (b.kind == mbCancel && buttons == (mbOK | mbCancel)) button->setText(QStringLiteral("خير"));
-        if (b.kind == mbCancel || (b.kind == mbNo && !(buttons & mbCancel))) box.setEscapeButton(button);
-    }
-    box.exec();
-    return results.value(box.clickedButton(), mrCancel);
+    TMessageDlg dlg(title, message, buttons, type);
+    return dlg.exec();
 }
 
 void MessageDlgScript::install(Responder responder) { g_responder = std::move(responder); }

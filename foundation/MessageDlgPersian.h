@@ -23,7 +23,15 @@ enum TModalResult {
     mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10
 };
 
+// Shows the dialog modally and returns the modal result of the button pressed
+// (TModalResult). Enter presses OK, else Yes; Esc presses Cancel, else No,
+// else OK; the close box answers mrCancel. The buttons read in Persian; the
+// set {OK, Cancel} reads "بلي" / "خير" and still answers mrOk / mrCancel.
 int MessageDlgPersian(const QString &title, const QString &message, TMsgDlgButtons buttons, TMsgDlgType type);
+
+// The captions the dialog gives a button set, in the order the buttons stand
+// (right to left on screen).
+QStringList PersianButtonCaptions(TMsgDlgButtons buttons);
 
 // Tests answer dialogs without showing them: while a responder is installed,
 // every MessageDlgPersian call is recorded and answered by it.

@@ -1,0 +1,31 @@
+#include "KvpEditBox.h"
+
+#include "KvpFocus.h"
+
+TKvpEditBox::TKvpEditBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
+
+void TKvpEditBox::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    KvpFocus::paint(this, true);
+}
+
+void TKvpEditBox::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    KvpFocus::paint(this, false);
+}
+
+void TKvpEditBox::keyPressEvent(QKeyEvent *e)
+{
+    if (KvpFocus::isEnter(e)) {
+        QLineEdit::keyPressEvent(e);   // returnPressed / editingFinished
+        e->accept();                   // not the dialog's default button
+        KvpFocus::next(this);
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
