@@ -272,6 +272,11 @@ void TReport::addDataset(const QString &name, QSqlQueryModel *model)
     addDataset(name, std::make_unique<TReportSqlModelData>(model));
 }
 
+void TReport::addDataset(const QString &name, TDataSet *dataset)
+{
+    addDataset(name, std::make_unique<TReportDataSetData>(dataset));
+}
+
 void TReport::removeDataset(const QString &name)
 {
     m_datasets.remove(name.toLower());
@@ -350,7 +355,7 @@ void TReport::clearPicture(const QString &name)
 QString TReport::registerImage(const QImage &image)
 {
     const QString url = QStringLiteral("rep:%1").arg(++m_nextImage);
-    m_images.insert(url, image);
+    m_images.insert(url, image.format() == QImage::Format_RGB888 ? image.convertToFormat(QImage::Format_RGB32) : image);
     return url;
 }
 
@@ -378,6 +383,20 @@ QImage TReport::imageForUrl(const QString &url)
         warn(QStringLiteral("picture cannot be read: %1").arg(path));
     m_images.insert(url, img);
     return img;
+}
+
+QPixmap TReport::pixmapForUrl(const QString &url)
+{
+    // The text layout turns every picture into a pixmap each time it measures
+    // or draws it; handing it one pixmap per picture saves converting a
+    // photo or barcode hundreds of times in a long report.
+    auto it = m_pixmaps.constFind(url);
+    if (it != m_pixmaps.constEnd())
+        return *it;
+    const QImage img = imageForUrl(url);
+    QPixmap pm = img.isNull() ? QPixmap() : QPixmap::fromImage(img);
+    m_pixmaps.insert(url, pm);
+    return pm;
 }
 
 void TReport::warn(const QString &text)
@@ -701,7 +720,8 @@ bool TReport::prepare()
     const TReportPageSetup &ps = m_template.page();
     const qreal width = (ps.sizeMm.width() - ps.marginsMm.left() - ps.marginsMm.right()) * kPxPerMm;
     const qreal height = (ps.sizeMm.height() - ps.marginsMm.top() - ps.marginsMm.bottom()) * kPxPerMm;
-    m_body = makeDocument(html, width);
+    m_fullDocument.reset();
+    m_chunks.clear();
 
     // Header and footer heights, measured with page numbers as wide as they get.
     m_pageCount = 999;
@@ -712,15 +732,42 @@ bool TReport::prepare()
     if (TReportDocument *f = headerFooterDocument(false, 998))
         m_footerHeight = f->size().height();
     m_headerDocs.clear();
-    const qreal bodyHeight = height - m_headerHeight - m_footerHeight;
-    if (bodyHeight < 20) {
+    m_bodyHeight = height - m_headerHeight - m_footerHeight;
+    if (m_bodyHeight < 20) {
         m_error = QStringLiteral("سرصفحه و پاصفحه جايي براي متن گزارش نمي گذارند");
         m_pageCount = 0;
         m_prepared = false;
         return false;
     }
-    m_body->setPageSize(QSizeF(width, bodyHeight));
-    m_pageCount = m_body->pageCount();
+
+    QStringList parts = html.split(kPageBreak);
+    bool split = parts.size() > 1;
+    for (const QString &part : std::as_const(parts))
+        if (part.count(QLatin1String("<table"), Qt::CaseInsensitive) !=
+            part.count(QLatin1String("</table"), Qt::CaseInsensitive)) {
+            split = false; // a break inside a table: one document
+            break;
+        }
+    if (split) {
+        // Every later part gets the head and body tag of the first (styles, direction).
+        static const QRegularExpression bodyRe(QStringLiteral("<body[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = bodyRe.match(parts.first());
+        const QString head = m.hasMatch() ? parts.first().left(m.capturedEnd()) : QString();
+        for (int i = 1; i < parts.size(); ++i)
+            parts[i].prepend(head);
+    } else {
+        parts = QStringList{html};
+    }
+    m_pageCount = 0;
+    for (const QString &part : std::as_const(parts)) {
+        Chunk c;
+        c.doc = std::shared_ptr<TReportDocument>(makeDocument(part, width).release());
+        c.doc->setPageSize(QSizeF(width, m_bodyHeight));
+        c.firstPage = m_pageCount;
+        c.pages = c.doc->pageCount();
+        m_pageCount += c.pages;
+        m_chunks.append(c);
+    }
     m_prepared = true;
     return true;
 }
@@ -734,9 +781,16 @@ int TReport::pageCount()
 
 QTextDocument *TReport::document()
 {
-    if (!m_prepared)
-        prepare();
-    return m_body.get();
+    if (!m_prepared && !prepare())
+        return nullptr;
+    if (m_chunks.size() == 1)
+        return m_chunks.first().doc.get();
+    if (!m_fullDocument) {
+        const TReportPageSetup &ps = m_template.page();
+        m_fullDocument = makeDocument(m_preparedHtml, (ps.sizeMm.width() - ps.marginsMm.left() - ps.marginsMm.right()) * kPxPerMm);
+        m_fullDocument->setPageSize(QSizeF(m_fullDocument->textWidth(), m_bodyHeight));
+    }
+    return m_fullDocument.get();
 }
 
 void TReport::renderPage(QPainter *painter, int page)
@@ -748,7 +802,13 @@ void TReport::renderPage(QPainter *painter, int page)
     const qreal top = ps.marginsMm.top() * kPxPerMm;
     const qreal width = (ps.sizeMm.width() - ps.marginsMm.left() - ps.marginsMm.right()) * kPxPerMm;
     const qreal bottom = (ps.sizeMm.height() - ps.marginsMm.bottom()) * kPxPerMm;
-    const qreal bodyHeight = m_body->pageSize().height();
+    const qreal bodyHeight = m_bodyHeight;
+    auto chunk = std::upper_bound(m_chunks.cbegin(), m_chunks.cend(), page,
+                                  [](int p, const Chunk &c) { return p < c.firstPage; });
+    if (chunk == m_chunks.cbegin())
+        return;
+    --chunk;
+    const int local = page - chunk->firstPage;
 
     QAbstractTextDocumentLayout::PaintContext pc;
     pc.palette.setColor(QPalette::Text, Qt::black);
@@ -761,10 +821,10 @@ void TReport::renderPage(QPainter *painter, int page)
         painter->restore();
     }
     painter->save();
-    painter->translate(left, top + m_headerHeight - page * bodyHeight);
-    pc.clip = QRectF(0, page * bodyHeight, width, bodyHeight);
+    painter->translate(left, top + m_headerHeight - local * bodyHeight);
+    pc.clip = QRectF(0, local * bodyHeight, width, bodyHeight);
     painter->setClipRect(pc.clip);
-    m_body->documentLayout()->draw(painter, pc);
+    chunk->doc->documentLayout()->draw(painter, pc);
     painter->restore();
     if (TReportDocument *f = headerFooterDocument(false, page)) {
         painter->save();

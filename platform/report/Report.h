@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 #include <QSizeF>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,7 @@ class QSqlQuery;
 class QSqlQueryModel;
 class QTextDocument;
 class QWidget;
+class TDataSet;
 class TReportDataSource;
 class TReportDocument;
 
@@ -66,6 +68,7 @@ public:
     void addDataset(const QString &name, std::unique_ptr<TReportDataSource> source);
     void addDataset(const QString &name, QSqlQuery *query);
     void addDataset(const QString &name, QSqlQueryModel *model);
+    void addDataset(const QString &name, TDataSet *dataset);
     void removeDataset(const QString &name);
     TReportDataSource *dataset(const QString &name) const;
     QStringList datasetNames() const;
@@ -122,6 +125,7 @@ public:
 
     // For the document's resource loader.
     QImage imageForUrl(const QString &url);
+    QPixmap pixmapForUrl(const QString &url);
 
 Q_SIGNALS:
     // The report moved a band's dataset to its next row and is about to print
@@ -169,6 +173,7 @@ private:
     QHash<QString, ObjectState> m_objects;   // by lower-case name
 
     QHash<QString, QImage> m_images;         // url -> picture
+    QHash<QString, QPixmap> m_pixmaps;       // url -> picture as the text layout draws it
     QHash<QString, QString> m_fileUrls;      // absolute path -> url
     QHash<QString, QString> m_urlFiles;      // url -> absolute path
     QHash<QString, QString> m_barcodeUrls;   // kind|value|text -> url
@@ -183,7 +188,16 @@ private:
 
     bool m_prepared = false;
     QString m_preparedHtml;
-    std::unique_ptr<TReportDocument> m_body;
+    // The body, split at page breaks where that keeps the markup whole, so
+    // a long run of cards is laid out as many small documents.
+    struct Chunk {
+        std::shared_ptr<TReportDocument> doc;
+        int firstPage = 0;
+        int pages = 0;
+    };
+    QList<Chunk> m_chunks;
+    std::unique_ptr<TReportDocument> m_fullDocument; // for exports that read the text, made on demand
+    qreal m_bodyHeight = 0;
     QHash<QString, std::shared_ptr<TReportDocument>> m_headerDocs;
     qreal m_headerHeight = 0, m_footerHeight = 0;
     int m_pageCount = 0;

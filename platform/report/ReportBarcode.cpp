@@ -1,5 +1,8 @@
 #include "ReportBarcode.h"
 
+#include <QPainter>
+#include <QtMath>
+
 #include <zint.h>
 
 bool ReportBarcode::kindFromName(const QString &name, Kind *kind)
@@ -32,23 +35,44 @@ QImage ReportBarcode::render(Kind kind, const QString &value, bool showText, int
     }
     symbol->symbology = kind == Code39 ? BARCODE_CODE39 : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
-    symbol->scale = float(qMax(1, scale)) / 2.0f; // zint's scale 0.5 is one pixel per module
+    symbol->scale = 1.0f;
     symbol->height = 40.0f;
     symbol->whitespace_width = 10;
     symbol->show_hrt = showText ? 1 : 0;
-    const int rc = ZBarcode_Encode_and_Buffer(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
-                                              int(data.size()), 0);
+    // zint's own raster output takes milliseconds per symbol; its vector
+    // output drawn here by Qt takes microseconds, which counts on a run of
+    // hundreds of cards.
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
+                                                     int(data.size()), 0);
     QImage image;
-    if (rc >= ZINT_ERROR) {
+    if (rc >= ZINT_ERROR || !symbol->vector) {
         if (error)
             *error = QString::fromUtf8(symbol->errtxt);
     } else {
-        const int w = symbol->bitmap_width;
-        const int h = symbol->bitmap_height;
-        image = QImage(w, h, QImage::Format_RGB888);
-        const unsigned char *src = symbol->bitmap;
-        for (int y = 0; y < h; ++y)
-            memcpy(image.scanLine(y), src + size_t(y) * w * 3, size_t(w) * 3);
+        // Vector units: half a module at scale 1.
+        const qreal k = qMax(1, scale) / 2.0;
+        const zint_vector *v = symbol->vector;
+        image = QImage(qCeil(v->width * k), qCeil(v->height * k), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (const zint_vector_rect *r = v->rectangles; r; r = r->next)
+            p.drawRect(QRectF(r->x * k, r->y * k, r->width * k, r->height * k));
+        p.setPen(Qt::black);
+        for (const zint_vector_string *t = v->strings; t; t = t->next) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(qMax(6, qRound(t->fsize * k)));
+            p.setFont(font);
+            const QString text = QString::fromUtf8(reinterpret_cast<const char *>(t->text), t->length);
+            const qreal w = p.fontMetrics().horizontalAdvance(text);
+            qreal x = t->x * k;
+            if (t->halign == 0)
+                x -= w / 2;
+            else if (t->halign == 2)
+                x -= w;
+            p.drawText(QPointF(x, t->y * k), text);
+        }
     }
     ZBarcode_Delete(symbol);
     return image;

@@ -1,4 +1,5 @@
 #include "ReportDataSource.h"
+#include "DataSet.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -123,4 +124,27 @@ QVariant TReportSqlModelData::value(int field) const
     if (field < 0 || m_current < 0 || m_current >= m_model->rowCount())
         return {};
     return m_model->data(m_model->index(m_current, field), Qt::EditRole);
+}
+
+int TReportDataSetData::rowCount() const { return m_dataset->isActive() ? m_dataset->rowCount() : 0; }
+
+QStringList TReportDataSetData::fieldNames() const { return m_dataset->fieldNames(); }
+
+int TReportDataSetData::fieldIndex(const QString &name) const { return m_dataset->fieldIndex(name); }
+
+int TReportDataSetData::currentRow() const { return m_dataset->isActive() ? m_dataset->currentRow() : -1; }
+
+bool TReportDataSetData::setCurrentRow(int row)
+{
+    if (!m_dataset->isActive() || row < 0 || row >= m_dataset->rowCount())
+        return false;
+    return m_dataset->currentRow() == row || m_dataset->setCurrentRow(row);
+}
+
+QVariant TReportDataSetData::value(int field) const
+{
+    const int row = currentRow();
+    if (row < 0 || field < 0)
+        return {};
+    return m_dataset->value(row, field);
 }

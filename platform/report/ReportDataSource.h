@@ -6,6 +6,7 @@
 
 class QSqlQuery;
 class QSqlQueryModel;
+class TDataSet;
 
 // What a report reads from a dataset: rows, fields by name (any letter case)
 // and a current row that the report moves while it prints a band. Moving the
@@ -88,4 +89,23 @@ public:
 private:
     QSqlQueryModel *m_model;
     int m_current = -1;
+};
+
+// The data layer's dataset, live: the report moves its current row, so its
+// afterScroll handlers and detail datasets follow as the report prints.
+class TReportDataSetData : public TReportDataSource
+{
+public:
+    explicit TReportDataSetData(TDataSet *dataset) : m_dataset(dataset) {}
+
+    int rowCount() const override;
+    QStringList fieldNames() const override;
+    int fieldIndex(const QString &name) const override;
+    int currentRow() const override;
+    bool setCurrentRow(int row) override;
+    QVariant value(int field) const override;
+    using TReportDataSource::value;
+
+private:
+    TDataSet *m_dataset;
 };

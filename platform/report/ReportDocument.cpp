@@ -44,9 +44,9 @@ QString TReportDocument::defaultFontFamily()
 QVariant TReportDocument::loadResource(int type, const QUrl &name)
 {
     if (type == QTextDocument::ImageResource && m_report) {
-        const QImage img = m_report->imageForUrl(name.toString());
-        if (!img.isNull())
-            return img;
+        const QPixmap pm = m_report->pixmapForUrl(name.toString());
+        if (!pm.isNull())
+            return pm;
     }
     return QTextDocument::loadResource(type, name);
 }
