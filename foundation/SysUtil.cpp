@@ -4,6 +4,22 @@
 #include "Jalali.h"
 #include "Tools.h"
 
+#include "Cp1256.h"
+#include "IniFile.h"
+#include "KeyboardLayout.h"
+#include "Machine.h"
+#include "MessageDlgPersian.h"
+#include "ProgramFolder.h"
+#include "Rc6.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSaveFile>
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/md5.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -272,4 +288,237 @@ QString TwoDigitStr(int n)
 QString DropLastFourChars(const QString &text)
 {
     return text.left(qMax<qsizetype>(0, text.size() - 4)).trimmed();
+}
+
+// --- Connection settings -----------------------------------------------------
+
+TConnectionSettings BuildConnectionString(const QString &server, const QString &type, const QString &user,
+                                          const QString &databaseName, const QString &password)
+{
+    TConnectionSettings s;
+    const QString kind = type.trimmed();
+    if (kind.compare(QLatin1String("WIN"), Qt::CaseInsensitive) == 0) {
+        s.login = TConnectionSettings::SystemUser;
+        s.userName = Machine::userName();
+    } else if (kind.compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0) {
+        s.login = TConnectionSettings::ServerLogin;
+        s.userName = user;
+        if (!password.trimmed().isEmpty())
+            s.password = password;
+    } else {
+        s.error = QStringLiteral("unknown authentication type '%1' (WIN or SQL)").arg(type);
+        return s;
+    }
+    s.databaseName = databaseName;
+
+    const QString where = server.trimmed();
+    if (where == QLatin1String(".")) {
+        s.hostName = TConnectionSettings::localSocketFolder();
+    } else if (where.startsWith(QLatin1Char('/'))) {
+        s.hostName = where;
+    } else {
+        const int comma = where.lastIndexOf(QLatin1Char(','));
+        s.hostName = (comma < 0 ? where : where.left(comma)).trimmed();
+        if (comma >= 0) {
+            bool ok = false;
+            const int port = where.mid(comma + 1).trimmed().toInt(&ok);
+            if (ok && port > 0 && port < 65536)
+                s.port = port;
+            else
+                s.error = QStringLiteral("bad port in server '%1' (host,port)").arg(server);
+        }
+    }
+    return s;
+}
+
+bool ConnectFromIni(QSqlDatabase &db, const QString &section, const QString &fileName)
+{
+    const QString path = ProgramFolder::file(fileName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const TIniFile ini(path);
+    const QString server = ini.readString(section, QStringLiteral("Server"), QStringLiteral("."));
+    db.close();
+    const TConnectionSettings settings = BuildConnectionString(
+        server, ini.readString(section, QStringLiteral("Type"), QStringLiteral("WIN")),
+        ini.readString(section, QStringLiteral("User"), QStringLiteral("sa")),
+        ini.readString(section, QStringLiteral("DataBaseName")), ini.readString(section, QStringLiteral("Pass")));
+    settings.applyTo(db);
+    if (!settings.isValid())
+        return false;
+    return db.open();
+}
+
+TConnectionSettings AttachDbConnectionString()
+{
+    const QString path = ProgramFolder::file(QStringLiteral("InitPrg.ini"));
+    if (!QFileInfo(path).isFile()) {
+        TConnectionSettings none;
+        none.error = QStringLiteral("InitPrg.ini is missing");
+        return none;
+    }
+    const TIniFile ini(path);
+    const QString section = QStringLiteral("DataBase");
+    // The same rules as the station's own connection, type case included, so
+    // that whenever the station can connect, the maintenance step can too.
+    return BuildConnectionString(ini.readString(section, QStringLiteral("Server"), QStringLiteral(".")),
+                                 ini.readString(section, QStringLiteral("Type"), QStringLiteral("WIN")),
+                                 ini.readString(section, QStringLiteral("User"), QStringLiteral("sa")),
+                                 QStringLiteral("postgres"), ini.readString(section, QStringLiteral("Pass")));
+}
+
+// --- The workstation -----------------------------------------------------------
+
+QString GetStationCode()
+{
+    const QString dir = GetTempDir();
+    if (!dir.isEmpty()) {
+        QFile file(dir + QStringLiteral("IpSt.txt"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString::fromUtf8(file.readLine()).trimmed();
+    }
+    MessageDlgPersian(QString(),
+                      QString::fromUtf16(u"کاربر گرامي : ") + QLatin1Char('\r') + QString::fromUtf16(u"کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
+                      mbOK, mtWarning);
+    return QStringLiteral("0");
+}
+
+QString GetTempDir()
+{
+    return Machine::userTempDir();
+}
+
+QString GetComputerNameStr()
+{
+    return Machine::computerName();
+}
+
+void SwitchKeyboardLayout(const QString &letter)
+{
+    if (letter.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
+        KeyboardLayout::request(QLatin1String(KeyboardLayout::English));
+    else if (letter.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+        KeyboardLayout::request(QLatin1String(KeyboardLayout::Persian));
+}
+
+int CopyProgressStep(qint64 size)
+{
+    const qint64 max = qMin<qint64>(size, std::numeric_limits<int>::max());
+    return int(max < 2049 ? max : max / 2048);
+}
+
+bool CopyFileWithProgress(const QString &source, const QString &target, QProgressBar *bar)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = in.size();
+    const int step = CopyProgressStep(size);
+    if (bar) {
+        bar->setRange(0, int(qMin<qint64>(size, std::numeric_limits<int>::max())));
+        bar->setValue(0);
+    }
+    auto stepIt = [&] {
+        if (bar)
+            bar->setValue(int(qMin<qint64>(qint64(bar->value()) + step, bar->maximum())));
+    };
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    bool complete = true;
+    QByteArray block(16384, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(block.data(), block.size());
+        stepIt();
+        if (got < 0) {
+            complete = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        const qint64 written = out.write(block.constData(), got);
+        stepIt();
+        if (written != got) {
+            complete = false;
+            break;
+        }
+    }
+    if (!complete || !out.commit()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (bar)
+        bar->setValue(bar->maximum());
+    QFile done(target);
+    if (done.open(QIODevice::Append))
+        done.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    return true;
+}
+
+// --- The administrator file --------------------------------------------------
+
+namespace {
+// The fixed pass phrase of the administrator file: every station that reads
+// existing "Pass.txt" files must keep it.
+constexpr char kPassPhrase[] = "Kv7Rq2Xm9Tz4Lw8Np3Hs6Jd1.Fb5Gc0Ya";
+static_assert(sizeof kPassPhrase - 1 == 33);
+
+QByteArray adminKey()
+{
+    CryptoPP::Weak::MD5 md5;
+    QByteArray digest(int(CryptoPP::Weak::MD5::DIGESTSIZE), Qt::Uninitialized);
+    md5.CalculateDigest(reinterpret_cast<CryptoPP::byte *>(digest.data()),
+                        reinterpret_cast<const CryptoPP::byte *>(kPassPhrase), sizeof kPassPhrase - 1);
+    return digest;
+}
+
+// The first register: the key's encryption of a zero block.
+QByteArray adminRegister(const QByteArray &key)
+{
+    return Rc6::encryptBlock(key, QByteArray(Rc6::BlockSize, '\0'));
+}
+
+QString adminFilePath(const QString &fileName)
+{
+    return fileName.isEmpty() ? ProgramFolder::file(QStringLiteral("Pass.txt")) : fileName;
+}
+}
+
+QString EncryptAdminText(const QString &plain)
+{
+    const QByteArray key = adminKey();
+    const QByteArray cipher = Rc6::cfb8Encrypt(key, adminRegister(key), Cp1256::encode(plain));
+    return QString::fromLatin1(cipher.toBase64());
+}
+
+QString DecryptAdminText(const QString &stored)
+{
+    const QByteArray key = adminKey();
+    const QByteArray cipher = QByteArray::fromBase64(stored.toLatin1());
+    return Cp1256::decode(Rc6::cfb8Decrypt(key, adminRegister(key), cipher));
+}
+
+bool ReadAdminPassFile(QString *name, QString *password, const QString &fileName)
+{
+    QFile file(adminFilePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    auto line = [&](int i) {
+        return i < lines.size() ? DecryptAdminText(QString::fromLatin1(lines.at(i).trimmed())).trimmed() : QString();
+    };
+    if (name)
+        *name = line(0);
+    if (password)
+        *password = line(1);
+    return true;
+}
+
+bool WriteAdminPassFile(const QString &name, const QString &password, const QString &fileName)
+{
+    const QByteArray text = EncryptAdminText(name.trimmed()).toLatin1() + "\r\n"
+        + EncryptAdminText(password.trimmed()).toLatin1() + "\r\n";
+    QSaveFile file(adminFilePath(fileName));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }

@@ -10,7 +10,6 @@ constexpr char kCodec[] = "windows-1256";
 QString Cp1256::arabicForms(QString text)
 {
     text.replace(QChar(0x06CC), QChar(0x064A));
-    text.replace(QChar(0x06A9), QChar(0x0643));
     return text;
 }
 

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QTest::newRow("Persian word") << QStringLiteral("سلام") << QByteArray("\xD3\xE1\xC7\xE3") << QStringLiteral("سلام");
         QTest::newRow("Persian letters") << QStringLiteral("پچژگ") << QByteArray("\x81\x8D\x8E\x90") << QStringLiteral("پچژگ");
         QTest::newRow("Persian yeh and keh") << QString::fromUtf16(u"\u06CC\u06A9")
-                                             << QByteArray("\xED\xDF") << QString::fromUtf16(u"\u064A\u0643");
+                                             << QByteArray("\xED\x98") << QString::fromUtf16(u"\u064A\u06A9");
         QTest::newRow("Arabic yeh and kaf") << QString::fromUtf16(u"\u064A\u0643") << QByteArray("\xED\xDF")
                                             << QString::fromUtf16(u"\u064A\u0643");
         QTest::newRow("zero-width non-joiner and marks")
@@ -96,15 +96,11 @@ private Q_SLOTS:
 
     void cp1256EveryByteRoundTrips()
     {
-        // Every byte but 0x98 (Persian keh, written back as the Arabic kaf).
         QByteArray all;
         for (int b = 0; b < 256; ++b)
-            if (b != 0x98)
-                all.append(char(b));
+            all.append(char(b));
         QCOMPARE(Cp1256::decode(all).size(), all.size());
         QCOMPARE(Cp1256::encode(Cp1256::decode(all)), all);
-        QCOMPARE(Cp1256::decode("\x98"), QString(QChar(0x06A9)));
-        QCOMPARE(Cp1256::encode(Cp1256::decode("\x98")), QByteArray("\xDF"));
         QVERIFY(!Cp1256::canEncode(QString::fromUtf16(u"\u4E2D")));
     }
 
