@@ -26,8 +26,7 @@ public:
 public Q_SLOTS:
     bool save();
     void refreshPreview();
-
-protected:
+    // Closing asks whether to keep unsaved changes.
     void reject() override;
 
 private:

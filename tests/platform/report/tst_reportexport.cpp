@@ -1,0 +1,202 @@
+#include <QtTest>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrintPreviewWidget>
+
+#include "MessageDlgPersian.h"
+#include "ReportDesigner.h"
+#include "ReportExport.h"
+#include "ReportFixture.h"
+#include "ReportPreview.h"
+#include "ReportSupport.h"
+
+// Exports, printing with its "printed" signal, the preview and the designer.
+class TstReportExport : public QObject
+{
+    Q_OBJECT
+    ReportFixture fx;
+
+    void load(TReport &report)
+    {
+        QVERIFY(report.loadTemplate(QStringLiteral("ReportCard")));
+        fx.addDatasets(report);
+        report.setPicture(QStringLiteral("ImageArm"), QStringLiteral("Arm.jpg"));
+        QVERIFY(report.prepare());
+    }
+
+    static QString unzipEntry(const QString &zip, const QString &entry)
+    {
+        return ReportFixture::run(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { InstallReportHooks(); }
+
+    void html()
+    {
+        TReport report;
+        load(report);
+        const QString file = fx.path(QStringLiteral("card.html"));
+        QVERIFY2(report.exportHtml(file), qPrintable(report.lastError()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains(QStringLiteral("کارنامه")));
+        QVERIFY(html.contains(QStringLiteral("charset=\"utf-8\"")));
+        QVERIFY(html.contains(QStringLiteral("src=\"data:image/png;base64,")));
+        QVERIFY(!html.contains(QStringLiteral("src=\"rep:")));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("png per page") << "png" << false;
+        QTest::newRow("jpg per page") << "jpg" << false;
+        QTest::newRow("bmp per page") << "bmp" << false;
+        QTest::newRow("gif, all pages in one cropped picture") << "gif" << true;
+        QTest::newRow("png, all pages in one cropped picture") << "png" << true;
+    }
+    void pictures()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, single);
+        TReport report;
+        load(report);
+        const int pages = report.pageCount();
+        const QString file = fx.path(QStringLiteral("pic_%1_%2.%1").arg(format).arg(single));
+        QVERIFY2(report.exportImage(file, format, single), qPrintable(report.lastError()));
+        const QStringList files = report.lastExportedFiles();
+        QCOMPARE(files.size(), single ? 1 : pages);
+        const QImage first(files.first());
+        QVERIFY2(!first.isNull(), qPrintable(files.first()));
+        if (single) {
+            // Cropped: narrower than the page, and the pages stacked are taller than one page.
+            const QImage page = report.pageImage(0, 150);
+            QVERIFY(first.width() < page.width());
+            QVERIFY(first.height() > page.height());
+        }
+        // The barcodes read back from the picture (zbar finds every symbol in a stacked picture).
+        const QString decoded = ReportFixture::run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), files.first()});
+        QVERIFY2(decoded.contains(QStringLiteral("CODE-128:1001")), qPrintable(decoded));
+        if (single)
+            QVERIFY2(decoded.contains(QStringLiteral("CODE-128:1003")), qPrintable(decoded));
+    }
+
+    void unknownPictureFormat()
+    {
+        TReport report;
+        load(report);
+        QVERIFY(!report.exportImage(fx.path(QStringLiteral("x.tiff")), QStringLiteral("tiff")));
+        QVERIFY(!report.lastError().isEmpty());
+    }
+
+    void odfText()
+    {
+        TReport report;
+        load(report);
+        const QString file = fx.path(QStringLiteral("card.odt"));
+        QVERIFY2(report.exportOdf(file), qPrintable(report.lastError()));
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("unzip is not installed");
+        const QString content = unzipEntry(file, QStringLiteral("content.xml"));
+        QVERIFY(content.contains(QStringLiteral("علی")));
+        QVERIFY(content.contains(QStringLiteral("ادبیات")));
+    }
+
+    void spreadsheet()
+    {
+        TReport report;
+        load(report);
+        const QString file = fx.path(QStringLiteral("card.xlsx"));
+        QVERIFY2(report.exportXlsx(file), qPrintable(report.lastError()));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".part.xlsx")));
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("unzip is not installed");
+        const QString strings = unzipEntry(file, QStringLiteral("xl/sharedStrings.xml"));
+        QVERIFY(strings.contains(QStringLiteral("ریاضی")));
+        QVERIFY(strings.contains(QStringLiteral("نمره")));
+        const QString sheet = unzipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains(QStringLiteral("rightToLeft=\"1\"")));
+        QVERIFY(sheet.contains(QStringLiteral("<v>18.5</v>"))); // numbers stay numbers
+    }
+
+    void unwritableTargetFails()
+    {
+        TReport report;
+        load(report);
+        const QString file = fx.path(QStringLiteral("no/such/folder/card.pdf"));
+        QVERIFY(!report.exportPdf(file));
+        QVERIFY(!report.exportXlsx(fx.path(QStringLiteral("no/such/folder/card.xlsx"))));
+        QVERIFY(!report.exportImage(fx.path(QStringLiteral("no/such/folder/card.gif")), QStringLiteral("gif"), true));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void printEmitsPrinted()
+    {
+        TReport report;
+        load(report);
+        QSignalSpy printed(&report, &TReport::printed);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fx.path(QStringLiteral("printed.pdf")));
+        QVERIFY(report.print(&printer));
+        QCOMPARE(printed.count(), 1);
+        QCOMPARE(ReportFixture::pdfWords(fx.path(QStringLiteral("printed.pdf"))).size(), report.pageCount());
+        // Painting for a preview is not printing.
+        QVERIFY(report.paint(&printer));
+        QCOMPARE(printed.count(), 1);
+    }
+
+    void previewShowsPages()
+    {
+        TReport report;
+        load(report);
+        TReportPreview preview(&report);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.refresh();
+        QCOMPARE(preview.previewWidget()->pageCount(), report.pageCount());
+        QVERIFY(preview.exportTo(fx.path(QStringLiteral("from-preview.pdf")), QStringLiteral("pdf")));
+        QVERIFY(QFile::exists(fx.path(QStringLiteral("from-preview.pdf"))));
+    }
+
+    void designerSavesTemplate()
+    {
+        QFile::copy(fx.path(QStringLiteral("pRep/ReportCard.html")), fx.path(QStringLiteral("pRep/Letter.html")));
+        TReport report;
+        QVERIFY(report.loadTemplate(QStringLiteral("Letter.fr3")));
+        fx.addDatasets(report);
+        TReportDesigner designer(&report);
+        designer.editor()->setPlainText(QStringLiteral("<p>نامه به [FrxCenter.\"CenterName\"]</p>"));
+        designer.refreshPreview();
+        QCOMPARE(report.pageCount(), 1);
+        QVERIFY(designer.save());
+        QVERIFY(designer.saved());
+        QFile f(fx.path(QStringLiteral("pRep/Letter.html")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("<p>نامه به [FrxCenter.\"CenterName\"]</p>"));
+
+        // Closing with unsaved changes asks; "خير" leaves the file and the report as saved.
+        designer.editor()->setPlainText(QStringLiteral("<p>changed</p>"));
+        MessageDlgScript::Scope answers({2});
+        designer.reject();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(report.templateText(), QStringLiteral("<p>نامه به [FrxCenter.\"CenterName\"]</p>"));
+    }
+
+    void designerReportsSaveFailure()
+    {
+        TReport report;
+        report.setTemplateText(QStringLiteral("<p>x</p>"), QStringLiteral("ReadOnly"));
+        QDir().mkpath(fx.path(QStringLiteral("pRep/ReadOnly.html"))); // a folder where the file should go
+        TReportDesigner designer(&report);
+        MessageDlgScript::Scope answers;
+        QVERIFY(!designer.save());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().first().type, mtError);
+    }
+};
+
+QTEST_MAIN(TstReportExport)
+#include "tst_reportexport.moc"
