@@ -1,0 +1,480 @@
+#include "FrmList.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "GridExport.h"
+#include "HelpViewer.h"
+#include "MessageDlgPersian.h"
+#include "ShellOpen.h"
+#include "SqlCommand.h"
+#include "SysUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// The grid's model: the list's colours, cell hints, the title of the check
+// column, and the first click on a title sorting descending.
+class TListGridModel : public TDataSetModel
+{
+public:
+    using TDataSetModel::TDataSetModel;
+    QString checkTitle;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const bool checkColumn = hasCheckColumn() && index.column() == 0;
+        switch (role) {
+        case Qt::BackgroundRole:
+            if (checkColumn)
+                return QApplication::palette().button();
+            if (isMarked(index.row()))
+                return QColor(Qt::yellow);
+            return {};
+        case Qt::ForegroundRole:
+            if (!checkColumn && isMarked(index.row()))
+                return QColor(Qt::black);
+            return {};
+        case Qt::ToolTipRole: {
+            const QVariant v = TDataSetModel::data(index, Qt::DisplayRole);
+            return v.isValid() && !v.toString().isEmpty() ? QVariant(v.toString()) : QVariant();
+        }
+        case Qt::TextAlignmentRole:
+            return checkColumn ? QVariant(Qt::AlignCenter) : QVariant();
+        default:
+            return TDataSetModel::data(index, role);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            const bool checkColumn = hasCheckColumn() && section == 0;
+            if (role == Qt::InitialSortOrderRole)
+                return int(Qt::DescendingOrder);
+            if (role == GridExport::NoExportRole)
+                return checkColumn;
+            if (checkColumn && role == Qt::DisplayRole)
+                return checkTitle;
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+};
+
+QAction *keyAction(QWidget *owner, const QKeySequence &key)
+{
+    auto *a = new QAction(owner);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WindowShortcut);
+    owner->addAction(a);
+    return a;
+}
+}
+
+TFrmList::TFrmList(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmList"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setLayoutDirection(Qt::RightToLeft);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(font().pointSize());
+    setFont(f);
+    resize(720, 500);
+
+    pnlTopSrch = new QWidget(this);
+    pnlTopSrch->setObjectName(QStringLiteral("pnlTopSrch"));
+    cbSelectAll = new QCheckBox(QStringLiteral("همه"), pnlTopSrch);
+    cbSelectAll->setObjectName(QStringLiteral("cbSelectAll"));
+    auto *top = new QHBoxLayout(pnlTopSrch);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(cbSelectAll);
+    top->addStretch();
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->setWordWrap(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    DBGrid1->horizontalHeader()->setMinimumHeight(2 * DBGrid1->fontMetrics().height() + 8);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette pal = DBGrid1->palette();
+    pal.setColor(QPalette::AlternateBase, QColor(255, 235, 236));
+    DBGrid1->setPalette(pal);
+    DBGrid1->viewport()->installEventFilter(this);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    BitBtnMain = new QPushButton(QStringLiteral("مديريت فهرست"), Panel1);
+    BitBtnMain->setObjectName(QStringLiteral("BitBtnMain"));
+    BitBtnMain->setAutoDefault(false);
+    auto *bottom = new QHBoxLayout(Panel1);
+    bottom->setContentsMargins(4, 2, 4, 2);
+    bottom->addWidget(BitBtnMain);
+    bottom->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTopSrch);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(Panel1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setLayoutDirection(Qt::RightToLeft);
+    NInsert = PopupMenu1->addAction(QStringLiteral("جديد     Ins"));
+    NEdit = PopupMenu1->addAction(QStringLiteral("ويرايش     F12"));
+    PopupMenu1->addSeparator();
+    NDelete = PopupMenu1->addAction(QStringLiteral("حذف اطلاعات     Ctrl+D"));
+    PopupMenu1->addSeparator();
+    NRefresh = PopupMenu1->addAction(QStringLiteral("بازنمايش اطلاعات     F5"));
+    PopupMenu1->addSeparator();
+    N7 = PopupMenu1->addMenu(QStringLiteral("تبديل به ..."));
+    Excel1 = N7->addAction(QStringLiteral("Excel"));
+    Html1 = N7->addAction(QStringLiteral("Html"));
+    ext1 = N7->addAction(QStringLiteral("Text"));
+    NInsert->setObjectName(QStringLiteral("NInsert"));
+    NEdit->setObjectName(QStringLiteral("NEdit"));
+    NDelete->setObjectName(QStringLiteral("NDelete"));
+    NRefresh->setObjectName(QStringLiteral("NRefresh"));
+    Excel1->setObjectName(QStringLiteral("Excel1"));
+    Html1->setObjectName(QStringLiteral("Html1"));
+    ext1->setObjectName(QStringLiteral("ext1"));
+
+    cmOneDel = new TSqlCommand(this);
+    cmOneDel->setObjectName(QStringLiteral("cmOneDel"));
+
+    // The menu's items and the window's keys run the same handlers; a
+    // handler is virtual, so the descendant's version runs either way.
+    connect(NInsert, &QAction::triggered, this, [this] { NInsertClick(); });
+    connect(NEdit, &QAction::triggered, this, [this] { NEditClick(); });
+    connect(NDelete, &QAction::triggered, this, [this] { NDeleteClick(); });
+    connect(NRefresh, &QAction::triggered, this, [this] { NRefreshClick(); });
+    connect(Excel1, &QAction::triggered, this, &TFrmList::Excel1Click);
+    connect(Html1, &QAction::triggered, this, &TFrmList::Html1Click);
+    connect(ext1, &QAction::triggered, this, &TFrmList::ext1Click);
+    connect(BitBtnMain, &QPushButton::clicked, this, &TFrmList::BitBtnMainClick);
+    connect(cbSelectAll, &QCheckBox::clicked, this, &TFrmList::cbSelectAllClick);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_model) DBGrid1TitleButtonClick(m_model->columnField(section));
+    });
+
+    // The window sees its keys before the focused control.
+    connect(keyAction(this, QKeySequence(Qt::Key_Insert)), &QAction::triggered, this, [this] { NInsertClick(); });
+    connect(keyAction(this, QKeySequence(Qt::Key_F12)), &QAction::triggered, this, [this] { NEditClick(); });
+    connect(keyAction(this, QKeySequence(Qt::Key_F5)), &QAction::triggered, this, [this] { NRefreshClick(); });
+    connect(keyAction(this, QKeySequence(Qt::Key_F1)), &QAction::triggered, this, &TFrmList::HelpClick);
+    connect(keyAction(this, QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered, this,
+            [this] { NDeleteClick(); });
+    // The grid never deletes a row by itself.
+    keyAction(this, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+}
+
+TFrmList::~TFrmList() = default;
+
+void TFrmList::setListQuery(TDataSet *query)
+{
+    if (m_query == query)
+        return;
+    if (m_model) {
+        DBGrid1->setModel(nullptr);
+        delete m_model;
+        m_model = nullptr;
+    }
+    if (m_query)
+        disconnect(m_query, nullptr, this, nullptr);
+    m_query = query;
+    if (!query)
+        return;
+    auto *model = new TListGridModel(query, this);
+    m_model = model;
+    connect(query, &TDataSet::afterOpen, this, &TFrmList::queryOpened);
+    DBGrid1->setModel(model);
+    model->attachView(DBGrid1);
+    // Sorting follows the window's own rule (first click descending).
+    disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, model, nullptr);
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    setGridColumns(m_fields, m_titles, m_widths);
+}
+
+void TFrmList::setGridColumns(const QStringList &fields, const QStringList &titles, const QList<int> &widths)
+{
+    m_fields = fields;
+    m_titles = titles;
+    m_widths = widths;
+    auto *model = static_cast<TListGridModel *>(m_model);
+    if (!model)
+        return;
+    QStringList shownFields, shownTitles;
+    QList<int> shownWidths;
+    bool check = false;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(QLatin1String("Selected"), Qt::CaseInsensitive) == 0) {
+            check = true;
+            model->checkTitle = titles.value(i);
+            continue;
+        }
+        shownFields << fields[i];
+        shownTitles << titles.value(i);
+        shownWidths << widths.value(i);
+    }
+    model->setCheckColumn(check);
+    model->setColumns(shownFields, shownTitles);
+    const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
+    int column = 0;
+    if (check) {
+        DBGrid1->setColumnWidth(0, std::max(40, charWidth * widths.value(fields.indexOf(QStringLiteral("Selected")), 6)));
+        ++column;
+    }
+    for (int w : std::as_const(shownWidths)) {
+        if (w > 0)
+            DBGrid1->setColumnWidth(column, charWidth * w + 8);
+        ++column;
+    }
+}
+
+QString TFrmList::exportFileName(ExportKind kind)
+{
+    static const char *const names[] = {"Tavilo.slk", "Tavilo.html", "Tavilo.txt"};
+    const QString dir = GetTempDir();
+    return dir.isEmpty() ? QString() : dir + QLatin1String(names[kind]);
+}
+
+void TFrmList::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmList::FormShow()
+{
+    m_closed = false;
+    if (m_query && !m_query->isActive() && !m_query->open())
+        MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم"), mbOK, mtError);
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().topLeft());
+}
+
+void TFrmList::queryOpened()
+{
+    // A reopened query comes in its designed order.
+    m_sortText.clear();
+    const QSignalBlocker block(DBGrid1->horizontalHeader());
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+}
+
+void TFrmList::FormClose()
+{
+    if (m_query)
+        m_query->close();
+}
+
+void TFrmList::FormCloseQuery(bool &canClose)
+{
+    if (!m_query || (m_query->state() != TDataSet::Edit && m_query->state() != TDataSet::Insert))
+        return;
+    if (MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel, mtConfirmation) != mrOk)
+        canClose = false;
+}
+
+bool TFrmList::tryClose()
+{
+    if (m_closed)
+        return true;
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose)
+        return false;
+    m_closed = true;
+    FormClose();
+    return true;
+}
+
+void TFrmList::closeEvent(QCloseEvent *event)
+{
+    if (!tryClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrmList::done(int result)
+{
+    if (tryClose())
+        QDialog::done(result);
+}
+
+void TFrmList::NInsertClick()
+{
+    if (m_query && m_query->isActive())
+        m_query->append();
+}
+
+void TFrmList::NEditClick()
+{
+    if (m_query && m_query->isActive() && !m_query->isEmpty())
+        m_query->edit();
+}
+
+void TFrmList::DBGrid1DblClick()
+{
+    if (m_query && m_query->isActive() && m_query->rowCount() > 0)
+        NEditClick();
+}
+
+bool TFrmList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != DBGrid1->viewport() || !m_model)
+        return QDialog::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(watched, event);
+    auto *me = static_cast<QMouseEvent *>(event);
+    const QModelIndex at = DBGrid1->indexAt(me->position().toPoint());
+    const bool onCheck = m_model->hasCheckColumn() && at.isValid() && at.column() == 0;
+    if (type == QEvent::MouseButtonRelease) {
+        // A click anywhere in a check cell marks or unmarks the row.
+        if (onCheck && me->button() == Qt::LeftButton) {
+            m_model->setMarked(at.row(), !m_model->isMarked(at.row()));
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (onCheck)
+        return true;   // a double click on a check box only marks and unmarks
+    DBGrid1DblClick();
+    return true;
+}
+
+void TFrmList::NDeleteClick()
+{
+    if (KeyFieldName.trimmed().isEmpty()) {
+        MessageDlgPersian(QString(), QStringLiteral("not Key Found!"), mbOK, mtWarning);
+        return;
+    }
+    if (!m_query || !m_model || m_model->markedCount() == 0)
+        return;
+    if (MessageDlgPersian(QString(), QStringLiteral("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
+        return;
+
+    // Each row is deleted by its own statement, in the order the rows were
+    // marked; the first refusal (a row still used by other tables) stops
+    // the run and the rows not yet tried stay.
+    const QList<TBookmark> marks = m_model->markedBookmarks();
+    const QString param = cmOneDel->paramNames().value(0);
+    const QString key = KeyFieldName.trimmed();
+    bool failed = false;
+    m_query->disableControls();
+    for (TBookmark b : marks) {
+        const int row = m_query->rowOfBookmark(b);
+        if (row < 0)
+            continue;
+        const QVariant value = m_query->value(row, key);
+        if (value.isNull())
+            continue;   // a new row that never reached the database
+        if (!param.isEmpty())
+            cmOneDel->setParam(param, value);
+        if (!cmOneDel->execute()) {
+            failed = true;
+            break;
+        }
+    }
+    m_model->clearMarks();
+    m_query->enableControls();
+    if (failed)
+        MessageDlgPersian(QString(), QStringLiteral("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + QStringLiteral("ركورد جاري داراي اطلاعات در جداول ديگر مي باشد."),
+                          mbOK, mtError);
+    NRefreshClick();
+}
+
+void TFrmList::NRefreshClick()
+{
+    if (!m_query)
+        return;
+    m_query->close();
+    if (!m_query->open())
+        MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم"), mbOK, mtError);
+}
+
+void TFrmList::DBGrid1TitleButtonClick(const QString &field)
+{
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    const QSignalBlocker block(header);
+    if (!m_query || !m_model || field.isEmpty() || !m_query->hasField(field) || m_query->isCalculatedField(field)) {
+        // Not sortable: leave the rows and the indicator as they were.
+        const int shown = m_model && !m_sortText.isEmpty() ? m_model->columnOfField(m_sortText.section(QLatin1Char(' '), 0, 0)) : -1;
+        header->setSortIndicator(shown, m_sortText.endsWith(QLatin1String(" ASC")) ? Qt::AscendingOrder : Qt::DescendingOrder);
+        return;
+    }
+    // The field's name as the query has it, so that the comparison below
+    // holds whoever spells it.
+    const QString name = m_query->fieldNames().at(m_query->fieldIndex(field));
+    const bool ascending = m_sortText == name + QLatin1String(" DESC");
+    m_sortText = name + (ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_query->sort(name, order);
+    header->setSortIndicator(m_model->columnOfField(name), order);
+}
+
+void TFrmList::cbSelectAllClick()
+{
+    if (!m_model)
+        return;
+    if (cbSelectAll->isChecked())
+        m_model->markAll();
+    else
+        m_model->clearMarks();
+}
+
+void TFrmList::BitBtnMainClick()
+{
+    PopupMenu1->popup(QCursor::pos());
+}
+
+void TFrmList::HelpClick()
+{
+    ShowHelpPage(this, HelpPage);
+}
+
+void TFrmList::exportList(ExportKind kind)
+{
+    const GridExport::Table table = GridExport::collect(DBGrid1, windowTitle());
+    const QByteArray data = kind == ExportSylk ? GridExport::toSylk(table)
+                          : kind == ExportHtml ? GridExport::toHtml(table)
+                                               : GridExport::toText(table);
+    const QString path = exportFileName(kind);
+    QString error;
+    if (path.isEmpty() || !GridExport::writeFile(path, data, &error)) {
+        MessageDlgPersian(QString(), QStringLiteral("فايل خروجي ايجاد نشد :") + QLatin1Char('\n') + path
+                              + (error.isEmpty() ? QString() : QLatin1Char('\n') + error),
+                          mbOK, mtError);
+        return;
+    }
+    ShellOpen::openFile(path);
+}

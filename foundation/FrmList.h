@@ -1,0 +1,123 @@
+#pragma once
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TDataSet;
+class TDataSetModel;
+class TSqlCommand;
+
+// The browse list every list window of the station is built on: one query in
+// a grid with a check column for marking rows, and the same commands on every
+// list: new (Ins), edit (F12 or double click), delete of the marked rows
+// (Ctrl+D), refresh (F5), help (F1), sorting by a click on a column title and
+// export to a spreadsheet, HTML or text file that is then opened.
+//
+// A descendant gives the grid's query and columns (setListQuery,
+// setGridColumns), the one-row delete statement in cmOneDel (one :Ar_
+// parameter that receives the key), KeyFieldName and HelpPage, and opens its
+// definition window from its own NInsertClick / NEditClick, calling the base
+// handler in between so that the shared query is in insert or edit state:
+//
+//   void TFrmAnsCenterList::NInsertClick()
+//   {
+//       auto *def = new TFrmAnsCenterDef;
+//       def->Tag = 1;
+//       TFrmList::NInsertClick();
+//       def->exec();
+//       NRefreshClick();
+//   }
+//
+// The window frees itself when it closes.
+class TFrmList : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
+public:
+    enum ExportKind { ExportSylk, ExportHtml, ExportText };
+
+    explicit TFrmList(QWidget *parent = nullptr);
+    ~TFrmList() override;
+
+    // Set by the descendant: the help page (F1), the report template name
+    // and the key field whose value the delete command receives.
+    QString HelpPage;
+    QString ReportName;
+    QString KeyFieldName;
+    int Tag = 0;
+
+    // The grid's query; it belongs to a data module and outlives the window.
+    void setListQuery(TDataSet *query);
+    TDataSet *listQuery() const { return m_query; }
+    // The columns shown, in order, with their titles and widths in
+    // characters (0 or missing: fitted). A field named "Selected" is the
+    // check column of the marks, its title the column's title.
+    void setGridColumns(const QStringList &fields, const QStringList &titles = {},
+                        const QList<int> &widths = {});
+    TDataSetModel *gridModel() const { return m_model; }
+
+    // Where the exports are written: the user's temporary folder.
+    static QString exportFileName(ExportKind kind);
+
+    QWidget *pnlTopSrch = nullptr;
+    QCheckBox *cbSelectAll = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QWidget *Panel1 = nullptr;
+    QPushButton *BitBtnMain = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *NInsert = nullptr;
+    QAction *NEdit = nullptr;
+    QAction *NDelete = nullptr;
+    QAction *NRefresh = nullptr;
+    QMenu *N7 = nullptr;
+    QAction *Excel1 = nullptr;
+    QAction *Html1 = nullptr;
+    QAction *ext1 = nullptr;
+    TSqlCommand *cmOneDel = nullptr;
+
+    // Handlers; descendants override FormShow, FormClose, NInsertClick and
+    // NEditClick and call the base handler.
+    virtual void FormShow();
+    virtual void FormClose();
+    virtual void FormCloseQuery(bool &canClose);
+    virtual void NInsertClick();
+    virtual void NEditClick();
+    virtual void NDeleteClick();
+    virtual void NRefreshClick();
+    void DBGrid1DblClick();
+    void DBGrid1TitleButtonClick(const QString &field);
+    void cbSelectAllClick();
+    void Excel1Click() { exportList(ExportSylk); }
+    void Html1Click() { exportList(ExportHtml); }
+    void ext1Click() { exportList(ExportText); }
+    void BitBtnMainClick();
+    void HelpClick();
+
+    // The current sort of the grid ("Field DESC", "Field ASC", or empty).
+    QString sortText() const { return m_sortText; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void exportList(ExportKind kind);
+    bool tryClose();
+    void queryOpened();
+
+    TDataSet *m_query = nullptr;
+    TDataSetModel *m_model = nullptr;
+    QStringList m_fields;
+    QStringList m_titles;
+    QList<int> m_widths;
+    QString m_sortText;
+    bool m_closed = false;
+};

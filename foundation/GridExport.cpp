@@ -1,0 +1,195 @@
+#include "GridExport.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+
+namespace {
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString cellText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// Text for a SYLK string value: semicolons doubled, line breaks as the
+// format's escape, no control characters.
+QString sylkString(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char(';'), QLatin1String(";;"));
+    s.replace(QLatin1Char('\n'), QLatin1String("\x1b :"));
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 && c.unicode() != 0x1b) c = QLatin1Char(' ');
+    return s;
+}
+
+QString htmlEscaped(const QString &s)
+{
+    QString out = s.toHtmlEscaped();
+    out.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return out;
+}
+
+QString oneLine(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return s;
+}
+}
+
+GridExport::Table GridExport::collect(const QTableView *view, const QString &title)
+{
+    Table t;
+    t.title = title;
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return t;
+    const QHeaderView *header = view->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || view->isColumnHidden(logical))
+            continue;
+        if (model->headerData(logical, Qt::Horizontal, NoExportRole).toBool())
+            continue;
+        columns << logical;
+        t.headers << model->headerData(logical, Qt::Horizontal).toString();
+    }
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QVariantList row;
+        for (int c : std::as_const(columns)) {
+            const QVariant v = model->data(model->index(r, c), Qt::DisplayRole);
+            row << (isNumber(v) ? v : QVariant(cellText(v)));
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+QByteArray GridExport::toSylk(const Table &table)
+{
+    QString out;
+    const QLatin1String crlf("\r\n");
+    out += QLatin1String("ID;PTELVARINO;N;E") + crlf;
+    // Column widths fitted to the longest text of each column.
+    for (int c = 0; c < table.headers.size(); ++c) {
+        qsizetype width = table.headers[c].size();
+        for (const QVariantList &row : table.rows)
+            width = std::max(width, cellText(row.value(c)).size());
+        out += QStringLiteral("F;W%1 %1 %2").arg(c + 1).arg(std::clamp<qsizetype>(width + 2, 6, 80)) + crlf;
+    }
+    int y = 1;
+    auto text = [&](int x, const QString &s) {
+        out += QStringLiteral("C;Y%1;X%2;K\"").arg(y).arg(x) + sylkString(s) + QLatin1Char('"') + crlf;
+    };
+    if (!table.title.isEmpty()) {
+        text(1, table.title);
+        y += 2;
+    }
+    for (int c = 0; c < table.headers.size(); ++c)
+        text(c + 1, table.headers[c]);
+    ++y;
+    for (const QVariantList &row : table.rows) {
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant &v = row[c];
+            if (isNumber(v))
+                out += QStringLiteral("C;Y%1;X%2;K").arg(y).arg(c + 1) + cellText(v) + crlf;
+            else if (!cellText(v).isEmpty())
+                text(c + 1, cellText(v));
+        }
+        ++y;
+    }
+    out += QLatin1String("E") + crlf;
+    return out.toUtf8();
+}
+
+QByteArray GridExport::toHtml(const Table &table)
+{
+    QString out;
+    out += QLatin1String("<!DOCTYPE html>\n<html dir=\"rtl\" lang=\"fa\">\n<head>\n<meta charset=\"utf-8\">\n<title>")
+        + htmlEscaped(table.title) + QLatin1String("</title>\n<style>\n"
+        "body { font-family: Tahoma, 'Noto Sans Arabic', sans-serif; font-size: 10pt; direction: rtl; }\n"
+        "table { border-collapse: collapse; }\n"
+        "th, td { border: 1px solid #a0a0a0; padding: 2px 8px; text-align: right; }\n"
+        "th { background: #dcdcdc; }\n"
+        "tr.alt td { background: #ffebec; }\n"
+        "td.num { direction: ltr; text-align: left; }\n"
+        "</style>\n</head>\n<body>\n");
+    if (!table.title.isEmpty())
+        out += QLatin1String("<h3>") + htmlEscaped(table.title) + QLatin1String("</h3>\n");
+    out += QLatin1String("<table>\n<tr>");
+    for (const QString &h : table.headers)
+        out += QLatin1String("<th>") + htmlEscaped(h) + QLatin1String("</th>");
+    out += QLatin1String("</tr>\n");
+    for (int r = 0; r < table.rows.size(); ++r) {
+        out += r % 2 ? QLatin1String("<tr class=\"alt\">") : QLatin1String("<tr>");
+        for (const QVariant &v : table.rows[r]) {
+            out += isNumber(v) ? QLatin1String("<td class=\"num\">") : QLatin1String("<td>");
+            out += htmlEscaped(cellText(v)) + QLatin1String("</td>");
+        }
+        out += QLatin1String("</tr>\n");
+    }
+    out += QLatin1String("</table>\n</body>\n</html>\n");
+    return out.toUtf8();
+}
+
+QByteArray GridExport::toText(const Table &table)
+{
+    // Columns padded to their widest text, two blanks apart.
+    QList<qsizetype> widths;
+    for (int c = 0; c < table.headers.size(); ++c) {
+        qsizetype w = oneLine(table.headers[c]).size();
+        for (const QVariantList &row : table.rows)
+            w = std::max(w, oneLine(cellText(row.value(c))).size());
+        widths << w;
+    }
+    auto line = [&](const QStringList &cells) -> QString {
+        QString s;
+        for (int c = 0; c < cells.size(); ++c) {
+            if (c) s += QLatin1String("  ");
+            s += c + 1 < cells.size() ? cells[c].leftJustified(widths[c]) : cells[c];
+        }
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        return s + QLatin1String("\r\n");
+    };
+    QString out;
+    if (!table.title.isEmpty())
+        out += oneLine(table.title) + QLatin1String("\r\n\r\n");
+    QStringList heads;
+    for (const QString &h : table.headers) heads << oneLine(h);
+    out += line(heads);
+    for (const QVariantList &row : table.rows) {
+        QStringList cells;
+        for (int c = 0; c < table.headers.size(); ++c) cells << oneLine(cellText(row.value(c)));
+        out += line(cells);
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+bool GridExport::writeFile(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
