@@ -1,6 +1,7 @@
 #include "FrmList.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "DorvDBRecordCount.h"
 #include "GridExport.h"
 #include "HelpViewer.h"
 #include "MessageDlgPersian.h"
@@ -131,8 +132,11 @@ TFrmList::TFrmList(QWidget *parent)
     BitBtnMain->setAutoDefault(false);
     auto *bottom = new QHBoxLayout(Panel1);
     bottom->setContentsMargins(4, 2, 4, 2);
+    DorvDBRecordCount1 = new TDorvDBRecordCount(Panel1);
+    DorvDBRecordCount1->setObjectName(QStringLiteral("DorvDBRecordCount1"));
     bottom->addWidget(BitBtnMain);
     bottom->addStretch();
+    bottom->addWidget(DorvDBRecordCount1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -278,6 +282,7 @@ void TFrmList::FormShow()
         MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم"), mbOK, mtError);
     if (const QScreen *s = screen())
         move(s->availableGeometry().topLeft());
+    DorvDBRecordCount1->setDataSet(m_query);
 }
 
 void TFrmList::queryOpened()

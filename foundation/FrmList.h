@@ -9,6 +9,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TDataSet;
+class TDorvDBRecordCount;
 class TDataSetModel;
 class TSqlCommand;
 
@@ -69,6 +70,7 @@ public:
     QTableView *DBGrid1 = nullptr;
     QWidget *Panel1 = nullptr;
     QPushButton *BitBtnMain = nullptr;
+    TDorvDBRecordCount *DorvDBRecordCount1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *NInsert = nullptr;
     QAction *NEdit = nullptr;

@@ -1,4 +1,5 @@
 #include "DataSetModel.h"
+#include "DorvDBRecordCount.h"
 #include "HelpViewer.h"
 #include "ListFixture.h"
 #include "MessageDlgPersian.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
         QCOMPARE(w->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(w->pos(), w->screen()->availableGeometry().topLeft());
         QCOMPARE(w->DBGrid1->palette().color(QPalette::AlternateBase), QColor(255, 235, 236));
+        QCOMPARE(w->DorvDBRecordCount1->text(), QStringLiteral("ركورد 1 از 4"));
     }
 
     void openFailureIsReported()
@@ -206,7 +208,7 @@ private Q_SLOTS:
     {
         QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
         QCOMPARE(qr.state(), TDataSet::Insert);
-        QCOMPARE(qr.rowCount(), 5);
+        QCOMPARE(w->DorvDBRecordCount1->text(), QStringLiteral("ركورد 5 از 4"));
         qr.cancel();
         qr.setCurrentRow(2);
         QTest::keyClick(w->DBGrid1, Qt::Key_F12);
