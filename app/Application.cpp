@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "ReportSupport.h"
+#include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
 {
@@ -26,6 +27,7 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerShellWindows();
 }
 
 int Application::run(QApplication &app)

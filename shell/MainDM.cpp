@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "LoginContext.h"
+#include "SysUtil.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,6 +49,12 @@ TDMMain::~TDMMain()
 QSqlDatabase TDMMain::HisDB()
 {
     return QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
+}
+
+bool TDMMain::Connect(const QString &fileName)
+{
+    QSqlDatabase db = HisDB();
+    return ConnectFromIni(db, QStringLiteral("DataBase"), fileName);
 }
 
 QDateTime TDMMain::GetServerDate(QString *error)

@@ -33,6 +33,11 @@ public:
 
     static QSqlDatabase HisDB();
 
+    // Opens HisDB with the DataBase section of the settings file beside the
+    // program ("InitPrg.ini"; Server "." is the local server's socket). False
+    // when the file is missing or the server refuses; nothing is shown.
+    bool Connect(const QString &fileName = QStringLiteral("InitPrg.ini"));
+
     // The database server's current date and time, read afresh on every call
     // (clock_timestamp(), which moves inside a transaction too). A null value,
     // and *error set, when the server can't be read.

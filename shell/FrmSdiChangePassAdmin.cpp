@@ -1,0 +1,108 @@
+#include "FrmSdiChangePassAdmin.h"
+
+#include "FrmLogIn.h"
+#include "KvpEditBox.h"
+#include "MessageDlgPersian.h"
+#include "SysUtil.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString S(const char *text) { return QString::fromUtf8(text); }
+}
+
+TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint)
+{
+    setObjectName(QStringLiteral("FrmSdiChangePassAdmin"));
+    setLayoutDirection(Qt::RightToLeft);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Nazli")});
+    setFont(font);
+
+    const auto edit = [this](const char *name, bool hidden) {
+        auto *e = new TKvpEditBox(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setLayoutDirection(Qt::LeftToRight);
+        if (hidden) {
+            e->setEchoMode(QLineEdit::Password);
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // "*"
+        }
+        e->installEventFilter(this);
+        return e;
+    };
+    Edit1 = edit("Edit1", false);
+    Edit2 = edit("Edit2", true);
+    Edit3 = edit("Edit3", true);
+    BitBtn1 = new QPushButton(S("تاييد"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(S("انصراف"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(S("کلمه عبور قبلي"), this), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(new QLabel(S("کلمه عبور جديد"), this), 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    grid->addWidget(new QLabel(S("کلمه عبور جديد"), this), 2, 0);
+    grid->addWidget(Edit3, 2, 1);
+    grid->setColumnMinimumWidth(1, 180);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmSdiChangePassAdmin::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmSdiChangePassAdmin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QString name, password;
+    if (!ReadAdminPassFile(&name, &password))
+        password = TFrmLogIn::DefaultAdminPassword();
+    Edit1->setText(password);
+    Edit2->setFocus();
+}
+
+bool TFrmSdiChangePassAdmin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmSdiChangePassAdmin::BitBtn1Click()
+{
+    const QString password = Edit2->text().trimmed();
+    if (password.size() <= 3) {
+        MessageDlgPersian(QString(), S("طول کلمه عبور از 3 کاراکتر بيشتر باشد"), mbOK, mtError);
+        return;
+    }
+    if (password != Edit3->text().trimmed()) {
+        Edit2->setFocus();
+        return;
+    }
+    if (!WriteAdminPassFile(TFrmLogIn::DefaultAdminName(), password)) {
+        MessageDlgPersian(QString(), S("فايل کلمه عبور ذخيره نشد."), mbOK, mtError);
+        return;
+    }
+    accept();
+}

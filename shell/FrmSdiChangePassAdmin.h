@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+
+class TKvpEditBox;
+class QPushButton;
+
+// TFrmSdiChangePassAdmin: the built-in administrator's new password. It
+// rewrites "Pass.txt" with the default name and the new password (longer than
+// three characters, typed twice alike); the first box shows the current
+// password for information only.
+class TFrmSdiChangePassAdmin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmSdiChangePassAdmin(QWidget *parent = nullptr);
+
+    TKvpEditBox *Edit1;   // the current password
+    TKvpEditBox *Edit2;   // the new one
+    TKvpEditBox *Edit3;   // the new one again
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+
+    void BitBtn1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
