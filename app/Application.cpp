@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "ReportSupport.h"
+#include "RecordsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -28,6 +29,7 @@ void Application::configure(QApplication &app)
 void Application::registerAllWindows()
 {
     registerShellWindows();
+    registerRecordsWindows();
 }
 
 int Application::run(QApplication &app)

@@ -1,0 +1,7 @@
+#include "RecordsWindows.h"
+
+#include "WindowRegistry.h"
+
+void registerRecordsWindows()
+{
+}
