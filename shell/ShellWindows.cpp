@@ -1,9 +1,17 @@
 #include "ShellWindows.h"
 
+#include "FrmAnsAbout.h"
+#include "FrmAnsHistory.h"
+#include "FrmAnsSkin.h"
+#include "FrmExitSave.h"
 #include "FrmSdiChangePassAdmin.h"
 #include "WindowRegistry.h"
 
 void registerShellWindows()
 {
     RegisterWindowClass<TFrmSdiChangePassAdmin>(QStringLiteral("TFrmSdiChangePassAdmin"));
+    RegisterWindowClass<TFrmExitSave>(QStringLiteral("TFrmExitSave"));
+    RegisterWindowClass<TFrmAnsSkin>(QStringLiteral("TFrmAnsSkin"));
+    RegisterWindowClass<TFrmAnsAbout>(QStringLiteral("TFrmAnsAbout"));
+    RegisterWindowClass<TFrmAnsHistory>(QStringLiteral("TFrmAnsHistory"));
 }

@@ -1,0 +1,262 @@
+#include "FrmExitSave.h"
+
+#include "AnsMainDM.h"
+#include "DbBackup.h"
+#include "LoginContext.h"
+#include "MessageDlgPersian.h"
+#include "SqlCommand.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QThread>
+
+namespace {
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+TFrmExitSave::FolderBrowser &folderBrowser()
+{
+    static TFrmExitSave::FolderBrowser browser;
+    return browser;
+}
+
+// The folder browser of old: only file-system folders.
+QString BrowseForFolder(const QString &title)
+{
+    if (folderBrowser())
+        return folderBrowser()(title);
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+const char *const NoFolderText = "مسير پيش فرض ذخيره و بازيابي اطلاعات را تعيين کنيد";
+}
+
+void TFrmExitSave::SetFolderBrowser(FolderBrowser browser)
+{
+    folderBrowser() = std::move(browser);
+}
+
+QString TFrmExitSave::BackupFileName(const QString &folder, const QDateTime &when)
+{
+    // yymmdd of the Jalali date: the last six of yyyymmdd.
+    const QString date = TDbBackup::jalaliDateDigits(when.date()).right(6);
+    return QDir(folder).filePath(QStringLiteral("AutoTavilo_") + date + QLatin1Char('_')
+                                 + when.time().toString(QStringLiteral("HH-mm")) + QStringLiteral(".Bak"));
+}
+
+TFrmExitSave::TFrmExitSave(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(S("FrmExitSave"));
+    setWindowTitle(S("مدرسه تاويلو"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setLayoutDirection(Qt::RightToLeft);
+
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(S("PageControl1"));
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(PageControl1);
+
+    // --- page 1: how to leave -------------------------------------------------
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(S("TabSheet1"));
+    auto *p1 = new QVBoxLayout(TabSheet1);
+    rbNoBackup = new QRadioButton(S("خروج از برنامه بدون تهيه نسخه پشتيبان"));
+    rbNoBackup->setObjectName(S("rbNoBackup"));
+    rbBackup = new QRadioButton(S("خروج از برنامه و تهيه نسخه پشتيبان"));
+    rbBackup->setObjectName(S("rbBackup"));
+    rbBackup->setChecked(true);
+    p1->addWidget(rbNoBackup);
+    p1->addWidget(rbBackup);
+    lbMessage = new QLabel;
+    lbMessage->setObjectName(S("lbMessage"));
+    lbMessage->setLayoutDirection(Qt::LeftToRight);
+    lbMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbMessage->hide();
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(S("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    p1->addWidget(lbMessage);
+    p1->addWidget(ProgressBar1);
+    auto *buttons1 = new QHBoxLayout;
+    BtnOk = new QPushButton(S("تاييد F2"));
+    BtnOk->setObjectName(S("BtnOk"));
+    BtnClose = new QPushButton(S("انصراف Esc"));
+    BtnClose->setObjectName(S("BtnClose"));
+    SpeedButton2 = new QPushButton(S("..."));
+    SpeedButton2->setObjectName(S("SpeedButton2"));
+    SpeedButton2->setToolTip(S("تغيير مسير پيش فرض فايل پشتيبان"));
+    SpeedButton2->setFixedWidth(32);
+    buttons1->addWidget(BtnOk);
+    buttons1->addWidget(BtnClose);
+    buttons1->addStretch(1);
+    buttons1->addWidget(SpeedButton2);
+    p1->addLayout(buttons1);
+    PageControl1->addWidget(TabSheet1);
+
+    // --- page 2: the backup folder --------------------------------------------
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(S("TabSheet2"));
+    auto *p2 = new QGridLayout(TabSheet2);
+    p2->addWidget(new QLabel(S("مسير پيش فرض ذخيره و بازيابي اطلاعات :")), 0, 0, 1, 2);
+    EdtPath = new QLineEdit;
+    EdtPath->setObjectName(S("EdtPath"));
+    EdtPath->setReadOnly(true);
+    EdtPath->setLayoutDirection(Qt::LeftToRight);
+    SpeedButton1 = new QPushButton(S("..."));
+    SpeedButton1->setObjectName(S("SpeedButton1"));
+    SpeedButton1->setFixedWidth(32);
+    p2->addWidget(EdtPath, 1, 0);
+    p2->addWidget(SpeedButton1, 1, 1);
+    auto *buttons2 = new QHBoxLayout;
+    BitBtn1 = new QPushButton(S("ذخيره"));
+    BitBtn1->setObjectName(S("BitBtn1"));
+    BitBtn2 = new QPushButton(S("انصراف "));
+    BitBtn2->setObjectName(S("BitBtn2"));
+    buttons2->addWidget(BitBtn1);
+    buttons2->addWidget(BitBtn2);
+    buttons2->addStretch(1);
+    p2->addLayout(buttons2, 2, 0, 1, 2);
+    PageControl1->addWidget(TabSheet2);
+
+    // The stored folder, else a folder in the user's home.
+    bool found = false;
+    const QString stored = DMAnsMain ? DMAnsMain->ConfigValue(S("Backup"), &found).trimmed() : QString();
+    EdtPath->setText(found && !stored.isEmpty() ? stored : QDir::home().filePath(S("Dorv.Back")));
+
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmExitSave::BtnOkClick);
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { PageControl1->setCurrentWidget(TabSheet2); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { PageControl1->setCurrentWidget(TabSheet1); });
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFrmExitSave::SpeedButton1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmExitSave::BitBtn1Click);
+    connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
+        (PageControl1->currentWidget() == TabSheet1 ? BtnOk : BitBtn1)->setDefault(true);
+    });
+    BtnOk->setDefault(true);
+    setMinimumWidth(380);
+}
+
+void TFrmExitSave::showEvent(QShowEvent *event)
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+    QDialog::showEvent(event);
+}
+
+void TFrmExitSave::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        BtnOk->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        BtnClose->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmExitSave::SpeedButton1Click()
+{
+    const QString folder = BrowseForFolder(S("انتخاب مسير ذخيره و بازيابي اطلاعات"));
+    if (!folder.isEmpty())
+        EdtPath->setText(QDir::toNativeSeparators(folder));
+}
+
+void TFrmExitSave::BitBtn1Click()
+{
+    QString error;
+    if (!DMAnsMain || !DMAnsMain->SetConfigValue(S("Backup"), EdtPath->text(), &error)) {
+        MessageDlgPersian(QString(), S("خطا در ذخيره مسير پشتيبان") + (error.isEmpty() ? QString() : S("\n") + error),
+                          mbOK, mtError);
+        return;
+    }
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void TFrmExitSave::showProgress()
+{
+    lbMessage->show();
+    ProgressBar1->show();
+}
+
+void TFrmExitSave::CompactBeforeBackup()
+{
+    showProgress();
+    lbMessage->setText(S("در حال مرتب سازي فايل هاي روزانه ..."));
+    QCoreApplication::processEvents();
+    bool ok = false;
+    if (DMAnsMain) {
+        DMAnsMain->qrCompressDB->setParam(S("Ar_DataBase"), LoginContext().DbName);
+        ok = DMAnsMain->qrCompressDB->execute();
+    }
+    if (!ok)
+        lbMessage->setText(S("خطا در مرتب سازي ..."));
+}
+
+bool TFrmExitSave::RunBackup(const QString &fileName, QString *error)
+{
+    // pg_dump runs beside the window, which keeps painting (and the
+    // dashboard keeps refreshing) meanwhile; it tells no progress, so the
+    // bar only shows that work goes on.
+    ProgressBar1->setRange(0, 0);
+    TDbBackup backup(QSqlDatabase::database(QSqlDatabase::defaultConnection, false));
+    bool ok = false;
+    QEventLoop loop;
+    QThread *worker = QThread::create([&backup, &ok, fileName] { ok = backup.backup(fileName); });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(100);
+    if (ok)
+        m_written = backup.fileWritten();
+    else if (error)
+        *error = backup.lastError();
+    return ok;
+}
+
+void TFrmExitSave::BtnOkClick()
+{
+    if (rbNoBackup->isChecked()) {
+        CompactBeforeBackup();
+        accept();
+        return;
+    }
+    QCoreApplication::processEvents();
+    bool found = false;
+    const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(S("Backup"), &found).trimmed() : QString();
+    if (!found || folder.isEmpty()) {
+        MessageDlgPersian(QString(), S(NoFolderText), mbOK, mtWarning);
+        PageControl1->setCurrentWidget(TabSheet2);
+        return;
+    }
+    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+        MessageDlgPersian(QString(), S(NoFolderText), mbOK, mtWarning);
+        PageControl1->setCurrentWidget(TabSheet2);
+        return;
+    }
+    CompactBeforeBackup();
+    const QString fileName = BackupFileName(folder, QDateTime::currentDateTime());
+    lbMessage->setText(fileName);
+    QCoreApplication::processEvents();
+    QString error;
+    if (!RunBackup(fileName, &error))
+        MessageDlgPersian(QString(), S("خطا در عمليات پشتيبان گيري !"), mbOK, mtError);
+    accept();
+}

@@ -1,0 +1,181 @@
+#include <QtTest>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "FrmAnsAbout.h"
+#include "FrmAnsHistory.h"
+#include "FrmAnsSkin.h"
+#include "IniFile.h"
+#include "MessageDlgPersian.h"
+#include "ProgramFolder.h"
+#include "ShellWindows.h"
+#include "SkinData.h"
+#include "TestSupport.h"
+#include "WindowRegistry.h"
+
+// The skin chooser (a choice remembered per user and applied at once), the
+// about box and the history window, in a program folder of the test's own.
+class TstSkinWindows : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir program, temp;
+
+    static void write(const QString &path, const QByteArray &data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    static QStringList items(const QComboBox *box)
+    {
+        QStringList list;
+        for (int i = 0; i < box->count(); ++i)
+            list << box->itemText(i);
+        return list;
+    }
+    static QImage picture(int rgb)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(rgb));
+        return image;
+    }
+    QString savedSkin() const
+    {
+        return TIniFile(TSkinData::UserSettingsFile()).readString(QStringLiteral("MainForm"), QStringLiteral("Skin"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
+        ProgramFolder::setPath(program.path());
+        registerShellWindows();
+        for (const char *name : {"TFrmAnsSkin", "TFrmAnsAbout", "TFrmAnsHistory", "TFrmExitSave"})
+            QVERIFY2(IsWindowClassRegistered(QLatin1String(name)), name);
+    }
+    void cleanupTestCase()
+    {
+        ProgramFolder::setPath(QString());
+        qApp->setStyleSheet(QString());
+    }
+
+    void noSkinFolderGivesAnEmptyList()
+    {
+        TFrmAnsSkin window;
+        window.show();
+        QCOMPARE(window.ComboBox1->count(), 0);
+        QCOMPARE(window.ComboBox1->currentIndex(), -1);
+    }
+
+    void chooseApplyAndRemember()
+    {
+        const QString skins = program.filePath(QStringLiteral("pSkin"));
+        write(skins + QStringLiteral("/Silver.qss"), "QDialog { background-color: #e1e1e8; }");
+        write(skins + QStringLiteral("/blue.qss"), "QDialog { background-color: #c4dafa; }");
+        write(skins + QStringLiteral("/readme.txt"), "not a skin");
+        write(skins + QStringLiteral("/old/Olive.qss"), "QDialog { background-color: #dfe6c4; }");
+        QVERIFY(picture(0xff0000).save(skins + QStringLiteral("/blue.jpg")));
+
+        TFrmAnsSkin window;
+        window.show();
+        // Sorted, this folder only; nothing saved yet, so nothing chosen.
+        QCOMPARE(items(window.ComboBox1), (QStringList{"blue.qss", "Silver.qss"}));
+        QCOMPARE(window.ComboBox1->currentIndex(), -1);
+
+        window.ComboBox1->setCurrentIndex(0);
+        QVERIFY(!window.Image1->pixmap().isNull());
+        const QImage shown = window.Image1->pixmap().toImage();
+        // A skin without a preview keeps the previous picture.
+        window.ComboBox1->setCurrentIndex(1);
+        QCOMPARE(window.Image1->pixmap().toImage(), shown);
+
+        {
+            MessageDlgScript::Scope answers;
+            QTest::mouseClick(window.BitBtn1, Qt::LeftButton);
+            QCOMPARE(answers.texts(), QStringList{QStringLiteral("اطلاعات پوسته ذخيره شد.")});
+            QCOMPARE(answers.messages().first().type, mtInformation);
+        }
+        QVERIFY(window.isVisible());
+        QCOMPARE(savedSkin(), QStringLiteral("Silver.qss"));
+        QVERIFY(SkinData1().Active());
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#e1e1e8")));
+
+        // The next opening selects the saved skin.
+        TFrmAnsSkin next;
+        next.show();
+        QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("Silver.qss"));
+        next.ComboBox1->setCurrentIndex(0);
+        MessageDlgScript::Scope answers;
+        QTest::mouseClick(next.BitBtn1, Qt::LeftButton);
+        QCOMPARE(savedSkin(), QStringLiteral("blue.qss"));
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#c4dafa")));
+
+        // The saved skin can be applied again at the next start.
+        qApp->setStyleSheet(QString());
+        TSkinData engine;
+        QVERIFY(engine.ApplySavedSkin());
+        QVERIFY(qApp->styleSheet().contains(QStringLiteral("#c4dafa")));
+    }
+
+    void shippedSkinsAreStyleSheets()
+    {
+        static QStringList warnings;
+        const QDir shipped(TestSupport::sourceDir() + QStringLiteral("/install/pSkin"));
+        const QStringList names = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
+        QVERIFY(names.size() >= 3);
+        for (const QString &name : names) {
+            QFile f(shipped.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            warnings.clear();
+            const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings << text; });
+            QDialog probe;
+            probe.setStyleSheet(QString::fromUtf8(f.readAll()));
+            probe.ensurePolished();
+            qInstallMessageHandler(previous);
+            QVERIFY2(warnings.isEmpty(), qPrintable(name + QStringLiteral(": ") + warnings.join(QLatin1Char(' '))));
+        }
+    }
+
+    void aboutBox()
+    {
+        {
+            TFrmAnsAbout about;
+            about.show();
+            QCOMPARE(about.lbMessage->text(), QStringLiteral("فايل نمايندگي يافت نشد. "));
+            QVERIFY(about.Image1->pixmap().isNull());
+            QTest::keyClick(&about, Qt::Key_Space);
+            QVERIFY(!about.isVisible());
+        }
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Agent"))));
+        QVERIFY(picture(0x00ff00).save(program.filePath(QStringLiteral("Agent/About.png"))));
+        TFrmAnsAbout about;
+        about.show();
+        QVERIFY(about.lbMessage->text().isEmpty());
+        QVERIFY(!about.Image1->pixmap().isNull());
+        // A click on a label leaves it open; one on the window's own surface closes it.
+        QTest::mouseClick(about.Label2, Qt::LeftButton);
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, about.height() - 2));
+        QVERIFY(!about.isVisible());
+    }
+
+    void historyText()
+    {
+        TFrmAnsHistory window;
+        const QStringList lines = window.Memo1->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("نسخه 5.62.0   1399/02/08"));
+        QVERIFY(lines.contains(QString(80, QLatin1Char('*'))));
+        QCOMPARE(lines.at(1).left(3), QStringLiteral("1. "));
+        QVERIFY(!lines.last().startsWith(QLatin1Char('*')));
+        QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("نسخه 1.0 - ")));
+        QVERIFY(window.Memo1->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TstSkinWindows)
+#include "tst_skinwindows.moc"
