@@ -10,9 +10,9 @@
 // it) into a scratch database and drops it afterwards.
 //
 // The queue as a school's server leaves it after three years: nearly every
-// message sent (97 %) or finally failed (1 %), 1 % never sent and now past
-// its day, a thousand waiting since yesterday or today, a thousand scheduled
-// for the coming days, 1 % marked invalid; calls spread over the same three
+// message sent (97 %) or finally failed (1 %), 2 % never sent and now past
+// their day, a thousand waiting since yesterday or today, a thousand
+// scheduled for the coming days, 1 % marked invalid; calls spread over the same three
 // years (about 900 a day) plus a thousand today; a tenth of the received
 // messages unread.
 //

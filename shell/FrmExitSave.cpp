@@ -99,7 +99,7 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
     SpeedButton2 = new QPushButton(S("..."));
     SpeedButton2->setObjectName(S("SpeedButton2"));
     SpeedButton2->setToolTip(S("تغيير مسير پيش فرض فايل پشتيبان"));
-    SpeedButton2->setFixedWidth(32);
+    SpeedButton2->setFixedWidth(40);
     buttons1->addWidget(BtnOk);
     buttons1->addWidget(BtnClose);
     buttons1->addStretch(1);
@@ -118,7 +118,7 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
     EdtPath->setLayoutDirection(Qt::LeftToRight);
     SpeedButton1 = new QPushButton(S("..."));
     SpeedButton1->setObjectName(S("SpeedButton1"));
-    SpeedButton1->setFixedWidth(32);
+    SpeedButton1->setFixedWidth(40);
     p2->addWidget(EdtPath, 1, 0);
     p2->addWidget(SpeedButton1, 1, 1);
     auto *buttons2 = new QHBoxLayout;
