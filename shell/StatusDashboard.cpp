@@ -231,31 +231,32 @@ bool TStatusDashboard::Refresh()
     if (!db.isOpen())
         m_query.reset();   // a statement prepared on a closed connection is gone with it
     if (db.isOpen() && status != PQTRANS_INERROR && status != PQTRANS_UNKNOWN) {
-        if (!m_query || m_query->driver() != db.driver()) {
-            m_query = std::make_unique<QSqlQuery>(db);
-            // Not forward-only: the driver would read such a result row by row
-            // and keep the connection busy until the query is finished.
-            if (!m_query->prepare(RefreshSql()))
-                m_query.reset();
-        }
-        if (m_query) {
-            if (status == PQTRANS_INTRANS) {
-                // Inside someone's transaction: a failure must not abort it.
-                QSqlQuery sp(db);
-                if (sp.exec(S("SAVEPOINT telvarino_dashboard"))) {
-                    read = runStatement(*m_query, from, to);
-                    sp.exec(read ? S("RELEASE SAVEPOINT telvarino_dashboard")
-                                 : S("ROLLBACK TO SAVEPOINT telvarino_dashboard"));
-                }
-            } else {
-                read = runStatement(*m_query, from, to);
+        const auto attempt = [&] {
+            if (!m_query) {
+                // Not forward-only: the driver would read such a result row by
+                // row and keep the connection busy until the query is finished.
+                m_query = std::make_unique<QSqlQuery>(db);
+                if (!m_query->prepare(RefreshSql()))
+                    return false;
             }
-            // A failed statement may have lost its connection or its prepared
-            // form: prepare it again next time.
-            if (!read) {
-                m_query.reset();
+            return runStatement(*m_query, from, to);
+        };
+        if (status == PQTRANS_INTRANS) {
+            // Inside someone's transaction: a failure (of the preparing as
+            // well) must not abort it.
+            QSqlQuery sp(db);
+            if (sp.exec(S("SAVEPOINT telvarino_dashboard"))) {
+                read = attempt();
+                sp.exec(read ? S("RELEASE SAVEPOINT telvarino_dashboard")
+                             : S("ROLLBACK TO SAVEPOINT telvarino_dashboard"));
             }
+        } else {
+            read = attempt();
         }
+        // A failed statement may have lost its connection or its prepared
+        // form: prepare it again next time.
+        if (!read)
+            m_query.reset();
     }
     // One row in Sms_SmsNumber is the rule; with more the queue counts are
     // not to be trusted (the statement of old failed on them).

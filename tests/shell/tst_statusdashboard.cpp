@@ -250,7 +250,9 @@ private Q_SLOTS:
         QVERIFY(board->Refresh());   // sees the caller's own rows
         QCOMPARE(text("DBText3"), QStringLiteral("1"));
         QVERIFY(exec(QStringLiteral("ALTER TABLE Sms_SMS RENAME TO Sms_SMS_away")));
-        QVERIFY(!board->Refresh());
+        QVERIFY(!board->Refresh());   // the prepared statement fails
+        QCOMPARE(status(), PQTRANS_INTRANS);
+        QVERIFY(!board->Refresh());   // and so does preparing it again
         QCOMPARE(status(), PQTRANS_INTRANS);
         QSqlQuery q;
         QVERIFY2(q.exec(QStringLiteral("SELECT count(*) FROM Sms_RecSMS")) && q.next(), qPrintable(q.lastError().text()));
