@@ -197,7 +197,7 @@ void TFrmExitSave::CompactBeforeBackup()
 {
     showProgress();
     lbMessage->setText(S("در حال مرتب سازي فايل هاي روزانه ..."));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool ok = false;
     if (DMAnsMain) {
         DMAnsMain->qrCompressDB->setParam(S("Ar_DataBase"), LoginContext().DbName);
@@ -238,7 +238,7 @@ void TFrmExitSave::BtnOkClick()
         accept();
         return;
     }
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool found = false;
     const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(S("Backup"), &found).trimmed() : QString();
     if (!found || folder.isEmpty()) {
@@ -246,7 +246,9 @@ void TFrmExitSave::BtnOkClick()
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }
-    if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+    // A folder relative to nothing in particular (a path of another system,
+    // "D:\Dorv.Back") would land wherever the program happens to run.
+    if (QDir::isRelativePath(folder) || (!QDir(folder).exists() && !QDir().mkdir(folder))) {
         MessageDlgPersian(QString(), S(NoFolderText), mbOK, mtWarning);
         PageControl1->setCurrentWidget(TabSheet2);
         return;
@@ -254,7 +256,7 @@ void TFrmExitSave::BtnOkClick()
     CompactBeforeBackup();
     const QString fileName = BackupFileName(folder, QDateTime::currentDateTime());
     lbMessage->setText(fileName);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
     if (!RunBackup(fileName, &error))
         MessageDlgPersian(QString(), S("خطا در عمليات پشتيبان گيري !"), mbOK, mtError);

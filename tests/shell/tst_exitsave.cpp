@@ -158,12 +158,21 @@ private Q_SLOTS:
         QVERIFY(second.backupFileWritten() != written);
     }
 
-    void folderThatCannotBeCreated()
+    void folderThatCannotBeUsed_data()
     {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("below a file") << temp.filePath(QStringLiteral("plain-file/sub"));
+        QTest::newRow("two levels missing") << temp.filePath(QStringLiteral("a/b"));
+        QTest::newRow("path of another system") << QStringLiteral("D:\\Dorv.Back");
+        QTest::newRow("empty") << QString();
+    }
+    void folderThatCannotBeUsed()
+    {
+        QFETCH(QString, folder);
         QFile file(temp.filePath(QStringLiteral("plain-file")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(DMAnsMain->SetConfigValue(QStringLiteral("Backup"), file.fileName() + QStringLiteral("/sub")));
+        QVERIFY(DMAnsMain->SetConfigValue(QStringLiteral("Backup"), folder));
         TFrmExitSave window;
         window.show();
         MessageDlgScript::Scope answers;
@@ -171,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(answers.texts(), QStringList{noFolder});
         QVERIFY(window.isVisible());
         QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet2);
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("D:\\Dorv.Back"))));
     }
 
     // A failed backup is said, and the station closes all the same.
