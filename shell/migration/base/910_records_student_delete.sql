@@ -1,0 +1,44 @@
+-- Deleting a student with everything the database holds about him, in every
+-- school year. It comes after the tables of every subsystem it empties.
+
+-- A member's rows are found by Student_Ref in each of these tables, both by
+-- this deletion and by the foreign keys' checks when the member row goes.
+CREATE INDEX IX_Ans_StdEnzebat_Student ON Ans_StdEnzebat (Student_Ref);
+CREATE INDEX IX_Ans_TmpAverageClass_Student ON Ans_TmpAverageClass (Student_Ref);
+CREATE INDEX IX_Ans_TmpAverageLesson_Student ON Ans_TmpAverageLesson (Student_Ref);
+CREATE INDEX IX_Temp_KarnameTosifiScore_Student ON Temp_KarnameTosifiScore (Student_Ref);
+CREATE INDEX IX_Ans_IncomeCall_Student ON Ans_IncomeCall (Student_Ref);
+CREATE INDEX IX_Ans_IncomeCallDetail_Call ON Ans_IncomeCallDetail (Call_Ref);
+CREATE INDEX IX_Sms_SMS_Student ON Sms_SMS (Student_Ref);
+CREATE INDEX IX_Sms_RecSMS_Student ON Sms_RecSMS (Student_Ref);
+CREATE INDEX IX_Sal_StdPayRoll_Student ON Sal_StdPayRoll (Student_Ref);
+CREATE INDEX IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
+CREATE INDEX IX_Sal_Check_Student ON Sal_Check (Student_Ref);
+
+-- Ans_DelStudent: the dependants first (a call's details before the call),
+-- the member row last. One statement: when any step fails, nothing of the
+-- student is deleted.
+CREATE FUNCTION Ans_DelStudent(Ar_Student_Ref integer)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM Ans_ReportStd WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_StudentHistory WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_TmpAverageClass WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_TmpAverageLesson WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Sal_StdPayRoll WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Sal_Check WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Sal_Liquid WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Temp_KarnameTosifiScore WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Temp_KarnameTosifi WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_IO WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_IncomeCallDetail
+     WHERE Call_Ref IN (SELECT c.Call_Id FROM Ans_IncomeCall c WHERE c.Student_Ref = Ar_Student_Ref);
+    DELETE FROM Ans_IncomeCall WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_Score WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_StdEnzebat WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_StdVahed WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Sms_RecSMS WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Sms_SMS WHERE Student_Ref = Ar_Student_Ref;
+    DELETE FROM Ans_Student WHERE Student_Id = Ar_Student_Ref;
+END;
+$$;
