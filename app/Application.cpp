@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QMainWindow>
-#include <QLabel>
+#include <memory>
+
+#include "FrmMain.h"
+#include "WindowRegistry.h"
 
 #include "ReportSupport.h"
 #include "RecordsWindows.h"
@@ -36,9 +38,13 @@ int Application::run(QApplication &app)
 {
     configure(app);
     registerAllWindows();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("تلوارينو"));
-    window.setCentralWidget(new QLabel(QStringLiteral("ایستگاه مدیریت مدرسه"), &window));
-    window.showMaximized();
+    TFrmMain main;
+    if (!main.StartUp())
+        return 0;
+    // Two windows that live hidden for the whole run: the web-portal upload
+    // (it takes the school and year when it is made) and the canteen settings.
+    std::unique_ptr<QWidget> webService(CreateFormByClass(QStringLiteral("TFrmTaviloWebService"), nullptr));
+    std::unique_ptr<QWidget> boofeSetting(CreateFormByClass(QStringLiteral("TFrmAnsBoofeSetting"), nullptr));
+    main.showMaximized();
     return app.exec();
 }

@@ -83,6 +83,12 @@ bool IsWindowClassRegistered(const QString &className)
     return registry().contains(className);
 }
 
+QWidget *CreateFormByClass(const QString &className, QWidget *owner)
+{
+    const auto it = registry().constFind(className);
+    return it == registry().cend() ? nullptr : (*it)(owner);
+}
+
 QStringList RegisteredWindowClasses()
 {
     QStringList names = registry().keys();

@@ -31,6 +31,9 @@ void RegisterWindowClass(const QString &className)
     RegisterWindowClass(className, [](QWidget *owner) -> QWidget * { return new T(owner); });
 }
 bool IsWindowClassRegistered(const QString &className);
+// A new window of the class registered under the name, not shown; nullptr
+// (and nothing shown) when the name is not registered. The caller owns it.
+QWidget *CreateFormByClass(const QString &className, QWidget *owner);
 QStringList RegisteredWindowClasses();
 
 // Opens the window modally above the active window and frees it afterwards.
