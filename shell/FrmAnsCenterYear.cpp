@@ -54,7 +54,9 @@ TFrmAnsCenterYear::TFrmAnsCenterYear(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
 
     dbgCenter = grid(this);
+    dbgCenter->setObjectName(QStringLiteral("dbgCenter"));
     dbgYear = grid(this);
+    dbgYear->setObjectName(QStringLiteral("dbgYear"));
     m_centerModel = new TDataSetModel(DMAnsMain->qrCenterList, this);
     m_centerModel->setColumns({QStringLiteral("CenterName")}, {S("نام مركز")});
     m_centerModel->setReadOnly(true);
@@ -67,7 +69,9 @@ TFrmAnsCenterYear::TFrmAnsCenterYear(QWidget *parent)
     m_yearModel->attachView(dbgYear);
 
     BtnOk = new QPushButton(S("تاييد F2"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BitBtn8 = new QPushButton(S("انصراف"), this);
+    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
     BtnOk->setAutoDefault(false);
     BitBtn8->setAutoDefault(false);
     SpeedButton2 = new QToolButton(this);
