@@ -14,13 +14,16 @@
 #include "IniFile.h"
 #include "KvpBusy.h"
 #include "LoginContext.h"
+#include "MainShutdown.h"
 #include "Machine.h"
 #include "MainDM.h"
 #include "MainMenuItem.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
+#include "SkinData.h"
 #include "SqlCommand.h"
 #include "StationCommand.h"
+#include "StatusDashboard.h"
 #include "SysUtil.h"
 #include "WindowRegistry.h"
 
@@ -102,10 +105,6 @@ TFrmMain::TFrmMain(QWidget *parent)
     buildClientArea();
     buildStatusBar();
     buildPopup();
-    TimerRefresh = new QTimer(this);
-    TimerRefresh->setObjectName(QStringLiteral("TimerRefresh"));
-    TimerRefresh->setInterval(5000);
-    connect(TimerRefresh, &QTimer::timeout, this, &TFrmMain::TimerRefreshTimer);
     // Every feature off: it only takes the window out of the stay-on-top
     // layer, so the station never covers the user's other programs.
     FormEx1 = new TFormEx(this);
@@ -113,11 +112,10 @@ TFrmMain::TFrmMain(QWidget *parent)
 
 TFrmMain::~TFrmMain()
 {
-    if (!m_closed) {
-        delete DMAnsSdi;
-        delete DMAnsMain;
-        delete DMMain;
-    }
+    // Whatever a failed shutdown left behind (each module clears its pointer).
+    delete DMAnsSdi;
+    delete DMAnsMain;
+    delete DMMain;
 }
 
 // --- the window ---------------------------------------------------------------
@@ -258,8 +256,10 @@ void TFrmMain::buildClientArea()
     left->setFixedWidth(184);
     AdvPanelGroup3 = left;
     auto *leftLayout = new QVBoxLayout(left);
-    m_dashboardLayout = new QVBoxLayout;
-    leftLayout->addLayout(m_dashboardLayout);
+    Dashboard = new TStatusDashboard(left);
+    Dashboard->setObjectName(QStringLiteral("Dashboard"));
+    TimerRefresh = Dashboard->TimerRefresh;
+    leftLayout->addWidget(Dashboard);
     leftLayout->addStretch();
     auto *panel9 = new QFrame(left);
     panel9->setObjectName(QStringLiteral("AdvPanel9"));
@@ -282,6 +282,9 @@ void TFrmMain::buildClientArea()
     clockLayout->addWidget(LbDay);
     clockLayout->addWidget(LBDate);
     leftLayout->addWidget(panel9);
+    Dashboard->setDateLabel(LBDate);
+    Dashboard->setCallReportAction(Action(QStringLiteral("ActAnsTelRepCall")));
+    Dashboard->setReceivedReportAction(Action(QStringLiteral("ActSmsRepRec")));
 
     row->addWidget(right);
     row->addWidget(centre, 1);
@@ -354,14 +357,8 @@ void TFrmMain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce && !m_ended) {
         m_shownOnce = true;
-        TimerRefresh->start();
+        Dashboard->Start();
     }
-}
-
-void TFrmMain::TimerRefreshTimer()
-{
-    if (m_dashboard)
-        QMetaObject::invokeMethod(m_dashboard, "Refresh");
 }
 
 // --- commands -----------------------------------------------------------------
@@ -452,7 +449,7 @@ void TFrmMain::LoadBackground()
 void TFrmMain::EndStation()
 {
     m_ended = true;
-    TimerRefresh->stop();
+    Dashboard->Stop();
     delete DMAnsSdi;
     delete DMAnsMain;
     delete DMMain;
@@ -542,6 +539,8 @@ bool TFrmMain::StartUp()
         splash.exec();
     }
     LoadBackground();
+    // The skin the user chose last time (none until one is chosen).
+    SkinData1().ApplySavedSkin();
     setWindowTitle(S("مدرسه تاويلو ") + Version());
 
     // The station code: this workstation's address, kept where every routine reads it.
@@ -862,32 +861,13 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 bool TFrmMain::FormCloseQuery()
 {
     m_closing = true;
-    const QString name = QStringLiteral("TFrmExitSave");
-    std::unique_ptr<QWidget> window(CreateFormByClass(name, nullptr));
-    if (!window) {
-        MessageDlgPersian(S("خطاي سيستمي"), S("كلاس پيدا نشد !"), mbOK, mtWarning);
-        m_closing = false;
-        return true;
-    }
-    bool close = true;
-    if (auto *dialog = qobject_cast<QDialog *>(window.get()))
-        close = dialog->exec() != QDialog::Rejected;
+    const bool close = MainShutdown::CloseQuery();
     m_closing = false;
     return close;
 }
 
 void TFrmMain::FormClose()
 {
-    if (DMAnsMain)
-        DMAnsMain->WriteAuditLog(S("خروج از برنامه"));
-    TimerRefresh->stop();
-    if (DMMain) {
-        auto *sdi = DMAnsSdi ? DMAnsSdi : new TDMAnsSdi;
-        sdi->QrDelAction->setParam(QStringLiteral("Ar_StationCode"), LoginContext().StationCode);
-        sdi->QrDelAction->execute();
-    }
-    delete DMAnsSdi;
-    delete DMAnsMain;
-    delete DMMain;
+    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, nullptr, DMMain});
     m_closed = true;
 }

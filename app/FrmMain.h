@@ -8,9 +8,9 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
-class QVBoxLayout;
 class TClock;
 class TFormEx;
+class TStatusDashboard;
 struct TStationCommand;
 
 // TFrmMain: the frame of a running station. StartUp() brings the station up
@@ -49,8 +49,6 @@ public:
     // Runs a command as its menu item would.
     void RunCommand(const TStationCommand &command);
 
-    // The host of the status dashboard in the left column.
-    QVBoxLayout *DashboardLayout() const { return m_dashboardLayout; }
 
     // The program started when no connection can be made ("SqlSetup" beside
     // the program); tests replace it so nothing is started.
@@ -71,7 +69,8 @@ public:
     QToolButton *BtnScore;
     QToolButton *BtnIOReport;
     QToolButton *SpeedButton3;
-    QTimer *TimerRefresh;
+    TStatusDashboard *Dashboard;   // left column, above the clock
+    QTimer *TimerRefresh;          // the dashboard's 5-second timer
     TFormEx *FormEx1;
 
     QLabel *StatusPanel(int index) const;
@@ -100,12 +99,9 @@ private:
     void FailStartUp(const QString &error);
     void ApplyRights(const QSet<QString> *granted);
     void LoadBackground();
-    void TimerRefreshTimer();
     static QString PerUserFolder();
 
-    QVBoxLayout *m_dashboardLayout = nullptr;
     QList<QLabel *> m_statusPanels;
-    QWidget *m_dashboard = nullptr;
     bool m_ended = false;
     bool m_shownOnce = false;
     bool m_closing = false;

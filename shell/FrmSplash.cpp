@@ -1,6 +1,6 @@
 #include "FrmSplash.h"
 
-#include "ProgramFolder.h"
+#include "AgentResource.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -16,24 +16,6 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 
 void TFrmSplash::setTickInterval(int ms) { g_tick = ms > 0 ? ms : 1000; }
 int TFrmSplash::tickInterval() { return g_tick; }
-
-QPixmap TFrmSplash::AgentPicture(const QString &name)
-{
-    const QDir folder(ProgramFolder::file(QStringLiteral("Agent")));
-    if (!folder.exists())
-        return {};
-    const QStringList files = folder.entryList(QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const QFileInfo info(file);
-        if (info.completeBaseName().compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        QImageReader reader(folder.filePath(file));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return QPixmap::fromImage(image);
-    }
-    return {};
-}
 
 TFrmSplash::TFrmSplash(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
@@ -81,9 +63,9 @@ TFrmSplash::TFrmSplash(QWidget *parent)
 void TFrmSplash::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    const QPixmap picture = AgentPicture(QStringLiteral("Splash"));
-    if (picture.isNull())
-        lbMessage->setText(S("فايل نمايندگي يافت نشد. "));
+    QPixmap picture;
+    if (!LoadAgentBitmap(QStringLiteral("Splash"), &picture))
+        lbMessage->setText(AgentMissingText());
     else
         Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Gauge1->setRange(0, 100);

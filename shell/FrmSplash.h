@@ -7,8 +7,8 @@ class QTimer;
 
 // TFrmSplash: the picture the station shows for about five seconds while it
 // starts. The picture comes from the installation's agent file beside the
-// program (AgentPicture); without it the window says that the agent file was
-// not found and the start goes on.
+// program; without it the window says that the agent file was
+// not found and the start goes on (AgentResource.h).
 class TFrmSplash : public QDialog
 {
     Q_OBJECT
@@ -18,11 +18,6 @@ public:
     // The timer's step in milliseconds (1000; tests make it shorter).
     static void setTickInterval(int ms);
     static int tickInterval();
-
-    // A picture of the agent file: "Agent/<name>.png" (or any picture format
-    // Qt reads, name matched without case) beside the program. A null pixmap
-    // when it is missing or unreadable.
-    static QPixmap AgentPicture(const QString &name);
 
     QLabel *Image1;
     QProgressBar *Gauge1;

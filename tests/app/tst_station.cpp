@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +15,7 @@
 #include "AnsSdiDM.h"
 #include "DataSet.h"
 #include "FrmAnsCenterYear.h"
+#include "FrmExitSave.h"
 #include "FrmLogIn.h"
 #include "FrmMain.h"
 #include "FrmSplash.h"
@@ -25,6 +27,7 @@
 #include "ProgramFolder.h"
 #include "ShellWindows.h"
 #include "StationCommand.h"
+#include "StatusDashboard.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
 
@@ -285,15 +288,36 @@ private Q_SLOTS:
         QCOMPARE(ctx.ActionCaption, S("تعريف سال تحصيلي"));
         QCOMPARE(texts(answers), QStringList({S("كلاس پيدا نشد !"), S("كلاس پيدا نشد !")}));
 
-        // Closing: the exit, the audit row, the station's commands gone, its login row kept.
+        // Closing asks the exit window: Esc keeps the station running; leaving
+        // without a backup closes it with the audit row, the station's
+        // commands gone and its login row kept.
         w.show();
         QVERIFY(w.TimerRefresh->isActive());
+        // The dashboard sits in the left column and reads the start-up date.
+        QVERIFY(w.AdvPanelGroup3->isAncestorOf(w.Dashboard));
+        QVERIFY(w.Dashboard->Refresh());
         MessageDlgScript::clearRecorded();
+        {
+            ModalDriver exit;
+            exit.add("TFrmExitSave", [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+            exit.start();
+            QVERIFY(!w.close());
+            QCOMPARE(exit.done(), 1);
+            QVERIFY(w.isVisible() && DMAnsMain);
+        }
+        ModalDriver exit;
+        exit.add("TFrmExitSave", [](QWidget *d) {
+            static_cast<TFrmExitSave *>(d)->rbNoBackup->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F2);
+        });
+        exit.start();
         QVERIFY(w.close());
+        QCOMPARE(exit.done(), 1);
+        QVERIFY(answers.messages().isEmpty());
         QVERIFY(!w.TimerRefresh->isActive());
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Lev_StationAct WHERE StationCode = '%1'").arg(code)).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Lev_StationStat WHERE StationCode = '%1'").arg(code)).toInt(), 1);
-        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Log WHERE rtrim(xDescLOg) = 'خروج از برنامه' AND User_Ref = 100100")).toInt(), 1);
+        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Log WHERE xDescLOg LIKE '%خروج از برنامه%' AND User_Ref = 100100")).toInt(), 1);
     }
 
     void userWithGrantsSeesOnlyThem()
@@ -338,6 +362,12 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_F1);
         QCOMPARE(texts(answers), QStringList({S("فايل راهنما موجود نمي باشد !")}));
         QCOMPARE(ctx.ActionCaption, S("راهنما"));
+        ModalDriver exit;
+        exit.add("TFrmExitSave", [](QWidget *d) {
+            static_cast<TFrmExitSave *>(d)->rbNoBackup->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F2);
+        });
+        exit.start();
         QVERIFY(w.close());
     }
 
