@@ -266,6 +266,29 @@ QString LikeCondition(const QString &expression, const QString &typed, TLikeMatc
     return expression + QStringLiteral(" Like ") + QuotedLikePattern(typed, match, db);
 }
 
+QString FoldSearchLetters(const QString &text)
+{
+    QString out = text.toLower();
+    for (QChar &c : out) {
+        if (c == QChar(0x064A) || c == QChar(0x0649))
+            c = QChar(0x06CC);   // Arabic yeh, alef maksura -> Persian yeh
+        else if (c == QChar(0x0643))
+            c = QChar(0x06A9);   // Arabic kaf -> keheh
+    }
+    return out;
+}
+
+QString FoldedLikeCondition(const QString &expression, const QString &typed, TLikeMatch match, const QSqlDatabase &db)
+{
+    // The same letters as FoldSearchLetters, as code points so the statement
+    // is the same whatever the source's encoding.
+    const QString from = QString(QChar(0x064A)) + QChar(0x0649) + QChar(0x0643);
+    const QString to = QString(QChar(0x06CC)) + QChar(0x06CC) + QChar(0x06A9);
+    return QStringLiteral("translate(lower(") + expression + QStringLiteral("), ") + QuotedSqlValue(from, db)
+        + QStringLiteral(", ") + QuotedSqlValue(to, db) + QStringLiteral(") Like ")
+        + QuotedLikePattern(FoldSearchLetters(typed), match, db);
+}
+
 QString CheckedIdList(const QListWidget *list)
 {
     QString ids;

@@ -47,6 +47,14 @@ QString QuotedLikePattern(const QString &typed, TLikeMatch match = lmContains,
 // expression + " Like " + the quoted pattern, e.g. Family Like '%علي%'.
 QString LikeCondition(const QString &expression, const QString &typed, TLikeMatch match = lmContains,
                       const QSqlDatabase &db = QSqlDatabase::database());
+// The same condition for a search box as the office reads it: the Arabic and
+// Persian forms of yeh (ي ى ی) and of kaf (ك ک) count as one letter and
+// Latin letters match in either case. Column and typed text are both folded:
+// translate(lower(expression), ...) Like the folded, quoted pattern.
+QString FoldedLikeCondition(const QString &expression, const QString &typed, TLikeMatch match = lmContains,
+                            const QSqlDatabase &db = QSqlDatabase::database());
+// The text folded the way FoldedLikeCondition folds a column.
+QString FoldSearchLetters(const QString &text);
 // Any value as a SQL literal written by the driver.
 QString QuotedSqlValue(const QVariant &value, const QSqlDatabase &db = QSqlDatabase::database());
 

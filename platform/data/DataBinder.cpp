@@ -120,6 +120,9 @@ void TDataBinder::show(Binding &b)
         QVariant shown = v;
         if (v.isNull() || !v.canConvert(p.metaType()))
             shown = QVariant(p.metaType());
+        else if (v.typeId() == QMetaType::Double && p.metaType().id() == QMetaType::QString)
+            // Plain digits: a member code of 100000 reads "100000", never "1e+05".
+            shown = QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
         else
             shown.convert(p.metaType());
         if (b.widget->property(b.property.constData()) != shown)

@@ -215,6 +215,36 @@ private Q_SLOTS:
         QCOMPARE(ds.rowCount(), 10);
     }
 
+    // A search box's condition: either form of yeh and keh, Latin in any case.
+    void foldedSearchConditions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("persian yeh") << "علی" << int(lmExact) << QList<int>{4, 5};
+        QTest::newRow("arabic yeh") << "علي" << int(lmExact) << QList<int>{4, 5};
+        QTest::newRow("persian keh") << "کر" << int(lmStartsWith) << QList<int>{6, 7};
+        QTest::newRow("arabic keh") << "كري" << int(lmStartsWith) << QList<int>{6, 7};
+        QTest::newRow("latin case") << "SAND" << int(lmStartsWith) << QList<int>{8};
+        QTest::newRow("apostrophe") << "o'br" << int(lmContains) << QList<int>{1};
+        QTest::newRow("backslash") << "A\\B" << int(lmExact) << QList<int>{2};
+        QTest::newRow("injection") << "x' OR '1'='1" << int(lmContains) << QList<int>{};
+        QTest::newRow("underscore") << "a_" << int(lmStartsWith) << QList<int>{9};
+    }
+    void foldedSearchConditions()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, match);
+        QFETCH(QList<int>, ids);
+        TDataSet ds;
+        ds.setSql({"SELECT Id FROM q_people", "WHERE Brand <> 'z'", "ORDER BY Id"});
+        AddWhereCondition(&ds, FoldedLikeCondition("Name", typed, TLikeMatch(match)), "AND");   // closed: stays closed
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QList<int> got;
+        for (ds.first(); !ds.atEnd(); ds.next()) got << ds.value("id").toInt();
+        QCOMPARE(got, ids);
+    }
+
     void plainTextLooksAsTyped()
     {
         QCOMPARE(LikeCondition("Family", "احمدي"), QString("Family Like '%احمدي%'"));

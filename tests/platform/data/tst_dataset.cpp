@@ -381,6 +381,27 @@ private Q_SLOTS:
         QVERIFY(!ds.isActive());
     }
 
+    void binderShowsFloatsAsPlainDigits()
+    {
+        // Member codes are floating-point columns: an edit shows 100000 as
+        // typed, not in exponent form.
+        TDataSet ds;
+        ds.setSql({"SELECT 100000::double precision AS a, 12345678::double precision AS b,"
+                   " 12.5::double precision AS c"});
+        QVERIFY(ds.open());
+        QWidget w;
+        auto *a = new QLineEdit(&w);
+        auto *b = new QLineEdit(&w);
+        auto *c = new QLineEdit(&w);
+        TDataBinder binder(&ds);
+        QVERIFY(binder.bind(a, "a") && binder.bind(b, "b") && binder.bind(c, "c"));
+        QCOMPARE(a->text(), QString("100000"));
+        QCOMPARE(b->text(), QString("12345678"));
+        QCOMPARE(c->text(), QString("12.5"));
+        a->setText("200000");
+        QCOMPARE(ds.value("a").toDouble(), 200000.0);
+    }
+
     void command()
     {
         TSqlCommand cm;
