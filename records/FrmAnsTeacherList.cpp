@@ -1,0 +1,170 @@
+#include "FrmAnsTeacherList.h"
+#include "AnsMainDM.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "FrmAnsTeacherDef.h"
+#include "KvpEditBox.h"
+#include "MessageDlgPersian.h"
+#include "QueryText.h"
+#include "SqlCommand.h"
+#include "WindowRegistry.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+}
+
+TFrmAnsTeacherList::TFrmAnsTeacherList(QWidget *parent)
+    : TFrmList(parent)
+{
+    setObjectName(S("FrmAnsTeacherList"));
+    setWindowTitle(S("ليست پرسنل"));
+    HelpPage = S("Paye_Personel.html");
+    resize(760, 520);
+
+    setListQuery(DMAnsMain->qrTeacher);
+    setGridColumns({S("Selected"), S("Family"), S("Name"), S("Code"), S("KartNumber"), S("JobName_Ref")},
+                   {S("عمليات"), S("نام خانوادگي"), S("نام"), S("کد عضويت"), S("كارت حضور و غياب"), S("شغل")},
+                   {6, 22, 16, 10, 14, 18});
+    // Codes are floating-point numbers in the table; they read as plain digits.
+    gridModel()->setFormatter(S("Code"), [](const QVariant &v) -> QVariant {
+        return v.isNull() ? QVariant() : QVariant(QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest));
+    });
+    DMAnsMain->InstallFieldTexts(gridModel());
+
+    cmOneDel->setSql({S("DELETE FROM Ans_Student"), S("WHERE Student_Id = :Ar_Student_Ref"),
+                      S("           AND PersonType = 1")});
+
+    // The search boxes stand over the columns they search.
+    auto *top = static_cast<QHBoxLayout *>(pnlTopSrch->layout());
+    const struct {
+        TKvpEditBox **box;
+        const char *name;
+        const char *hint;
+        int width;
+    } boxes[] = {
+        {&SrchFamily, "SrchFamily", "نام خانوادگي", 150}, {&SrchName, "SrchName", "نام", 110},
+        {&SrchCode, "SrchCode", "کد عضويت", 80},         {&SrchKart, "SrchKart", "كارت حضور و غياب", 120},
+        {&SrchJob, "SrchJob", "شغل", 120},
+    };
+    int at = 1;   // after "همه"
+    for (const auto &b : boxes) {
+        auto *box = new TKvpEditBox(pnlTopSrch);
+        box->setObjectName(S(b.name));
+        box->setPlaceholderText(S(b.hint));
+        box->setToolTip(S("جستجو در ") + S(b.hint));
+        box->setFixedWidth(b.width);
+        box->setClearButtonEnabled(true);
+        top->insertWidget(at++, box);
+        connect(box, &QLineEdit::textChanged, this, &TFrmAnsTeacherList::SrchFamilyChange);
+        *b.box = box;
+    }
+
+    PopupMenu1->addSeparator();
+    N1 = PopupMenu1->addAction(S("انتقال اطلاعات از ليست ..."));
+    N1->setObjectName(S("N1"));
+    connect(N1, &QAction::triggered, this, &TFrmAnsTeacherList::N1Click);
+}
+
+void TFrmAnsTeacherList::FormShow()
+{
+    TDataSet *qr = DMAnsMain->qrTeacher;
+    m_keptSql = qr->sqlText();
+    m_keptSqlValid = true;
+    KeyFieldName = S("Student_Id");
+    TFrmList::FormShow();
+    DMAnsMain->qrJobList->open();
+    DMAnsMain->qrGrpKariList->open();
+    SrchFamily->setFocus();
+}
+
+void TFrmAnsTeacherList::FormClose()
+{
+    TFrmList::FormClose();
+    DMAnsMain->qrJobList->close();
+    if (m_keptSqlValid) {
+        DMAnsMain->qrTeacher->close();
+        DMAnsMain->qrTeacher->setSqlText(m_keptSql);
+    }
+    DMAnsMain->qrGrpKariList->close();
+}
+
+QString TFrmAnsTeacherList::StaffSearchCondition() const
+{
+    // The terms in the order code, family name, name, card number, job;
+    // every one a prefix match. A box holding only blanks adds nothing.
+    const struct {
+        const TKvpEditBox *box;
+        QString expression;
+    } terms[] = {
+        // The code as a whole number's digits: the text form of a large
+        // floating-point value would be in exponent form.
+        {SrchCode, S("round(Code::numeric)::text")},
+        {SrchFamily, S("Family")},
+        {SrchName, S("Name")},
+        {SrchKart, S("KartNumber")},
+        {SrchJob, S("JobName_Ref")},
+    };
+    QStringList parts;
+    for (const auto &t : terms) {
+        const QString typed = t.box ? t.box->text().trimmed() : QString();
+        if (!typed.isEmpty())
+            parts << FoldedLikeCondition(t.expression, typed, lmStartsWith);
+    }
+    return parts.isEmpty() ? QString() : S("(") + parts.join(S(" AND ")) + S(")");
+}
+
+void TFrmAnsTeacherList::ApplyStaffListSearch()
+{
+    TDataSet *qr = DMAnsMain->qrTeacher;
+    qr->close();
+    if (m_keptSqlValid)
+        qr->setSqlText(m_keptSql);
+    const QString condition = StaffSearchCondition();
+    if (!condition.isEmpty())
+        AddWhereCondition(qr, condition, S("AND"));   // within the school: the school's condition stays
+    if (!qr->open())
+        MessageDlgPersian(QString(), S("اشكال در باز كردن فرم"), mbOK, mtError);
+}
+
+void TFrmAnsTeacherList::SrchFamilyChange()
+{
+    ApplyStaffListSearch();
+}
+
+void TFrmAnsTeacherList::openDefinition(bool insert)
+{
+    TDataSet *qr = DMAnsMain->qrTeacher;
+    if (!qr->isActive() || (!insert && qr->isEmpty()))
+        return;
+    QPointer<TFrmAnsTeacherDef> def = new TFrmAnsTeacherDef(this);
+    def->Tag = 1;
+    if (insert)
+        TFrmList::NInsertClick();
+    else
+        TFrmList::NEditClick();
+    def->exec();
+    delete def;   // frees itself on closing; this covers a window that never showed
+}
+
+void TFrmAnsTeacherList::NInsertClick()
+{
+    openDefinition(true);
+}
+
+void TFrmAnsTeacherList::NEditClick()
+{
+    openDefinition(false);
+}
+
+void TFrmAnsTeacherList::N1Click()
+{
+    ShowFormModalByClass(S("TFrmAnsGetFileListStdName"));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "FrmList.h"
+
+class QAction;
+class TKvpEditBox;
+
+// The school's staff (teachers and other personnel: members whose PersonType
+// is 1), discharged, disabled and SMS-only ones included, over the central
+// module's qrTeacher. Ins and F12 open TFrmAnsTeacherDef on the shared row;
+// Ctrl+D deletes the marked members' own rows (a member that other tables
+// still hold is refused). The five search boxes narrow the list within the
+// school as the user types.
+class TFrmAnsTeacherList : public TFrmList
+{
+    Q_OBJECT
+public:
+    explicit TFrmAnsTeacherList(QWidget *parent = nullptr);
+
+    TKvpEditBox *SrchFamily = nullptr;
+    TKvpEditBox *SrchName = nullptr;
+    TKvpEditBox *SrchCode = nullptr;
+    TKvpEditBox *SrchKart = nullptr;
+    TKvpEditBox *SrchJob = nullptr;
+    QAction *N1 = nullptr;   // "انتقال اطلاعات از ليست ..."
+
+    void FormShow() override;
+    void FormClose() override;
+    void NInsertClick() override;
+    void NEditClick() override;
+    void SrchFamilyChange();
+    void N1Click();
+
+    // The condition the search boxes give, "" when they hold nothing but
+    // blanks. Typed text is quoted by the driver; the code is matched as a
+    // whole number, so "12" finds 12, 120 and 1234 but not 312.
+    QString StaffSearchCondition() const;
+    void ApplyStaffListSearch();
+
+private:
+    void openDefinition(bool insert);
+
+    QString m_keptSql;
+    bool m_keptSqlValid = false;
+};
