@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <memory>
+#include <QScreen>
 
 #include "FrmMain.h"
+#include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
@@ -17,6 +19,7 @@ void Application::configure(QApplication &app)
     app.setOrganizationName(QStringLiteral("Telvarino"));
     app.setApplicationVersion(QStringLiteral(TELVARINO_VERSION));
     app.setLayoutDirection(Qt::RightToLeft);
+    app.setStyle(new TRtlMenuStyle);
     const QStringList families = QFontDatabase::families();
     for (const QString &family : {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Nazli")}) {
         if (families.contains(family)) {
@@ -45,6 +48,9 @@ int Application::run(QApplication &app)
     // (it takes the school and year when it is made) and the canteen settings.
     std::unique_ptr<QWidget> webService(CreateFormByClass(QStringLiteral("TFrmTaviloWebService"), nullptr));
     std::unique_ptr<QWidget> boofeSetting(CreateFormByClass(QStringLiteral("TFrmAnsBoofeSetting"), nullptr));
+    // Maximised; where no window manager does it, the window still covers the screen.
+    if (main.screen())
+        main.setGeometry(main.screen()->availableGeometry());
     main.showMaximized();
     return app.exec();
 }

@@ -225,7 +225,7 @@ void TFrmMain::buildClientArea()
     BtnSearch = button("BtnSearch", "ActAnsAmalSearch", QStyle::SP_FileDialogContentsView);
     BtnScore = button("BtnScore", "ActAnsAmalScore", QStyle::SP_FileDialogDetailedView);
     BtnIOReport = button("BtnIOReport", "ActAnsIOReport", QStyle::SP_FileDialogListView);
-    SpeedButton3 = button("SpeedButton3", "ActAnsHlpHelp", QStyle::SP_DialogHelpButton);
+    SpeedButton3 = button("SpeedButton3", "ActAnsHlpHelp", QStyle::SP_MessageBoxQuestion);
     rightLayout->addStretch();
 
     // Centre: the background picture.
@@ -247,7 +247,7 @@ void TFrmMain::buildClientArea()
     Image4->setFont(logo);
     Image4->setStyleSheet(QStringLiteral("color: #1f4e8c; margin: 12px;"));
     centreLayout->addWidget(ImgBackGround, 0, 0);
-    centreLayout->addWidget(Image4, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    centreLayout->addWidget(Image4, 0, 0, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute);
 
     // Left column: the dashboard, the clock and the start-up date.
     auto *left = new QFrame(central);
@@ -256,6 +256,7 @@ void TFrmMain::buildClientArea()
     left->setFixedWidth(184);
     AdvPanelGroup3 = left;
     auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(2, 4, 2, 4);
     Dashboard = new TStatusDashboard(left);
     Dashboard->setObjectName(QStringLiteral("Dashboard"));
     TimerRefresh = Dashboard->TimerRefresh;

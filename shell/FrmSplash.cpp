@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,6 +64,8 @@ TFrmSplash::TFrmSplash(QWidget *parent)
 void TFrmSplash::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     QPixmap picture;
     if (!LoadAgentBitmap(QStringLiteral("Splash"), &picture))
         lbMessage->setText(AgentMissingText());
