@@ -1,11 +1,41 @@
 #include "RecordsWindows.h"
 
+#include "FrmAnsCenterDef.h"
+#include "FrmAnsCenterList.h"
+#include "FrmAnsClassDef.h"
+#include "FrmAnsClassList.h"
+#include "FrmAnsPayeDef.h"
+#include "FrmAnsPayeList.h"
+#include "FrmAnsReshteDef.h"
+#include "FrmAnsReshteList.h"
+#include "FrmAnsShakheDef.h"
+#include "FrmAnsShakheList.h"
 #include "FrmAnsStudentList.h"
 #include "FrmAnsTeacherList.h"
+#include "FrmAnsTermDef.h"
+#include "FrmAnsTermList.h"
+#include "FrmAnsYearDef.h"
+#include "FrmAnsYearList.h"
 #include "WindowRegistry.h"
 
 void registerRecordsWindows()
 {
     RegisterWindowClass<TFrmAnsStudentList>(QStringLiteral("TFrmAnsStudentList"));
     RegisterWindowClass<TFrmAnsTeacherList>(QStringLiteral("TFrmAnsTeacherList"));
+    // Schools, school years and half-years.
+    RegisterWindowClass<TFrmAnsCenterList>(QStringLiteral("TFrmAnsCenterList"));
+    RegisterWindowClass<TFrmAnsCenterDef>(QStringLiteral("TFrmAnsCenterDef"));
+    RegisterWindowClass<TFrmAnsYearList>(QStringLiteral("TFrmAnsYearList"));
+    RegisterWindowClass<TFrmAnsYearDef>(QStringLiteral("TFrmAnsYearDef"));
+    RegisterWindowClass<TFrmAnsTermList>(QStringLiteral("TFrmAnsTermList"));
+    RegisterWindowClass<TFrmAnsTermDef>(QStringLiteral("TFrmAnsTermDef"));
+    // Branches, majors, grades and classes.
+    RegisterWindowClass<TFrmAnsShakheList>(QStringLiteral("TFrmAnsShakheList"));
+    RegisterWindowClass<TFrmAnsShakheDef>(QStringLiteral("TFrmAnsShakheDef"));
+    RegisterWindowClass<TFrmAnsReshteList>(QStringLiteral("TFrmAnsReshteList"));
+    RegisterWindowClass<TFrmAnsReshteDef>(QStringLiteral("TFrmAnsReshteDef"));
+    RegisterWindowClass<TFrmAnsPayeList>(QStringLiteral("TFrmAnsPayeList"));
+    RegisterWindowClass<TFrmAnsPayeDef>(QStringLiteral("TFrmAnsPayeDef"));
+    RegisterWindowClass<TFrmAnsClassList>(QStringLiteral("TFrmAnsClassList"));
+    RegisterWindowClass<TFrmAnsClassDef>(QStringLiteral("TFrmAnsClassDef"));
 }

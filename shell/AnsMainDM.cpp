@@ -76,6 +76,13 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     qrShakheList = query("qrShakheList", {S("SELECT * FROM vwShakheList"), S(" WHERE Center_Ref = :Ar_Center_Ref")});
     qrReshteList = query("qrReshteList", {S("SELECT * FROM vwReshteList"), S(" WHERE Shakhe_Ref = :Ar_Shakhe_Ref")});
     qrPayeList = query("qrPayeList", {S("SELECT * FROM vwPayeList"), S(" WHERE Reshte_Ref = :Ar_Reshte_Ref")});
+    // The structure windows write the levels through these lists.
+    qrShakheList->setUpdateTable(S("Ans_Shakhe"));
+    qrShakheList->setKeyField(S("Shakhe_Id"));
+    qrReshteList->setUpdateTable(S("Ans_Reshte"));
+    qrReshteList->setKeyField(S("Reshte_Id"));
+    qrPayeList->setUpdateTable(S("Ans_Paye"));
+    qrPayeList->setKeyField(S("Paye_Id"));
     qrClassList = query("qrClassList",
                         {S("SELECT v.*, CASE WHEN COALESCE(v.ScoreType, 0) = 0 THEN 'نمره' ELSE 'توصيفي' END AS ScoreTypeDesc"),
                          S("  FROM vwClassList v"), S(" WHERE v.Paye_Ref = :Ar_Paye_Ref"), S(" ORDER BY v.ClassName")});

@@ -55,3 +55,21 @@ BEGIN
 END;
 $$;
 GO
+-- One active school year per school: a year saved as active takes the flag
+-- from the school's other years.
+CREATE OR REPLACE FUNCTION Ans_Year_OneActive()
+RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE Ans_Year SET ActiveYear = 0
+     WHERE Center_Ref IS NOT DISTINCT FROM NEW.Center_Ref
+       AND XYear_Id <> NEW.XYear_Id
+       AND ActiveYear = 1;
+    RETURN NULL;
+END
+$$;
+GO
+CREATE OR REPLACE TRIGGER trAns_Year_OneActive
+    AFTER INSERT OR UPDATE OF ActiveYear, Center_Ref ON Ans_Year
+    FOR EACH ROW WHEN (NEW.ActiveYear = 1)
+    EXECUTE FUNCTION Ans_Year_OneActive();
+GO

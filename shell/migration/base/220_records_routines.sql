@@ -16,3 +16,22 @@ RETURNS void LANGUAGE sql AS $$
                           AND v.Class_Ref = Ar_Class_Ref
                           AND v.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref);
 $$;
+
+-- One active school year per school: the routines that read "the active
+-- year" of a school (SMS texts, attendance SMS, the start-up's default year)
+-- expect exactly one. A year saved as active takes the flag from the
+-- school's other years in the same transaction.
+CREATE OR REPLACE FUNCTION Ans_Year_OneActive()
+RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE Ans_Year SET ActiveYear = 0
+     WHERE Center_Ref IS NOT DISTINCT FROM NEW.Center_Ref
+       AND XYear_Id <> NEW.XYear_Id
+       AND ActiveYear = 1;
+    RETURN NULL;
+END
+$$;
+CREATE OR REPLACE TRIGGER trAns_Year_OneActive
+    AFTER INSERT OR UPDATE OF ActiveYear, Center_Ref ON Ans_Year
+    FOR EACH ROW WHEN (NEW.ActiveYear = 1)
+    EXECUTE FUNCTION Ans_Year_OneActive();
