@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -87,13 +88,20 @@ inline void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt
 }
 
 // Runs `act` on the first visible window of class T (a modal window that the
-// code under test opens with exec()), as soon as it shows.
+// code under test opens with exec()), as soon as it shows. The watcher gives
+// up after five seconds; delete it to stop watching sooner.
 template <class T>
-void whenShown(std::function<void(T *)> act)
+QTimer *whenShown(std::function<void(T *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QElapsedTimer age;
+    age.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, age] {
+        if (age.hasExpired(5000)) {
+            timer->deleteLater();
+            return;
+        }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
                 timer->stop();
@@ -104,6 +112,7 @@ void whenShown(std::function<void(T *)> act)
             }
     });
     timer->start();
+    return timer;
 }
 
 // Shows a list window and waits until it takes the keys.

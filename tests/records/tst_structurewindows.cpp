@@ -151,9 +151,10 @@ private Q_SLOTS:
         list->cbShakhe->choose(list->cbShakhe->findText(QStringLiteral("فني")));
         QCOMPARE(list->cbReshte->count(), 0);
         bool opened = false;
-        whenShown<TFrmAnsPayeDef>([&](TFrmAnsPayeDef *def) { opened = true; def->close(); });
+        QPointer<QTimer> watcher = whenShown<TFrmAnsPayeDef>([&](TFrmAnsPayeDef *def) { opened = true; def->close(); });
         key(list->DBGrid1, Qt::Key_Insert);
         QTest::qWait(50);
+        delete watcher.data();
         QVERIFY(!opened);
         QCOMPARE(list->listQuery()->state(), TDataSet::Browse);
 
@@ -170,7 +171,6 @@ private Q_SLOTS:
         list->cbShakhe->choose(list->cbShakhe->findText(QStringLiteral("نظري")));
         QCOMPARE(list->cbReshte->currentText(), QStringLiteral("رياضي"));
         list->close();
-        opened = true;   // the pending watcher of the grade window stays unused
         scalar(QStringLiteral("DELETE FROM Ans_Reshte WHERE ReshteName = 'مكانيك' RETURNING 1"));
     }
 
