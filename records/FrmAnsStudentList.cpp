@@ -21,26 +21,6 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 
 const char *const StudentDefClass = "TFrmAnsStudentDef";
 const char *const ImportClass = "TFrmAnsGetFileListStdName";
-
-// Arabic yeh and kaf, and the Persian letters they are read as.
-const char16_t ArabicForms[] = u"\u064A\u0643";
-const char16_t PersianForms[] = u"\u06CC\u06A9";
-
-QString persianForms(const QString &text)
-{
-    QString out = text;
-    out.replace(QChar(ArabicForms[0]), QChar(PersianForms[0]));
-    out.replace(QChar(ArabicForms[1]), QChar(PersianForms[1]));
-    return out;
-}
-
-// A name column read with the Persian forms, for a match that does not care
-// which form was typed or stored.
-QString persianFormsOf(const QString &column)
-{
-    return S("translate(%1, '%2', '%3')")
-        .arg(column, QString::fromUtf16(ArabicForms), QString::fromUtf16(PersianForms));
-}
 }
 
 TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
@@ -240,8 +220,8 @@ QString TFrmAnsStudentList::searchCondition() const
         const QString typed = box->text().trimmed();
         if (typed.isEmpty())
             return;   // a box holding only blanks searches for nothing
-        terms << LikeCondition(names ? persianFormsOf(expression) : expression,
-                               names ? persianForms(typed) : typed, lmStartsWith);
+        terms << (names ? FoldedLikeCondition(expression, typed, lmStartsWith)
+                        : LikeCondition(expression, typed, lmStartsWith));
     };
     // The code as a whole number, so "12" finds 120 and 1234 but not 312.
     add(SrchCode, S("trunc(Code)::numeric::text"), false);

@@ -28,7 +28,7 @@ class TKvpEditBox;
 // within the current class. Typed text is quoted by the driver, with LIKE's
 // wildcards escaped, so it is searched for literally. Names are matched
 // without regard to the Arabic or Persian form of yeh and keh, which the
-// school's older records mix.
+// school's older records mix, nor to the case of Latin letters.
 class TFrmAnsStudentList : public TFrmList
 {
     Q_OBJECT

@@ -303,7 +303,7 @@ private Q_SLOTS:
         QTest::newRow("code 31") << "SrchCode" << "31" << QStringList{"O'Neil", "back\\slash", "backslash"};
         QTest::newRow("only blanks: the whole class") << "SrchFamily" << "   " << all;
         QTest::newRow("leading and trailing blanks are trimmed") << "SrchFamily" << "  O'N " << QStringList{"O'Neil"};
-        QTest::newRow("apostrophe") << "SrchFamily" << "O'" << QStringList{"O'Neil"};
+        QTest::newRow("apostrophe, either Latin case") << "SrchFamily" << "o'" << QStringList{"O'Neil"};
         QTest::newRow("apostrophe that would end the literal")
             << "SrchFamily" << "' OR ''='" << QStringList();
         QTest::newRow("backslash") << "SrchFamily" << "back\\" << QStringList{"back\\slash"};
