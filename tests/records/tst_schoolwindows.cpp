@@ -223,7 +223,8 @@ private Q_SLOTS:
         const QString serverYear = TFrmAnsYearDef::CurrentJalaliYear();
         QCOMPARE(serverYear, DateToJalaliStr(QDateTime::currentDateTime()).mid(1, 4));
         QString shownYear, nextYear;
-        bool activeTicked = true;
+        bool activeTicked = true, activeAfterF7 = false;
+        QString yearAfterF7;
         QStringList refusal, saveMessages, termsOffered;
         whenShown<TFrmAnsYearDef>([&](TFrmAnsYearDef *def) {
             shoot(def, QStringLiteral("FrmAnsYearDef"));
@@ -250,9 +251,16 @@ private Q_SLOTS:
             for (int i = 0; i < def->cbTerm->count(); ++i)
                 termsOffered << def->cbTerm->itemText(i);
             def->cbTerm->setCurrentIndex(def->cbTerm->findText(QStringLiteral("تابستان")));
-            MessageDlgScript::Scope answers;
-            key(def->KvpEditBox1, Qt::Key_F2);
-            saveMessages = answers.texts();
+            {
+                MessageDlgScript::Scope answers;
+                key(def->KvpEditBox1, Qt::Key_F2);
+                saveMessages = answers.texts();
+            }
+            // F7 starts the next year in the server's year again, not active.
+            key(def->edDesc, Qt::Key_F7);
+            yearAfterF7 = def->KvpEditBox1->text();
+            activeAfterF7 = def->chkActiveYear->isChecked();
+            key(def->edDesc, Qt::Key_Escape);
             def->close();
         });
         key(grid, Qt::Key_Insert);
@@ -262,6 +270,8 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringList{QStringLiteral("سال تحصيلي را چهار رقمي وارد نماييد.")});
         QVERIFY(termsOffered.contains(QStringLiteral("تابستان")));
         QCOMPARE(saveMessages, QStringList{saved});
+        QCOMPARE(yearAfterF7, serverYear);
+        QVERIFY(!activeAfterF7);
         // One active year per school: the new one took the flag from 1399 of
         // this school only.
         QCOMPARE(column(QStringLiteral("SELECT xYear || ':' || COALESCE(ActiveYear, 0) || ':' || COALESCE(Term_Ref, '') "
