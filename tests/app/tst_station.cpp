@@ -371,6 +371,43 @@ private Q_SLOTS:
         QVERIFY(w.close());
     }
 
+    void userWithYearFormChoosesInOwnSchool()
+    {
+        const int second = scalar(S("SELECT Center_Id FROM Ans_Center WHERE CenterName = 'آ مدرسه دوم'")).toInt();
+        QVERIFY(exec(QStringLiteral("INSERT INTO Ans_Year (Center_Ref, xYear, Term_Ref, ActiveYear) VALUES (%1, '1403', 'اول', 0)").arg(second)));
+        const int employment = scalar(QStringLiteral("INSERT INTO Prs_Employment (EmpName, EmpFamily, Center_Ref) "
+                                                     "VALUES (' مريم ', 'احمدي ', %1) RETURNING Employment_Id").arg(second)).toInt();
+        QVERIFY(exec(QStringLiteral("INSERT INTO Lev_User (User_Id, UserLogName, UserPass, UserOrGrp, YearForm, Admin, Employment_Ref) "
+                                    "VALUES (702, 'maryam', 'pw', 0, 1, 1, %1)").arg(employment)));
+        MessageDlgScript::Scope answers;
+        ModalDriver driver;
+        int schools = 0;
+        driver.add("TFrmLogIn", [](QWidget *w) { typeLogin(w, QStringLiteral("maryam"), QStringLiteral("pw")); });
+        driver.add("TFrmAnsCenterYear", [&](QWidget *w) {
+            schools = static_cast<TFrmAnsCenterYear *>(w)->dbgCenter->model()->rowCount();
+            QTest::keyClick(w, Qt::Key_F2);
+        });
+        driver.start();
+        TFrmMain w;
+        QVERIFY(w.StartUp());
+        QCOMPARE(driver.done(), 2);
+        QCOMPARE(schools, 1);   // only the school of the staff record
+        const TLoginContext &ctx = LoginContext();
+        QCOMPARE(ctx.CenterId, second);
+        QCOMPARE(ctx.IsAdmin, 1);
+        QCOMPARE(w.StatusPanel(1)->text(), S("نام کاربر : مريم احمدي"));
+        QCOMPARE(w.StatusPanel(4)->text(), S(" آ مدرسه دوم "));
+        // The school list's own text is back, restricted to the chosen school.
+        QVERIFY(!DMAnsMain->qrCenterList->sqlText().contains(QStringLiteral("Prs_Employment")));
+        ModalDriver exit;
+        exit.add("TFrmExitSave", [](QWidget *d) {
+            static_cast<TFrmExitSave *>(d)->rbNoBackup->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F2);
+        });
+        exit.start();
+        QVERIFY(w.close());
+    }
+
     void startUpEndsTheStation_data()
     {
         QTest::addColumn<QString>("kind");
