@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "AnsMainDM.h"
+#include "BrDateForm.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
@@ -378,6 +379,46 @@ private Q_SLOTS:
         list->NEditClick();
         const QDateTime stored = scalar(S("SELECT BirthDate FROM Ans_Student WHERE Student_Id = %1").arg(id)).toDateTime();
         QCOMPARE(DateToJalaliStr(stored).remove(RightToLeftMark), S("1355/12/29"));
+    }
+
+    void birthDateFromThePicker()
+    {
+        const int id = member(45, S("احمدي"), S("علي"));
+        openList();
+        QVERIFY(dm->qrTeacher->locate(S("Student_Id"), id));
+        QString shown;
+        QWidget *afterEnter = nullptr;
+        QStringList messages;
+        onRecordWindow([&](TFrmAnsTeacherDef *def) {
+            // Ctrl+Enter in the box opens the picker; its date goes into the
+            // box and the record.
+            auto *timer = new QTimer(def);
+            timer->setInterval(10);
+            connect(timer, &QTimer::timeout, timer, [timer] {
+                auto *picker = qobject_cast<TBrDateForm *>(QApplication::activeModalWidget());
+                if (!picker)
+                    return;
+                timer->stop();
+                picker->SetDateText(S("1345/02/03"));
+                picker->accept();
+            });
+            timer->start();
+            def->EdtMaskBirth->setFocus();
+            QTest::keyClick(def->EdtMaskBirth, Qt::Key_Return, Qt::ControlModifier);
+            shown = def->EdtMaskBirth->displayText();
+            // Enter moves on to the next control.
+            QTest::keyClick(def->EdtMaskBirth, Qt::Key_Return);
+            afterEnter = QApplication::focusWidget();
+            QVERIFY(afterEnter != def->EdtMaskBirth);
+            MessageDlgScript::Scope answers;
+            def->BtnSaveClick();
+            messages = answers.texts();
+        });
+        list->NEditClick();
+        QCOMPARE(shown, S("1345/02/03"));
+        QCOMPARE(messages, QStringList{saved});
+        const QDateTime stored = scalar(S("SELECT BirthDate FROM Ans_Student WHERE Student_Id = %1").arg(id)).toDateTime();
+        QCOMPARE(DateToJalaliStr(stored).remove(RightToLeftMark), S("1345/02/03"));
     }
 
     // Each case: code, card number and birth date typed into a new record,
