@@ -49,6 +49,11 @@ TDateEdit::TDateEdit(QWidget *parent)
     SetDateText(GregorianToJalaliText(FormatDateText(today.year(), today.month(), today.day())));
 }
 
+bool TDateEdit::isDate(const QString &text) const
+{
+    return IsDateInRange(text, QStringLiteral("0001/01/01"), QStringLiteral("9999/12/31"), gregorian());
+}
+
 bool TDateEdit::passes(const QString &candidate) const
 {
     return IsDateInRange(candidate, m_minDate, m_maxDate, gregorian());
@@ -90,6 +95,39 @@ void TDateEdit::setDateTextValue(const QString &value)
     m_bypassReadOnly = false;
 }
 
+QDateTime TDateEdit::dateValue() const
+{
+    const QString t = text();
+    QDate date;
+    if (gregorian()) {
+        if (IsDateInRange(t, QStringLiteral("0001/01/01"), QStringLiteral("9999/12/31"), true))
+            date = QDate(DatePart(t, 1), DatePart(t, 2), DatePart(t, 3));
+    } else if (IsDateInRange(t, QStringLiteral("0001/01/01"), QStringLiteral("9999/12/30"), false)) {
+        date = Jalali::toGregorian(DatePart(t, 1), DatePart(t, 2), DatePart(t, 3));
+    }
+    return date.isValid() ? QDateTime(date, m_loadedTime) : QDateTime();
+}
+
+void TDateEdit::setDateValue(const QDateTime &value)
+{
+    if (IsZeroDate(value)) {
+        m_loadedTime = QTime(0, 0);
+        setDateTextValue(QString());
+        return;
+    }
+    m_loadedTime = value.time().isValid() ? value.time() : QTime(0, 0);
+    const QDate d = value.date();
+    QString shown;
+    if (gregorian()) {
+        shown = FormatDateText(d.year(), d.month(), d.day());
+    } else {
+        const Jalali::Date j = Jalali::fromGregorian(d);
+        if (j.isValid())
+            shown = FormatDateText(j.year, j.month, j.day);
+    }
+    setDateTextValue(shown);
+}
+
 void TDateEdit::onTextChanged(const QString &text)
 {
     if (m_readOnly && !m_bypassReadOnly && text != m_lastShown) {
@@ -102,6 +140,7 @@ void TDateEdit::onTextChanged(const QString &text)
         store(text);
     Q_EMIT changed();
     Q_EMIT dateTextChanged(text);
+    Q_EMIT dateValueChanged(dateValue());
 }
 
 void TDateEdit::SetMonth(int month)
@@ -400,7 +439,7 @@ bool TDateEdit::handleKey(QKeyEvent *event)
         if (ctrl) {
             const QString candidate = event->key() == Qt::Key_Home ? FirstDayOfYearText(text())
                                                                    : LastDayOfYearText(text(), gregorian());
-            if (passes(candidate)) {
+            if (isDate(text()) && passes(candidate)) {
                 store(candidate);
                 showText(candidate);
             }
@@ -447,6 +486,12 @@ bool TDateEdit::handleKey(QKeyEvent *event)
             return false;
         const bool upKey = event->key() == Qt::Key_Up;
         const QString current = text();
+        if (!isDate(current)) {
+            // An empty record's blank mask has no date to step from (it
+            // would otherwise step to the year 0001).
+            SystemBeep();
+            return true;
+        }
         QString candidate;
         if (caret <= 4)
             candidate = upKey ? NextYearText(current) : PrevYearText(current);

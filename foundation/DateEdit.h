@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QLineEdit>
 
 // The one date input of the station: a single-line edit that always shows a
@@ -7,15 +8,23 @@
 // can never leave an invalid date or one outside MinDate..MaxDate behind.
 // Every candidate text must pass IsDateInRange (Tools.h) before it is shown.
 //
-// Text set by code (setText, or the dateText property a data binder uses) is
-// shown even when it is not a date (an empty record shows the blank mask);
-// the stored year, month and day then keep the last valid date.
+// Text set by code (setText, or the dateValue / dateText properties a data
+// binder writes) is shown even when it is not a date (an empty record shows
+// the blank mask); the stored year, month and day then keep the last valid
+// date.
+//
+// Data binding: dateValue (the USER property) is the shown date as a
+// date-time for timestamp columns: NULL and the zero date show the blank
+// mask, and a blank mask reads back as a null value. The time of day of the
+// loaded value is kept when the user changes the date. Columns that hold the
+// Jalali text itself bind the dateText property instead.
 // Digits typed or pasted from a Persian or Arabic keyboard layout count as
 // the digits 0-9; nothing else enters where the mask has a digit.
 class TDateEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(QString dateText READ dateText WRITE setDateTextValue NOTIFY dateTextChanged USER true)
+    Q_PROPERTY(QDateTime dateValue READ dateValue WRITE setDateValue NOTIFY dateValueChanged USER true)
+    Q_PROPERTY(QString dateText READ dateText WRITE setDateTextValue NOTIFY dateTextChanged)
     Q_PROPERTY(QString MinDate READ MinDate WRITE SetMinDate)
     Q_PROPERTY(QString MaxDate READ MaxDate WRITE SetMaxDate)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
@@ -52,11 +61,16 @@ public:
     // it is shown whatever the control's own ReadOnly switch says.
     QString dateText() const { return text(); }
     void setDateTextValue(const QString &value);
+    // The shown date with the time of day of the value last loaded; a null
+    // value when the text is not a date (the blank mask).
+    QDateTime dateValue() const;
+    void setDateValue(const QDateTime &value);
 
 Q_SIGNALS:
     // Every change of the shown text that the control keeps (OnChange).
     void changed();
     void dateTextChanged(const QString &text);
+    void dateValueChanged(const QDateTime &value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -71,6 +85,7 @@ protected:
 private:
     bool gregorian() const { return m_calendar == sbBirth; }
     bool passes(const QString &candidate) const;
+    bool isDate(const QString &text) const;   // a date of the calendar, bounds aside
     int fixedDigits() const;
     void showText(const QString &text);
     void onTextChanged(const QString &text);
@@ -93,4 +108,5 @@ private:
     QString m_lastShown;
     bool m_bypassReadOnly = false;
     bool m_settingBounds = false;
+    QTime m_loadedTime = QTime(0, 0);
 };

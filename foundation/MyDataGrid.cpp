@@ -1,8 +1,11 @@
 #include "MyDataGrid.h"
+#include "MyDataGridInplaceEdit.h"
 #include "Jalali.h"
 #include "Tools.h"
 
-#include <QComboBox>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,38 +35,6 @@ bool allDigits(const QString &s)
 }
 }
 
-// The in-place editor: filters typed characters by the column's format.
-class TMyDataGridInplaceEdit : public QLineEdit
-{
-public:
-    TMyDataGridInplaceEdit(TMyDataGrid *grid, int column, QWidget *parent)
-        : QLineEdit(parent), m_grid(grid), m_column(column)
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const TColumn &col = m_grid->Column(m_column);
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && (event->modifiers() & Qt::ControlModifier) && col.ButtonStyle == TColumn::cbsEllipsis) {
-            Q_EMIT m_grid->OnEditButtonClick();
-            return;
-        }
-        const QString typed = event->text();
-        if (typed.size() == 1 && typed[0].isPrint() && !(event->modifiers() & Qt::ControlModifier)
-            && !TMyDataGrid::AcceptsKey(col.Format(), text(), cursorPosition(), typed[0])) {
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-
-private:
-    TMyDataGrid *m_grid;
-    int m_column;
-};
-
 class TMyDataGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -74,42 +45,56 @@ public:
         const TColumn &col = m_grid->Column(index.column());
         if (col.ReadOnly || col.Format() == TColumn::cfBoolean)
             return nullptr;
-        if (!col.PickList.isEmpty() && col.ButtonStyle == TColumn::cbsAuto) {
-            auto *combo = new QComboBox(parent);
-            combo->addItems(col.PickList);
-            combo->setEditable(!col.LimitToList);
-            combo->setMaxVisibleItems(qMin<int>(col.DropDownRows, col.PickList.size()));
-            return combo;
-        }
-        auto *edit = new TMyDataGridInplaceEdit(m_grid, index.column(), parent);
-        if (col.MaxLength > 0)
-            edit->setMaxLength(col.MaxLength);
-        if (col.LeftToRight)
-            edit->setLayoutDirection(Qt::LeftToRight);
-        return edit;
+        return new TMyDataGridInplaceEdit(m_grid, index.column(), parent);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        const QString text = index.data(Qt::EditRole).toString();
-        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            const int at = combo->findText(text);
-            combo->setCurrentIndex(at >= 0 ? at : 0);
-            if (combo->isEditable())
-                combo->setEditText(text);
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+
+    // Ctrl+Enter on an ellipsis cell and Alt+arrows on a pick-list cell stay
+    // with the editor instead of ending the edit.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            if (auto *edit = qobject_cast<TMyDataGridInplaceEdit *>(object))
+                if (edit->OwnsKey(static_cast<QKeyEvent *>(event)))
+                    return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_grid->m_bgImage.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        static_cast<QLineEdit *>(editor)->setText(text);
+        // The picture is tiled from the viewport's corner, so cells and the
+        // empty area join up; selected cells show it inverted with the
+        // highlight-text colour.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->fillRect(opt.rect, QBrush(selected ? m_grid->m_bgInverted : m_grid->m_bgImage));
+        // The inverted picture marks the current cell; the style's own
+        // selection and focus tints would blur it.
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.backgroundBrush = Qt::NoBrush;
+        if (selected)
+            opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         const QString before = index.data(Qt::EditRole).toString();
-        QString text;
-        if (auto *combo = qobject_cast<QComboBox *>(editor))
-            text = combo->currentText();
-        else
-            text = static_cast<QLineEdit *>(editor)->text();
+        auto *edit = static_cast<QLineEdit *>(editor);
+        QString text = edit->text();
+        if (!edit->isModified())
+            return; // shown, not edited (a masked empty cell reads as its literals)
         if (text == before)
             return;
         if (text.isEmpty() || text == QLatin1String("\n") || text == QLatin1String("\r\n")) {
@@ -133,6 +118,8 @@ public:
         if (col.HasFont)
             option->font = col.Font;
         option->displayAlignment = col.Alignment | Qt::AlignVCenter;
+        if (col.Color.isValid() && index.data(Qt::BackgroundRole).isNull())
+            option->backgroundBrush = col.Color;
         if (col.Format() == TColumn::cfFloat && !col.DisplayMask.isEmpty() && !option->text.isEmpty()) {
             bool ok = false;
             const double value = option->text.toDouble(&ok);
@@ -154,6 +141,12 @@ TMyDataGrid::TMyDataGrid(int rows, int columns, QWidget *parent)
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed);
     SetColumnCount(columns);
+    // Scrolling moves the cells over a picture that stays: repaint it all.
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_bgImage.isNull())
+                viewport()->update();
+        });
     connect(this, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
         if (previousRow >= 0 && previousColumn >= 0)
             NormalizeCell(previousRow, previousColumn);
@@ -282,6 +275,13 @@ void TMyDataGrid::SetRowCountMin(int value)
 
 void TMyDataGrid::SetBGImage(const QPixmap &picture)
 {
+    m_bgImage = picture;
+    m_bgInverted = QPixmap();
+    if (!picture.isNull()) {
+        QImage inverted = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        inverted.invertPixels();
+        m_bgInverted = QPixmap::fromImage(inverted);
+    }
     QPalette p = viewport()->palette();
     p.setBrush(QPalette::Base, picture.isNull() ? palette().base() : QBrush(picture));
     viewport()->setPalette(p);
@@ -530,4 +530,16 @@ void TMyDataGrid::mousePressEvent(QMouseEvent *event)
 {
     NormalizeCell(currentRow(), currentColumn());
     QTableWidget::mousePressEvent(event);
+}
+
+void TMyDataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::RightButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return;
+    if (QMenu *menu = m_columns[index.column()].PopupMenu)
+        menu->popup(event->globalPosition().toPoint());
 }

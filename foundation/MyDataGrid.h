@@ -1,7 +1,9 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -20,6 +22,7 @@ public:
     QString OkString = QStringLiteral("[×]");
     QString CancelString = QStringLiteral("[ ]");
     QString DefaultString = QStringLiteral("[ ]");
+    QString EditMask;             // input mask of the in-place editor (Qt notation, "99:99;_")
     int MaxLength = 0;
     bool LimitToList = false;
     Qt::Alignment Alignment = Qt::AlignLeft;
@@ -32,6 +35,7 @@ public:
     bool ReadOnly = false;
     QString DisplayMask;          // printf-style format of a cfFloat value, e.g. "%.2f"
     bool LeftToRight = false;
+    QPointer<QMenu> PopupMenu;    // opened by a right click over the column's cells
 
     TColumnFormat Format() const { return m_format; }
     int InternalCol() const { return m_index; }
@@ -66,7 +70,9 @@ public:
     void SetDataGridOptions(TMyDataGridOptions options) { m_options = options; }
     int SelectedIndex() const { return currentColumn(); }
     void SetSelectedIndex(int column) { setCurrentCell(currentRow(), column); }
+    // Tiled behind the data cells and the empty area; selected cells show it inverted.
     void SetBGImage(const QPixmap &picture);
+    QPixmap BGImage() const { return m_bgImage; }
     QString Version() const { return QStringLiteral("2.0"); }
 
     QString Cell(int row, int column) const;
@@ -97,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TMyDataGridDelegate;
@@ -107,5 +114,7 @@ private:
     QList<TColumn> m_columns;
     int m_rowCountMin = 0;
     TMyDataGridOptions m_options;
+    QPixmap m_bgImage;
+    QPixmap m_bgInverted;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TMyDataGrid::TMyDataGridOptions)

@@ -1,9 +1,9 @@
 #include "FrmAnsUpdateDatabase.h"
 
 #include "DbBackup.h"
+#include "KvpBusy.h"
 #include "MessageDlgPersian.h"
 #include "SchemaMigrator.h"
-#include "ScriptBusy.h"
 #include "SqlBatchRunner.h"
 #include "SysUtil.h"
 
@@ -177,14 +177,20 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
         ProgressBar1->setRange(0, int(keys.size()));
         BackupBeforeUpgrade();
 
-        TScriptBusy busy(this);
-        busy.setRange(0, int(keys.size()));
+        TKvpBusy busy(this);
+        busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+        busy.setMessage1(QStringLiteral("لطفا تا پايان عمليات صبر کنيد ..."));
+        busy.setMinDuration(500);
+        busy.setProgressMin(0);
+        busy.setProgressPosition(0);
+        busy.setProgressMax(int(keys.size()));
         busy.show();
         allLanded = migrator.runAll(keys, [&](const QString &key, TSchemaMigrator::Outcome outcome,
                                               const QString &errorText) {
             const QString shown = TDMUpdate::shownVersion(key);
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             busy.stepProgress(1);
+            QCoreApplication::processEvents(); // the box and the log paint between scripts
             switch (outcome) {
             case TSchemaMigrator::Outcome::Done:
                 addLine(QStringLiteral("ارتقا به نسخه ") + shown);

@@ -1,7 +1,7 @@
 #include "UpdateFileRunner.h"
 
+#include "KvpBusy.h"
 #include "MessageDlgPersian.h"
-#include "ScriptBusy.h"
 #include "SqlBatchRunner.h"
 
 #include <QFile>
@@ -49,7 +49,10 @@ bool TUpdateFileRunner::readScriptFile(const QString &fileName, QString *text)
 
 bool TUpdateFileRunner::runFile(const QString &fileName, QWidget *parent)
 {
-    TScriptBusy busy(parent);
+    // The login window's busy box, with its animation beside the program.
+    TKvpBusy busy(parent);
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("لطفا تا پايان عمليات صبر کنيد ..."));
     busy.show();
     QString text;
     if (!readScriptFile(fileName, &text)) {

@@ -24,16 +24,32 @@ bool TDataBinder::bind(QWidget *widget, const QString &field)
         bindCombo(combo, field);
         return true;
     }
+    return bind(widget, field, user.name());
+}
+
+bool TDataBinder::bind(QWidget *widget, const QString &field, const char *property)
+{
+    const QMetaObject *meta = widget->metaObject();
+    const int index = meta->indexOfProperty(property);
+    if (index < 0)
+        return false;
+    const QMetaProperty p = meta->property(index);
     unbind(widget);
-    m_bindings.append({widget, field, Property, user.name(), {}, {}, {}});
-    if (user.hasNotifySignal()) {
+    m_bindings.append({widget, field, Property, p.name(), {}, {}, {}});
+    if (p.hasNotifySignal()) {
         // The notify signal's argument is dropped: the binder reads the
         // property itself.
-        connect(widget, user.notifySignal(), this,
+        connect(widget, p.notifySignal(), this,
                 metaObject()->method(metaObject()->indexOfSlot("onWidgetChanged()")));
     }
     show(m_bindings.last());
     return true;
+}
+
+QMetaProperty TDataBinder::propertyOf(const Binding &b)
+{
+    const QMetaObject *meta = b.widget->metaObject();
+    return meta->property(meta->indexOfProperty(b.property.constData()));
 }
 
 void TDataBinder::bindCombo(QComboBox *combo, const QString &field)
@@ -116,7 +132,7 @@ void TDataBinder::show(Binding &b)
     const bool was = m_updating;
     m_updating = true;
     if (b.kind == Property) {
-        const QMetaProperty p = b.widget->metaObject()->userProperty();
+        const QMetaProperty p = propertyOf(b);
         QVariant shown = v;
         if (v.isNull() || !v.canConvert(p.metaType()))
             shown = QVariant(p.metaType());
@@ -150,6 +166,12 @@ QVariant TDataBinder::toField(const QString &field, const QVariant &value) const
     if (value.metaType().id() == QMetaType::QString && value.toString().isEmpty()
         && type.id() != QMetaType::QString)
         return QVariant(type);
+    // A widget's "no date" (an invalid date or time) is NULL in the field.
+    const int id = value.metaType().id();
+    if ((id == QMetaType::QDateTime && !value.toDateTime().isValid())
+        || (id == QMetaType::QDate && !value.toDate().isValid())
+        || (id == QMetaType::QTime && !value.toTime().isValid()))
+        return QVariant(type.isValid() ? type : value.metaType());
     QVariant v = value;
     if (type.isValid() && v.metaType() != type && v.canConvert(type)) {
         QVariant c = v;

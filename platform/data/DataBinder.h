@@ -2,6 +2,7 @@
 #include "DataSet.h"
 
 #include <QList>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +15,8 @@ class QWidget;
 // the first change, so the window can tell there are unsaved changes).
 //
 // bind() works with any widget through its USER property (QLineEdit text,
-// QCheckBox checked, QSpinBox value, QDateEdit date, ...). An empty text
+// QCheckBox checked, QSpinBox value, a date edit's date-time, ...); an
+// invalid date or time from a widget stores NULL. An empty text
 // stores NULL in a field that is not text. A closed or empty dataset clears
 // the widgets and ignores typing.
 //
@@ -35,6 +37,10 @@ public:
     TDataSet *dataSet() const { return m_ds; }
 
     bool bind(QWidget *widget, const QString &field);
+    // Binds through a named property instead of the USER property (a date
+    // edit's text for a column that keeps the date as text). False when the
+    // widget has no such property.
+    bool bind(QWidget *widget, const QString &field, const char *property);
     void bindCombo(QComboBox *combo, const QString &field);
     void bindLookup(QComboBox *combo, const QString &field, TDataSet *list, const QString &keyField,
                     const QString &listField);
@@ -60,6 +66,7 @@ private:
         QString listField;
     };
 
+    static QMetaProperty propertyOf(const Binding &b);
     void show(Binding &b);
     void widgetChanged(QWidget *widget);
     void fillLookup(Binding &b);

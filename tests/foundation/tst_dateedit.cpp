@@ -232,22 +232,39 @@ private Q_SLOTS:
         QCOMPARE(edit.Year(), 1403);
         QCOMPARE(edit.Day(), 30);
         QCOMPARE(spy.count(), 2);
-        // A key in the blank mask changes nothing and searches nothing.
+        // A key in the blank mask changes nothing and searches nothing; the
+        // arrows find no date to step from (not the year 0001).
         edit.setDateTextValue(QString());
-        edit.setCursorPosition(8);
-        QTest::keyClick(&edit, Qt::Key_PageUp);
-        QTest::keyClick(&edit, Qt::Key_5);
-        QCOMPARE(edit.text(), BlankDateMask());
+        for (int caret : {1, 6, 9}) {
+            edit.setCursorPosition(caret);
+            for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_5, Qt::Key_Up, Qt::Key_Down,
+                                Qt::Key_Delete, Qt::Key_Backspace})
+                QTest::keyClick(&edit, key);
+            QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(&edit, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(edit.text(), BlankDateMask());
+        }
     }
 
     void userPropertyForBinders()
     {
         TDateEdit edit;
         const QMetaProperty user = edit.metaObject()->userProperty();
-        QCOMPARE(user.name(), "dateText");
+        QCOMPARE(user.name(), "dateValue");
         QVERIFY(user.hasNotifySignal());
-        QVERIFY(user.write(&edit, QStringLiteral("1401/02/03")));
-        QCOMPARE(edit.text(), QStringLiteral("1401/02/03"));
+        QVERIFY(user.write(&edit, QDateTime(QDate(2024, 3, 20), QTime(9, 15))));
+        QCOMPARE(edit.text(), QStringLiteral("1403/01/01"));
+        // The date the user moves to keeps the time of day that was loaded.
+        edit.setCursorPosition(9);
+        QTest::keyClick(&edit, Qt::Key_Down);
+        QCOMPARE(edit.dateValue(), QDateTime(QDate(2024, 3, 19), QTime(9, 15)));
+        QVERIFY(user.write(&edit, ZeroDateTime()));
+        QCOMPARE(edit.text(), BlankDateMask());
+        QVERIFY(!edit.dateValue().isValid());
+        edit.SetSunOrBirth(TDateEdit::sbBirth);
+        QVERIFY(user.write(&edit, QDateTime(QDate(2024, 3, 20), QTime(0, 0))));
+        QCOMPARE(edit.text(), QStringLiteral("2024/03/20"));
+        QCOMPARE(edit.dateValue(), QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
     }
 
     void readOnly()
