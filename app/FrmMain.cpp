@@ -491,8 +491,11 @@ bool TFrmMain::ConnectStation()
         }
         busy.close();
     }
+    // A server that refuses the maintenance step (a remote one without access
+    // to its "postgres" database) may still hold the station's database: the
+    // connection decides.
     new TDMMain;
-    if (ready && DMMain->Connect()) {
+    if (DMMain->Connect()) {
         QSqlQuery q(TDMMain::HisDB());
         if (q.exec(QStringLiteral("SELECT current_database()")) && q.next())
             LoginContext().DbName = q.value(0).toString();
