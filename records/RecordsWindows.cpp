@@ -16,6 +16,8 @@
 #include "FrmAnsTermList.h"
 #include "FrmAnsYearDef.h"
 #include "FrmAnsYearList.h"
+#include "FrmAnsJobDef.h"
+#include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
 
 void registerRecordsWindows()
@@ -38,4 +40,6 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsPayeDef>(QStringLiteral("TFrmAnsPayeDef"));
     RegisterWindowClass<TFrmAnsClassList>(QStringLiteral("TFrmAnsClassList"));
     RegisterWindowClass<TFrmAnsClassDef>(QStringLiteral("TFrmAnsClassDef"));
+    RegisterWindowClass<TFrmAnsJobDef>(QStringLiteral("TFrmAnsJobDef"));
+    RegisterWindowClass<TFrmAnsStudentDef>(QStringLiteral("TFrmAnsStudentDef"));
 }

@@ -213,9 +213,11 @@ void TDataBinder::widgetChanged(QWidget *widget)
         m_updating = true;
         m_ds->setValue(b.field, stored);
         m_updating = false;
-        // Other widgets on the same field follow.
+        // Other widgets follow: those on the same field, and those whose
+        // field the dataset's hooks changed along with it (a new member's
+        // password follows his code).
         for (Binding &o : m_bindings)
-            if (o.widget != widget && o.field.compare(b.field, Qt::CaseInsensitive) == 0)
+            if (o.widget != widget)
                 show(o);
         return;
     }
