@@ -9,7 +9,7 @@ root=$PWD
 
 build=${BUILD_DIR:-$root/build}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
 
 # The tests' own server: a throw-away cluster beside the build, never the station's.

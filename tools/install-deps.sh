@@ -3,7 +3,7 @@
 # Only what is missing is installed, so a prepared machine starts at once.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev
   libcrypto++-dev libsndfile1-dev libzint-dev libgif-dev libfreexl-dev libxlsxwriter-dev libquazip1-qt6-dev
   postgresql-15 postgresql-client-15 postgresql-15-cron libpq-dev
