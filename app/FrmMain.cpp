@@ -1,6 +1,7 @@
 #include "FrmMain.h"
 
 #include "AnsMainDM.h"
+#include "DMSal.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -115,6 +116,7 @@ TFrmMain::~TFrmMain()
     // Whatever a failed shutdown left behind (each module clears its pointer).
     delete DMAnsSdi;
     delete DMAnsMain;
+    delete DMSal;
     delete DMMain;
 }
 
@@ -453,6 +455,7 @@ void TFrmMain::EndStation()
     Dashboard->Stop();
     delete DMAnsSdi;
     delete DMAnsMain;
+    delete DMSal;
     delete DMMain;
     m_closed = true;
 }
@@ -562,6 +565,7 @@ bool TFrmMain::StartUp()
         return false;
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
+    new TDMSal;
     ctx.StationCode = GetStationCode();
     ctx.StationName = GetComputerNameStr();
 
@@ -872,6 +876,6 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, nullptr, DMMain});
+    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, DMSal, DMMain});
     m_closed = true;
 }

@@ -14,6 +14,7 @@
 #include "AnsMainDM.h"
 #include "AnsSdiDM.h"
 #include "DataSet.h"
+#include "DMSal.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmExitSave.h"
 #include "FrmLogIn.h"
@@ -158,7 +159,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi);
+        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi && !DMSal);
     }
 
     void adminWithoutSchoolYearCannotGoOn()
@@ -303,7 +304,7 @@ private Q_SLOTS:
             exit.start();
             QVERIFY(!w.close());
             QCOMPARE(exit.done(), 1);
-            QVERIFY(w.isVisible() && DMAnsMain);
+            QVERIFY(w.isVisible() && DMAnsMain && DMSal);
         }
         ModalDriver exit;
         exit.add("TFrmExitSave", [](QWidget *d) {
