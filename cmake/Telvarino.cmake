@@ -57,6 +57,11 @@ function(telvarino_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC telvarino_qt ${ARG_DEPS} ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM telvarino_pch)
+  # Every compiler run pays for loading the large precompiled header, so the
+  # sources of a library are compiled about ten at a time (unity build).
+  # File-local helpers must therefore have names distinct within the folder;
+  # a file that cannot share a run sets SKIP_UNITY_BUILD_INCLUSION.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 10)
   set_property(GLOBAL APPEND PROPERTY TELVARINO_LIBRARIES ${name})
 endfunction()
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QAction *keyAction(QWidget *owner, const QKeySequence &key)
+QAction *mainKeyAction(QWidget *owner, const QKeySequence &key)
 {
     auto *a = new QAction(owner);
     a->setShortcut(key);
@@ -64,10 +64,10 @@ TFrmListMain::TFrmListMain(QWidget *parent)
     connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
     // The window sees its keys before the focused control; Esc cancels the
     // row's changes and never closes the window.
-    connect(keyAction(this, QKeySequence(Qt::Key_F2)), &QAction::triggered, this, [this] { BtnSaveClick(); });
-    connect(keyAction(this, QKeySequence(Qt::Key_F7)), &QAction::triggered, this, [this] { BtnNewClick(); });
-    connect(keyAction(this, QKeySequence(Qt::Key_Escape)), &QAction::triggered, this, [this] { BtnCancelClick(); });
-    connect(keyAction(this, QKeySequence(Qt::Key_F1)), &QAction::triggered, this, &TFrmListMain::HelpClick);
+    connect(mainKeyAction(this, QKeySequence(Qt::Key_F2)), &QAction::triggered, this, [this] { BtnSaveClick(); });
+    connect(mainKeyAction(this, QKeySequence(Qt::Key_F7)), &QAction::triggered, this, [this] { BtnNewClick(); });
+    connect(mainKeyAction(this, QKeySequence(Qt::Key_Escape)), &QAction::triggered, this, [this] { BtnCancelClick(); });
+    connect(mainKeyAction(this, QKeySequence(Qt::Key_F1)), &QAction::triggered, this, &TFrmListMain::HelpClick);
 }
 
 TFrmListMain::~TFrmListMain() = default;

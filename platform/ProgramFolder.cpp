@@ -7,7 +7,7 @@
 namespace {
 QString g_override;
 
-QString withSlash(const QString &path)
+QString folderWithSlash(const QString &path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
@@ -16,11 +16,11 @@ QString withSlash(const QString &path)
 QString ProgramFolder::path()
 {
     if (!g_override.isEmpty())
-        return withSlash(g_override);
+        return folderWithSlash(g_override);
     const QString fromEnvironment = qEnvironmentVariable("TELVARINO_PROGRAM_DIR");
     if (!fromEnvironment.isEmpty())
-        return withSlash(QDir::cleanPath(fromEnvironment));
-    return withSlash(QCoreApplication::applicationDirPath());
+        return folderWithSlash(QDir::cleanPath(fromEnvironment));
+    return folderWithSlash(QCoreApplication::applicationDirPath());
 }
 
 void ProgramFolder::setPath(const QString &folder)
@@ -45,7 +45,7 @@ QString ProgramFolder::resolveNoCase(const QString &base, const QString &relativ
     for (const QString &part : parts) {
         QString name = part;
         if (exists && part != QLatin1String(".") && part != QLatin1String("..")
-            && !QFileInfo::exists(withSlash(current) + part)) {
+            && !QFileInfo::exists(folderWithSlash(current) + part)) {
             const QStringList entries = QDir(current).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString &entry : entries) {
@@ -55,10 +55,10 @@ QString ProgramFolder::resolveNoCase(const QString &base, const QString &relativ
                 }
             }
         }
-        current = withSlash(current) + name;
+        current = folderWithSlash(current) + name;
         exists = exists && QFileInfo(current).isDir();
     }
     if (rel.endsWith(QLatin1Char('/')) && !parts.isEmpty())
-        current = withSlash(current);
+        current = folderWithSlash(current);
     return current;
 }

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmAnsStudentListText(const char *text) { return QString::fromUtf8(text); }
 
 const char *const StudentDefClass = "TFrmAnsStudentDef";
 const char *const ImportClass = "TFrmAnsGetFileListStdName";
@@ -26,14 +26,14 @@ const char *const ImportClass = "TFrmAnsGetFileListStdName";
 TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
     : TFrmList(parent)
 {
-    setObjectName(S("FrmAnsStudentList"));
-    setWindowTitle(S("ليست اسامي دانش آموزان"));
-    HelpPage = S("Paye_StudentDef.html");
+    setObjectName(frmAnsStudentListText("FrmAnsStudentList"));
+    setWindowTitle(frmAnsStudentListText("ليست اسامي دانش آموزان"));
+    HelpPage = frmAnsStudentListText("Paye_StudentDef.html");
     resize(760, 580);
 
     // The school hierarchy, one row per level, above the grid.
     pnlHierarchy = new QWidget(this);
-    pnlHierarchy->setObjectName(S("pnlHierarchy"));
+    pnlHierarchy->setObjectName(frmAnsStudentListText("pnlHierarchy"));
     auto *form = new QFormLayout(pnlHierarchy);
     form->setContentsMargins(8, 6, 8, 4);
     form->setVerticalSpacing(3);
@@ -44,7 +44,7 @@ TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
         combo->setLayoutDirection(Qt::RightToLeft);
         combo->setMinimumWidth(220);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        form->addRow(S(label), combo);
+        form->addRow(frmAnsStudentListText(label), combo);
     };
     level(dblShakheList, "dblShakheList", "شاخه تحصيلي :");
     level(dblReshteList, "dblReshteList", "رشته تحصيلي :");
@@ -58,7 +58,7 @@ TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
     auto search = [&](TKvpEditBox *&box, const char *name, const char *hint, int at) {
         box = new TKvpEditBox(pnlTopSrch);
         box->setObjectName(QString::fromLatin1(name));
-        box->setPlaceholderText(S(hint));
+        box->setPlaceholderText(frmAnsStudentListText(hint));
         box->setClearButtonEnabled(true);
         if (bar)
             bar->insertWidget(at, box, 1);
@@ -70,19 +70,19 @@ TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
     search(SrchKart, "SrchKart", "شماره كارت", 4);
 
     PopupMenu1->addSeparator();
-    N1 = PopupMenu1->addAction(S("انتقال اطلاعات از فايل ..."));
-    N1->setObjectName(S("N1"));
+    N1 = PopupMenu1->addAction(frmAnsStudentListText("انتقال اطلاعات از فايل ..."));
+    N1->setObjectName(frmAnsStudentListText("N1"));
     connect(N1, &QAction::triggered, this, &TFrmAnsStudentList::N1Click);
 
-    cmOneDel->setSql({S("SELECT Ans_DelStudent(:Ar_Student_Ref)")});
+    cmOneDel->setSql({frmAnsStudentListText("SELECT Ans_DelStudent(:Ar_Student_Ref)")});
 
     if (!DMAnsMain)
         return;
     TDMAnsMain *dm = DMAnsMain;
     setListQuery(dm->qrStudentDef);
     // The voice-message columns of the shared query are not shown here.
-    setGridColumns({S("Selected"), S("Family"), S("Name"), S("Code"), S("KartNumber")},
-                   {S("عمليات"), S("نام خانوادگي"), S("نام"), S("کد عضويت"), S("شماره كارت")},
+    setGridColumns({frmAnsStudentListText("Selected"), frmAnsStudentListText("Family"), frmAnsStudentListText("Name"), frmAnsStudentListText("Code"), frmAnsStudentListText("KartNumber")},
+                   {frmAnsStudentListText("عمليات"), frmAnsStudentListText("نام خانوادگي"), frmAnsStudentListText("نام"), frmAnsStudentListText("کد عضويت"), frmAnsStudentListText("شماره كارت")},
                    {6, 24, 18, 12, 12});
 
     // The combos follow their lists whenever the data module reopens them.
@@ -176,7 +176,7 @@ void TFrmAnsStudentList::FormShow()
     if (!DMAnsMain || m_shown)
         return;
     TDMAnsMain *dm = DMAnsMain;
-    KeyFieldName = S("Student_ID");
+    KeyFieldName = frmAnsStudentListText("Student_ID");
     m_savedSql = dm->qrStudentDef->sql();
     dm->qrCenterList->open();
     dm->qrGrpKariList->open();
@@ -188,7 +188,7 @@ void TFrmAnsStudentList::FormShow()
     // The list of the current class; no class, no students.
     dm->qrStudentDef->close();
     const bool anyClass = dm->qrClassList->isActive() && !dm->qrClassList->isEmpty();
-    dm->qrStudentDef->setParam(S("Ar_Class_Ref"), anyClass ? dm->qrClassList->value(S("Class_Id")) : QVariant(0));
+    dm->qrStudentDef->setParam(frmAnsStudentListText("Ar_Class_Ref"), anyClass ? dm->qrClassList->value(frmAnsStudentListText("Class_Id")) : QVariant(0));
     TFrmList::FormShow();
     dm->StudentListFormOpen = true;
     m_shown = true;
@@ -224,13 +224,13 @@ QString TFrmAnsStudentList::searchCondition() const
                         : LikeCondition(expression, typed, lmStartsWith));
     };
     // The code as a whole number, so "12" finds 120 and 1234 but not 312.
-    add(SrchCode, S("trunc(Code)::numeric::text"), false);
-    add(SrchFamily, S("Family"), true);
-    add(SrchName, S("Name"), true);
-    add(SrchKart, S("KartNumber"), false);
+    add(SrchCode, frmAnsStudentListText("trunc(Code)::numeric::text"), false);
+    add(SrchFamily, frmAnsStudentListText("Family"), true);
+    add(SrchName, frmAnsStudentListText("Name"), true);
+    add(SrchKart, frmAnsStudentListText("KartNumber"), false);
     if (terms.isEmpty())
         return {};
-    return u'(' + terms.join(S(" AND ")) + u')';
+    return u'(' + terms.join(frmAnsStudentListText(" AND ")) + u')';
 }
 
 void TFrmAnsStudentList::SrchKartChange()
@@ -246,9 +246,9 @@ void TFrmAnsStudentList::ApplyStudentListSearch()
     qr->setSql(m_savedSql);
     const QString condition = searchCondition();
     if (!condition.isEmpty())
-        AddWhereCondition(qr, condition, S("AND"));
+        AddWhereCondition(qr, condition, frmAnsStudentListText("AND"));
     if (!qr->open())
-        MessageDlgPersian(QString(), S("اشكال در باز كردن فرم") + u'\n' + qr->lastError(), mbOK, mtError);
+        MessageDlgPersian(QString(), frmAnsStudentListText("اشكال در باز كردن فرم") + u'\n' + qr->lastError(), mbOK, mtError);
 }
 
 void TFrmAnsStudentList::openRecordWindow(bool insert)
@@ -290,7 +290,7 @@ void TFrmAnsStudentList::N1Click()
 void TFrmAnsStudentList::NDeleteClick()
 {
     if (MessageDlgPersian(QString(),
-                          S("با حذف اطلاعات دانش آموز کليه سوابق در تمام سالهاي تحصيلي حذف خواهد شد. و ديگر دسترسي نداريد. تاييد مي کنيد ؟"),
+                          frmAnsStudentListText("با حذف اطلاعات دانش آموز کليه سوابق در تمام سالهاي تحصيلي حذف خواهد شد. و ديگر دسترسي نداريد. تاييد مي کنيد ؟"),
                           mbOK | mbCancel, mtWarning) != mrOk)
         return;
     TFrmList::NDeleteClick();

@@ -33,7 +33,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *text)
+QString frmAnsTeacherDefText(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -59,9 +59,9 @@ QImage placeholderImage()
     return img;
 }
 
-QLabel *label(const char *text, QWidget *parent)
+QLabel *teacherLabel(const char *text, QWidget *parent)
 {
-    auto *l = new QLabel(S(text), parent);
+    auto *l = new QLabel(frmAnsTeacherDefText(text), parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);   // next to its control
     return l;
 }
@@ -70,7 +70,7 @@ QLabel *label(const char *text, QWidget *parent)
 std::function<QString(QWidget *parent)> &TFrmAnsTeacherDef::photoChooser()
 {
     static std::function<QString(QWidget *)> chooser = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), S("JPEG Image File (*.jpg)"));
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), frmAnsTeacherDefText("JPEG Image File (*.jpg)"));
     };
     return chooser;
 }
@@ -78,37 +78,37 @@ std::function<QString(QWidget *parent)> &TFrmAnsTeacherDef::photoChooser()
 TFrmAnsTeacherDef::TFrmAnsTeacherDef(QWidget *parent)
     : TFrmListMain(parent)
 {
-    setObjectName(S("FrmAnsTeacherDef"));
-    setWindowTitle(S("ورود اطلاعات پرسنل"));
-    HelpPage = S("Paye_Personel.html");
+    setObjectName(frmAnsTeacherDefText("FrmAnsTeacherDef"));
+    setWindowTitle(frmAnsTeacherDefText("ورود اطلاعات پرسنل"));
+    HelpPage = frmAnsTeacherDefText("Paye_Personel.html");
     TDataSet *qr = DMAnsMain->qrTeacher;
     setControlQuery(qr);
     m_binder = new TDataBinder(qr, this);
     m_placeholder = placeholderImage();
 
     PageControl1 = new QTabWidget(ClientPanel);
-    PageControl1->setObjectName(S("PageControl1"));
+    PageControl1->setObjectName(frmAnsTeacherDefText("PageControl1"));
     auto *client = new QVBoxLayout(ClientPanel);
     client->setContentsMargins(6, 6, 6, 6);
     client->addWidget(PageControl1);
 
     // --- "اطلاعات فردي" ---------------------------------------------------------
     auto *page1 = new QWidget;
-    page1->setObjectName(S("TabSheet1"));
-    PageControl1->addTab(page1, S("اطلاعات فردي"));
+    page1->setObjectName(frmAnsTeacherDefText("TabSheet1"));
+    PageControl1->addTab(page1, frmAnsTeacherDefText("اطلاعات فردي"));
     auto *grid = new QGridLayout(page1);
     auto edit = [&](TKvpDBEdit *&e, const char *name, const char *caption, const char *field, int row) {
         e = new TKvpDBEdit(page1);
-        e->setObjectName(S(name));
-        grid->addWidget(label(caption, page1), row, 0);
+        e->setObjectName(frmAnsTeacherDefText(name));
+        grid->addWidget(teacherLabel(caption, page1), row, 0);
         grid->addWidget(e, row, 1);
-        m_binder->bind(e, S(field));
+        m_binder->bind(e, frmAnsTeacherDefText(field));
     };
     edit(DBEditFamily, "DBEditFamily", "نام خانوادگي :", "Family", 0);
     edit(DBEditName, "DBEditName", "نام :", "Name", 1);
     edit(KvpDBEdit3, "KvpDBEdit3", "كد پرسنلي :", "Code", 2);
     // Digits only, typed or pasted; Backspace, Delete and the arrows edit.
-    KvpDBEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(S("[0-9]*")), KvpDBEdit3));
+    KvpDBEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(frmAnsTeacherDefText("[0-9]*")), KvpDBEdit3));
     KvpDBEdit3->setMaximumWidth(120);
     edit(DBEditKart, "DBEditKart", "حضور و غياب :", "KartNumber", 3);
     DBEditKart->setMaximumWidth(120);
@@ -117,75 +117,75 @@ TFrmAnsTeacherDef::TFrmAnsTeacherDef(QWidget *parent)
 
     // Birth date: typed in the mask box, or picked (Ctrl+Enter or the button).
     EdtMaskBirth = new QLineEdit(page1);
-    EdtMaskBirth->setObjectName(S("EdtMaskBirth"));
-    EdtMaskBirth->setInputMask(S("1300/00/00; "));
+    EdtMaskBirth->setObjectName(frmAnsTeacherDefText("EdtMaskBirth"));
+    EdtMaskBirth->setInputMask(frmAnsTeacherDefText("1300/00/00; "));
     EdtMaskBirth->setLayoutDirection(Qt::LeftToRight);
     EdtMaskBirth->setMaximumWidth(100);
     EdtMaskBirth->installEventFilter(this);
     DateEditBirth = new TDateEdit(page1);
-    DateEditBirth->setObjectName(S("DateEditBirth"));
+    DateEditBirth->setObjectName(frmAnsTeacherDefText("DateEditBirth"));
     DateEditBirth->hide();
     SpeedButton1 = new QToolButton(page1);
-    SpeedButton1->setObjectName(S("SpeedButton1"));
-    SpeedButton1->setText(S("..."));
-    SpeedButton1->setToolTip(S("انتخاب تاريخ   Ctrl+Enter"));
+    SpeedButton1->setObjectName(frmAnsTeacherDefText("SpeedButton1"));
+    SpeedButton1->setText(frmAnsTeacherDefText("..."));
+    SpeedButton1->setToolTip(frmAnsTeacherDefText("انتخاب تاريخ   Ctrl+Enter"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     auto *birth = new QHBoxLayout;
     birth->addWidget(EdtMaskBirth);
     birth->addWidget(SpeedButton1);
     birth->addStretch();
-    grid->addWidget(label("تاريخ تولد :", page1), 6, 0);
+    grid->addWidget(teacherLabel("تاريخ تولد :", page1), 6, 0);
     grid->addLayout(birth, 6, 1);
 
     DBLookupJob = new TKvpDBLookupComboBox(page1);
-    DBLookupJob->setObjectName(S("DBLookupJob"));
+    DBLookupJob->setObjectName(frmAnsTeacherDefText("DBLookupJob"));
     DBLookupJob->setLayoutDirection(Qt::RightToLeft);
-    m_binder->bindLookup(DBLookupJob, S("JobName_Ref"), DMAnsMain->qrJobList, S("JobName"), S("JobName"));
+    m_binder->bindLookup(DBLookupJob, frmAnsTeacherDefText("JobName_Ref"), DMAnsMain->qrJobList, frmAnsTeacherDefText("JobName"), frmAnsTeacherDefText("JobName"));
     BtnReshte = new QToolButton(page1);
-    BtnReshte->setObjectName(S("BtnReshte"));
-    BtnReshte->setText(S("..."));
-    BtnReshte->setToolTip(S("تعريف شغل جديد"));
+    BtnReshte->setObjectName(frmAnsTeacherDefText("BtnReshte"));
+    BtnReshte->setText(frmAnsTeacherDefText("..."));
+    BtnReshte->setToolTip(frmAnsTeacherDefText("تعريف شغل جديد"));
     BtnReshte->setFocusPolicy(Qt::NoFocus);
     auto *job = new QHBoxLayout;
     job->addWidget(DBLookupJob, 1);
     job->addWidget(BtnReshte);
-    grid->addWidget(label("شغل :", page1), 7, 0);
+    grid->addWidget(teacherLabel("شغل :", page1), 7, 0);
     grid->addLayout(job, 7, 1);
 
     edit(DBEditMobile, "DBEditMobile", "همراه :", "Mobile", 8);
     DBEditMobile->setMaximumWidth(160);
 
-    DBCheckBox1 = new QCheckBox(S("غير فعال"), page1);
-    DBCheckBox1->setObjectName(S("DBCheckBox1"));
-    m_binder->bind(DBCheckBox1, S("Disable"));
-    DBCheckBox2 = new QCheckBox(S("مختص سامانه پيام رسان"), page1);
-    DBCheckBox2->setObjectName(S("DBCheckBox2"));
-    m_binder->bind(DBCheckBox2, S("SMSFlag"));
+    DBCheckBox1 = new QCheckBox(frmAnsTeacherDefText("غير فعال"), page1);
+    DBCheckBox1->setObjectName(frmAnsTeacherDefText("DBCheckBox1"));
+    m_binder->bind(DBCheckBox1, frmAnsTeacherDefText("Disable"));
+    DBCheckBox2 = new QCheckBox(frmAnsTeacherDefText("مختص سامانه پيام رسان"), page1);
+    DBCheckBox2->setObjectName(frmAnsTeacherDefText("DBCheckBox2"));
+    m_binder->bind(DBCheckBox2, frmAnsTeacherDefText("SMSFlag"));
     auto *checks = new QHBoxLayout;
     checks->addWidget(DBCheckBox1);
     checks->addSpacing(20);
     checks->addWidget(DBCheckBox2);
     checks->addStretch();
     grid->addLayout(checks, 9, 1);
-    LblSmsOnly = new QLabel(S("اطلاعات فرد جاري فقط در سامانه پيامرسان قابل دسترس مي باشد."), page1);
-    LblSmsOnly->setObjectName(S("LblSmsOnly"));
-    LblSmsOnly->setStyleSheet(S("color: #b00000;"));
+    LblSmsOnly = new QLabel(frmAnsTeacherDefText("اطلاعات فرد جاري فقط در سامانه پيامرسان قابل دسترس مي باشد."), page1);
+    LblSmsOnly->setObjectName(frmAnsTeacherDefText("LblSmsOnly"));
+    LblSmsOnly->setStyleSheet(frmAnsTeacherDefText("color: #b00000;"));
     LblSmsOnly->setVisible(false);
     grid->addWidget(LblSmsOnly, 10, 0, 1, 3);
 
     // The photo frame on the far (left) side.
     Image1 = new QLabel(page1);
-    Image1->setObjectName(S("Image1"));
+    Image1->setObjectName(frmAnsTeacherDefText("Image1"));
     Image1->setFixedSize(PhotoWidth + 4, PhotoHeight + 4);
     Image1->setFrameShape(QFrame::Box);
     Image1->setAlignment(Qt::AlignCenter);
     SpeedButton2 = new QToolButton(page1);
-    SpeedButton2->setObjectName(S("SpeedButton2"));
-    SpeedButton2->setText(S("..."));
-    SpeedButton2->setToolTip(S("انتخاب عكس"));
+    SpeedButton2->setObjectName(frmAnsTeacherDefText("SpeedButton2"));
+    SpeedButton2->setText(frmAnsTeacherDefText("..."));
+    SpeedButton2->setToolTip(frmAnsTeacherDefText("انتخاب عكس"));
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     auto *photoRow = new QHBoxLayout;
-    photoRow->addWidget(label("انتخاب عكس", page1));
+    photoRow->addWidget(teacherLabel("انتخاب عكس", page1));
     photoRow->addWidget(SpeedButton2);
     auto *photo = new QVBoxLayout;
     photo->addWidget(Image1, 0, Qt::AlignHCenter);
@@ -197,28 +197,28 @@ TFrmAnsTeacherDef::TFrmAnsTeacherDef(QWidget *parent)
 
     // --- "اطلاعات تكميلي" -------------------------------------------------------
     auto *page2 = new QWidget;
-    page2->setObjectName(S("TabSheet2"));
-    PageControl1->addTab(page2, S("اطلاعات تكميلي"));
+    page2->setObjectName(frmAnsTeacherDefText("TabSheet2"));
+    PageControl1->addTab(page2, frmAnsTeacherDefText("اطلاعات تكميلي"));
     auto *grid2 = new QGridLayout(page2);
     DBEditTel1 = new TKvpDBEdit(page2);
-    DBEditTel1->setObjectName(S("DBEditTel1"));
+    DBEditTel1->setObjectName(frmAnsTeacherDefText("DBEditTel1"));
     DBEditTel2 = new TKvpDBEdit(page2);
-    DBEditTel2->setObjectName(S("DBEditTel2"));
+    DBEditTel2->setObjectName(frmAnsTeacherDefText("DBEditTel2"));
     DBMemoAddress = new TKvpDBMemo(page2);
-    DBMemoAddress->setObjectName(S("DBMemoAddress"));
-    grid2->addWidget(label("تلفن 1 :", page2), 0, 0);
+    DBMemoAddress->setObjectName(frmAnsTeacherDefText("DBMemoAddress"));
+    grid2->addWidget(teacherLabel("تلفن 1 :", page2), 0, 0);
     grid2->addWidget(DBEditTel1, 0, 1);
-    grid2->addWidget(label("تلفن 2 :", page2), 1, 0);
+    grid2->addWidget(teacherLabel("تلفن 2 :", page2), 1, 0);
     grid2->addWidget(DBEditTel2, 1, 1);
-    auto *addressLabel = label("آدرس :", page2);
+    auto *addressLabel = teacherLabel("آدرس :", page2);
     addressLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid2->addWidget(addressLabel, 2, 0);
     grid2->addWidget(DBMemoAddress, 2, 1);
     grid2->setColumnStretch(1, 1);
     grid2->setRowStretch(3, 1);
-    m_binder->bind(DBEditTel1, S("Tel1"));
-    m_binder->bind(DBEditTel2, S("Tel2"));
-    m_binder->bind(DBMemoAddress, S("Address"));
+    m_binder->bind(DBEditTel1, frmAnsTeacherDefText("Tel1"));
+    m_binder->bind(DBEditTel2, frmAnsTeacherDefText("Tel2"));
+    m_binder->bind(DBMemoAddress, frmAnsTeacherDefText("Address"));
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrmAnsTeacherDef::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrmAnsTeacherDef::SpeedButton2Click);
@@ -233,7 +233,7 @@ TFrmAnsTeacherDef::~TFrmAnsTeacherDef() = default;
 
 QString TFrmAnsTeacherDef::EmptyBirthText()
 {
-    return S("13  /  /  ");
+    return frmAnsTeacherDefText("13  /  /  ");
 }
 
 QString TFrmAnsTeacherDef::MemberCodeText(const QVariant &code)
@@ -249,7 +249,7 @@ QString TFrmAnsTeacherDef::MemberCodeText(const QVariant &code)
 
 QString TFrmAnsTeacherDef::PhotoFileName(const QString &code)
 {
-    return ProgramFolder::file(S("pPrsImage/") + code.trimmed() + S(".jpg"));
+    return ProgramFolder::file(frmAnsTeacherDefText("pPrsImage/") + code.trimmed() + frmAnsTeacherDefText(".jpg"));
 }
 
 bool TFrmAnsTeacherDef::SavePhotoFile(const QString &source, const QString &code, QString *error)
@@ -258,12 +258,12 @@ bool TFrmAnsTeacherDef::SavePhotoFile(const QString &source, const QString &code
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull()) {
-        *error = S("فايل انتخاب شده تصوير قابل قبولي نيست :") + S("\n") + source;
+        *error = frmAnsTeacherDefText("فايل انتخاب شده تصوير قابل قبولي نيست :") + frmAnsTeacherDefText("\n") + source;
         return false;
     }
     const QString target = PhotoFileName(code);
     const auto failed = [&] {
-        *error = S("عكس ذخيره نشد :") + S("\n") + target;
+        *error = frmAnsTeacherDefText("عكس ذخيره نشد :") + frmAnsTeacherDefText("\n") + target;
         return false;
     };
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
@@ -296,8 +296,8 @@ void TFrmAnsTeacherDef::FormShow()
     PageControl1->setCurrentIndex(0);
     TDataSet *qr = controlQuery();
     if (qr->state() == TDataSet::Insert) {
-        qr->setValue(S("SMSFlag"), 0);
-        qr->setValue(S("Disable"), 0);
+        qr->setValue(frmAnsTeacherDefText("SMSFlag"), 0);
+        qr->setValue(frmAnsTeacherDefText("Disable"), 0);
     }
     fillBirthDate();
     showPhoto();
@@ -308,7 +308,7 @@ void TFrmAnsTeacherDef::FormShow()
 void TFrmAnsTeacherDef::fillBirthDate()
 {
     const TDataSet *qr = controlQuery();
-    const QDateTime birth = qr->isActive() && qr->currentRow() >= 0 ? qr->value(S("BirthDate")).toDateTime()
+    const QDateTime birth = qr->isActive() && qr->currentRow() >= 0 ? qr->value(frmAnsTeacherDefText("BirthDate")).toDateTime()
                                                                     : QDateTime();
     if (IsZeroDate(birth)) {
         DateEditBirth->setDateTextValue(BlankDateMask());
@@ -329,7 +329,7 @@ void TFrmAnsTeacherDef::showPlaceholder()
 void TFrmAnsTeacherDef::showPhoto()
 {
     const TDataSet *qr = controlQuery();
-    const QString code = qr->isActive() && qr->currentRow() >= 0 ? MemberCodeText(qr->value(S("Code"))) : QString();
+    const QString code = qr->isActive() && qr->currentRow() >= 0 ? MemberCodeText(qr->value(frmAnsTeacherDefText("Code"))) : QString();
     QImage photo;
     if (!code.isEmpty()) {
         const QString file = PhotoFileName(code);
@@ -355,31 +355,31 @@ bool TFrmAnsTeacherDef::BtnSaveClick()
         return TFrmListMain::BtnSaveClick();
     if (qr->state() == TDataSet::Browse)
         qr->edit();
-    qr->setValue(S("PersonType"), 1);
-    qr->setValue(S("Center_Ref"), LoginContext().CenterId);
+    qr->setValue(frmAnsTeacherDefText("PersonType"), 1);
+    qr->setValue(frmAnsTeacherDefText("Center_Ref"), LoginContext().CenterId);
 
     const QString code = KvpDBEdit3->text().trimmed();
     if (code.isEmpty()) {
-        MessageDlgPersian(QString(), S("ابتدا كد پرسنلي را وارد نماييد"), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmAnsTeacherDefText("ابتدا كد پرسنلي را وارد نماييد"), mbOK, mtWarning);
         KvpDBEdit3->setFocus();
         return false;
     }
-    const QVariant id = qr->value(S("Student_Id"));
+    const QVariant id = qr->value(frmAnsTeacherDefText("Student_Id"));
     const int studentRef = id.isNull() ? 0 : id.toInt();
 
     TDataSet *dup = DMAnsMain->qrDupPersonCode;
     dup->close();
-    dup->setParam(S("Ar_Code"), code.toDouble());
-    dup->setParam(S("Ar_Student_Ref"), studentRef);
-    dup->setParam(S("Ar_PersonType"), 1);
+    dup->setParam(frmAnsTeacherDefText("Ar_Code"), code.toDouble());
+    dup->setParam(frmAnsTeacherDefText("Ar_Student_Ref"), studentRef);
+    dup->setParam(frmAnsTeacherDefText("Ar_PersonType"), 1);
     if (!dup->open()) {
-        MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !"), mbOK, mtError);
+        MessageDlgPersian(QString(), frmAnsTeacherDefText("اشکال در ذخيره اطلاعات !"), mbOK, mtError);
         return false;
     }
     const bool codeTaken = !dup->isEmpty();
     dup->close();
     if (codeTaken) {
-        MessageDlgPersian(S("هشدار"), S("كد عضويت تكراري است"), mbOK, mtWarning);
+        MessageDlgPersian(frmAnsTeacherDefText("هشدار"), frmAnsTeacherDefText("كد عضويت تكراري است"), mbOK, mtWarning);
         KvpDBEdit3->setFocus();
         return false;
     }
@@ -387,15 +387,15 @@ bool TFrmAnsTeacherDef::BtnSaveClick()
     if (!DBEditKart->text().trimmed().isEmpty()) {
         TDataSet *kart = DMAnsMain->qrDupPersonKart;
         kart->close();
-        kart->setParam(S("Ar_Kart"), DBEditKart->text());
-        kart->setParam(S("Ar_Student_Ref"), studentRef);
+        kart->setParam(frmAnsTeacherDefText("Ar_Kart"), DBEditKart->text());
+        kart->setParam(frmAnsTeacherDefText("Ar_Student_Ref"), studentRef);
         if (!kart->open()) {
-            MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !"), mbOK, mtError);
+            MessageDlgPersian(QString(), frmAnsTeacherDefText("اشکال در ذخيره اطلاعات !"), mbOK, mtError);
             return false;
         }
         if (!kart->isEmpty()) {
             kart->close();
-            MessageDlgPersian(S("هشدار"), S("شماره كارت حضور و غياب تكراري است"), mbOK, mtWarning);
+            MessageDlgPersian(frmAnsTeacherDefText("هشدار"), frmAnsTeacherDefText("شماره كارت حضور و غياب تكراري است"), mbOK, mtWarning);
             DBEditKart->setFocus();
             return false;
         }
@@ -406,16 +406,16 @@ bool TFrmAnsTeacherDef::BtnSaveClick()
     // some other day.
     const QString birthText = EdtMaskBirth->displayText();
     if (birthText == EmptyBirthText()) {
-        qr->setValue(S("BirthDate"), ZeroDateTime());
+        qr->setValue(frmAnsTeacherDefText("BirthDate"), ZeroDateTime());
     } else {
         bool ok = false;
         const QDateTime birth = JalaliStrToDate(birthText, &ok);
         if (!ok || birth.isNull()) {
-            MessageDlgPersian(QString(), S("تاريخ تولد صحيح نمي باشد"), mbOK, mtWarning);
+            MessageDlgPersian(QString(), frmAnsTeacherDefText("تاريخ تولد صحيح نمي باشد"), mbOK, mtWarning);
             EdtMaskBirth->setFocus();
             return false;
         }
-        qr->setValue(S("BirthDate"), birth);
+        qr->setValue(frmAnsTeacherDefText("BirthDate"), birth);
     }
     return TFrmListMain::BtnSaveClick();
 }
@@ -425,8 +425,8 @@ void TFrmAnsTeacherDef::BtnNewClick()
     TFrmListMain::BtnNewClick();
     TDataSet *qr = controlQuery();
     if (qr->isActive() && qr->state() == TDataSet::Insert) {
-        qr->setValue(S("Disable"), 0);
-        qr->setValue(S("SMSFlag"), 0);
+        qr->setValue(frmAnsTeacherDefText("Disable"), 0);
+        qr->setValue(frmAnsTeacherDefText("SMSFlag"), 0);
     }
     showPlaceholder();
     EdtMaskBirth->setText(QString());
@@ -447,7 +447,7 @@ void TFrmAnsTeacherDef::SpeedButton1Click()
     if (qr->isActive() && qr->currentRow() >= 0) {
         if (qr->state() == TDataSet::Browse)
             qr->edit();
-        qr->setValue(S("BirthDate"), date);
+        qr->setValue(frmAnsTeacherDefText("BirthDate"), date);
     }
     EdtMaskBirth->setFocus();
     EdtMaskBirth->setCursorPosition(1);
@@ -457,15 +457,15 @@ void TFrmAnsTeacherDef::SpeedButton1Click()
 void TFrmAnsTeacherDef::SpeedButton2Click()
 {
     if (isNewRecord()) {
-        MessageDlgPersian(QString(), S("ابتدا اطلاعات را ذخيره نماييد"), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmAnsTeacherDefText("ابتدا اطلاعات را ذخيره نماييد"), mbOK, mtWarning);
         return;
     }
     const TDataSet *qr = controlQuery();
     if (!qr->isActive() || qr->currentRow() < 0)
         return;
-    const QString code = MemberCodeText(qr->value(S("Code")));
+    const QString code = MemberCodeText(qr->value(frmAnsTeacherDefText("Code")));
     if (code.isEmpty()) {
-        MessageDlgPersian(QString(), S("ابتدا كد پرسنلي را وارد نماييد"), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmAnsTeacherDefText("ابتدا كد پرسنلي را وارد نماييد"), mbOK, mtWarning);
         return;
     }
     const QString file = photoChooser()(this);
@@ -481,7 +481,7 @@ void TFrmAnsTeacherDef::SpeedButton2Click()
 
 void TFrmAnsTeacherDef::BtnReshteClick()
 {
-    ShowFormByClassWithTag(S("TFrmAnsJobDef"), 0);
+    ShowFormByClassWithTag(frmAnsTeacherDefText("TFrmAnsJobDef"), 0);
     TDataSet *jobs = DMAnsMain->qrJobList;
     jobs->close();
     jobs->open();

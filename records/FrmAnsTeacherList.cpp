@@ -15,7 +15,7 @@
 #include <QPointer>
 
 namespace {
-QString S(const char *text)
+QString frmAnsTeacherListText(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -24,23 +24,23 @@ QString S(const char *text)
 TFrmAnsTeacherList::TFrmAnsTeacherList(QWidget *parent)
     : TFrmList(parent)
 {
-    setObjectName(S("FrmAnsTeacherList"));
-    setWindowTitle(S("ليست پرسنل"));
-    HelpPage = S("Paye_Personel.html");
+    setObjectName(frmAnsTeacherListText("FrmAnsTeacherList"));
+    setWindowTitle(frmAnsTeacherListText("ليست پرسنل"));
+    HelpPage = frmAnsTeacherListText("Paye_Personel.html");
     resize(760, 520);
 
     setListQuery(DMAnsMain->qrTeacher);
-    setGridColumns({S("Selected"), S("Family"), S("Name"), S("Code"), S("KartNumber"), S("JobName_Ref")},
-                   {S("عمليات"), S("نام خانوادگي"), S("نام"), S("کد عضويت"), S("كارت حضور و غياب"), S("شغل")},
+    setGridColumns({frmAnsTeacherListText("Selected"), frmAnsTeacherListText("Family"), frmAnsTeacherListText("Name"), frmAnsTeacherListText("Code"), frmAnsTeacherListText("KartNumber"), frmAnsTeacherListText("JobName_Ref")},
+                   {frmAnsTeacherListText("عمليات"), frmAnsTeacherListText("نام خانوادگي"), frmAnsTeacherListText("نام"), frmAnsTeacherListText("کد عضويت"), frmAnsTeacherListText("كارت حضور و غياب"), frmAnsTeacherListText("شغل")},
                    {6, 22, 16, 10, 14, 18});
     // Codes are floating-point numbers in the table; they read as plain digits.
-    gridModel()->setFormatter(S("Code"), [](const QVariant &v) -> QVariant {
+    gridModel()->setFormatter(frmAnsTeacherListText("Code"), [](const QVariant &v) -> QVariant {
         return v.isNull() ? QVariant() : QVariant(QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest));
     });
     DMAnsMain->InstallFieldTexts(gridModel());
 
-    cmOneDel->setSql({S("DELETE FROM Ans_Student"), S("WHERE Student_Id = :Ar_Student_Ref"),
-                      S("           AND PersonType = 1")});
+    cmOneDel->setSql({frmAnsTeacherListText("DELETE FROM Ans_Student"), frmAnsTeacherListText("WHERE Student_Id = :Ar_Student_Ref"),
+                      frmAnsTeacherListText("           AND PersonType = 1")});
 
     // The search boxes stand over the columns they search.
     auto *top = static_cast<QHBoxLayout *>(pnlTopSrch->layout());
@@ -57,9 +57,9 @@ TFrmAnsTeacherList::TFrmAnsTeacherList(QWidget *parent)
     int at = 1;   // after "همه"
     for (const auto &b : boxes) {
         auto *box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(S(b.name));
-        box->setPlaceholderText(S(b.hint));
-        box->setToolTip(S("جستجو در ") + S(b.hint));
+        box->setObjectName(frmAnsTeacherListText(b.name));
+        box->setPlaceholderText(frmAnsTeacherListText(b.hint));
+        box->setToolTip(frmAnsTeacherListText("جستجو در ") + frmAnsTeacherListText(b.hint));
         box->setFixedWidth(b.width);
         box->setClearButtonEnabled(true);
         top->insertWidget(at++, box);
@@ -68,8 +68,8 @@ TFrmAnsTeacherList::TFrmAnsTeacherList(QWidget *parent)
     }
 
     PopupMenu1->addSeparator();
-    N1 = PopupMenu1->addAction(S("انتقال اطلاعات از ليست ..."));
-    N1->setObjectName(S("N1"));
+    N1 = PopupMenu1->addAction(frmAnsTeacherListText("انتقال اطلاعات از ليست ..."));
+    N1->setObjectName(frmAnsTeacherListText("N1"));
     connect(N1, &QAction::triggered, this, &TFrmAnsTeacherList::N1Click);
 }
 
@@ -78,7 +78,7 @@ void TFrmAnsTeacherList::FormShow()
     TDataSet *qr = DMAnsMain->qrTeacher;
     m_keptSql = qr->sqlText();
     m_keptSqlValid = true;
-    KeyFieldName = S("Student_Id");
+    KeyFieldName = frmAnsTeacherListText("Student_Id");
     TFrmList::FormShow();
     DMAnsMain->qrJobList->open();
     DMAnsMain->qrGrpKariList->open();
@@ -106,11 +106,11 @@ QString TFrmAnsTeacherList::StaffSearchCondition() const
     } terms[] = {
         // The code as a whole number's digits: the text form of a large
         // floating-point value would be in exponent form.
-        {SrchCode, S("round(Code::numeric)::text")},
-        {SrchFamily, S("Family")},
-        {SrchName, S("Name")},
-        {SrchKart, S("KartNumber")},
-        {SrchJob, S("JobName_Ref")},
+        {SrchCode, frmAnsTeacherListText("round(Code::numeric)::text")},
+        {SrchFamily, frmAnsTeacherListText("Family")},
+        {SrchName, frmAnsTeacherListText("Name")},
+        {SrchKart, frmAnsTeacherListText("KartNumber")},
+        {SrchJob, frmAnsTeacherListText("JobName_Ref")},
     };
     QStringList parts;
     for (const auto &t : terms) {
@@ -118,7 +118,7 @@ QString TFrmAnsTeacherList::StaffSearchCondition() const
         if (!typed.isEmpty())
             parts << FoldedLikeCondition(t.expression, typed, lmStartsWith);
     }
-    return parts.isEmpty() ? QString() : S("(") + parts.join(S(" AND ")) + S(")");
+    return parts.isEmpty() ? QString() : frmAnsTeacherListText("(") + parts.join(frmAnsTeacherListText(" AND ")) + frmAnsTeacherListText(")");
 }
 
 void TFrmAnsTeacherList::ApplyStaffListSearch()
@@ -129,9 +129,9 @@ void TFrmAnsTeacherList::ApplyStaffListSearch()
         qr->setSqlText(m_keptSql);
     const QString condition = StaffSearchCondition();
     if (!condition.isEmpty())
-        AddWhereCondition(qr, condition, S("AND"));   // within the school: the school's condition stays
+        AddWhereCondition(qr, condition, frmAnsTeacherListText("AND"));   // within the school: the school's condition stays
     if (!qr->open())
-        MessageDlgPersian(QString(), S("اشكال در باز كردن فرم"), mbOK, mtError);
+        MessageDlgPersian(QString(), frmAnsTeacherListText("اشكال در باز كردن فرم"), mbOK, mtError);
 }
 
 void TFrmAnsTeacherList::SrchFamilyChange()
@@ -166,5 +166,5 @@ void TFrmAnsTeacherList::NEditClick()
 
 void TFrmAnsTeacherList::N1Click()
 {
-    ShowFormModalByClass(S("TFrmAnsGetFileListStdName"));
+    ShowFormModalByClass(frmAnsTeacherListText("TFrmAnsGetFileListStdName"));
 }

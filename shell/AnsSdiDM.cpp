@@ -7,7 +7,7 @@
 TDMAnsSdi *DMAnsSdi = nullptr;
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString ansSdiDMText(const char *text) { return QString::fromUtf8(text); }
 }
 
 TDMAnsSdi::TDMAnsSdi(QObject *parent)
@@ -27,27 +27,27 @@ TDMAnsSdi::TDMAnsSdi(QObject *parent)
     };
     // Groups are no accounts, and the built-in administrator's row exists only
     // for the foreign keys of what he writes: neither may log in by name.
-    QRSrchPass = query("QRSrchPass", {S("SELECT UserPass, User_Id, UserLogName, ValidLogDate, Remote FROM Lev_User"),
-                                      S(" WHERE lower(rtrim(UserLogName)) = lower(rtrim(:Ar_LogName))"),
-                                      S("   AND COALESCE(UserOrGrp, 0) = 0 AND User_Id <> %1").arg(BuiltInAdminId)});
-    QRGetDate = query("QRGetDate", {S("SELECT clock_timestamp()::timestamp(3) AS ServerDate")});
-    QrUser = query("QrUser", {S("SELECT u.*, e.EMPNAME, e.EMPFAMILY"), S("  FROM Lev_User u"),
-                              S("  LEFT JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"),
-                              S(" WHERE u.UserOrGrp = 0 AND COALESCE(u.Disable, 0) = 0 AND COALESCE(e.Disable, 0) = 0"),
-                              S("   AND u.User_Id = :Ar_Users_Ref")});
-    QRAction = query("QRAction", {S("SELECT StationCode, SerialNum, ActName, Caption, Category, TagLevel"),
-                                  S("  FROM Lev_StationAct WHERE StationCode = :Ar_StationCode")});
+    QRSrchPass = query("QRSrchPass", {ansSdiDMText("SELECT UserPass, User_Id, UserLogName, ValidLogDate, Remote FROM Lev_User"),
+                                      ansSdiDMText(" WHERE lower(rtrim(UserLogName)) = lower(rtrim(:Ar_LogName))"),
+                                      ansSdiDMText("   AND COALESCE(UserOrGrp, 0) = 0 AND User_Id <> %1").arg(BuiltInAdminId)});
+    QRGetDate = query("QRGetDate", {ansSdiDMText("SELECT clock_timestamp()::timestamp(3) AS ServerDate")});
+    QrUser = query("QrUser", {ansSdiDMText("SELECT u.*, e.EMPNAME, e.EMPFAMILY"), ansSdiDMText("  FROM Lev_User u"),
+                              ansSdiDMText("  LEFT JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"),
+                              ansSdiDMText(" WHERE u.UserOrGrp = 0 AND COALESCE(u.Disable, 0) = 0 AND COALESCE(e.Disable, 0) = 0"),
+                              ansSdiDMText("   AND u.User_Id = :Ar_Users_Ref")});
+    QRAction = query("QRAction", {ansSdiDMText("SELECT StationCode, SerialNum, ActName, Caption, Category, TagLevel"),
+                                  ansSdiDMText("  FROM Lev_StationAct WHERE StationCode = :Ar_StationCode")});
     QrInsAction = command("QrInsAction",
-                          {S("INSERT INTO Lev_StationAct (StationCode, SerialNum, ActName, Caption, Category, TagLevel)"),
-                           S("VALUES (:STATIONCODE, :SERIALNUM, :ACTNAME, :CAPTION, :CATEGORY, :TAGLEVEL)")});
-    QrDelAction = command("QrDelAction", {S("DELETE FROM Lev_StationAct WHERE StationCode = :Ar_StationCode")});
+                          {ansSdiDMText("INSERT INTO Lev_StationAct (StationCode, SerialNum, ActName, Caption, Category, TagLevel)"),
+                           ansSdiDMText("VALUES (:STATIONCODE, :SERIALNUM, :ACTNAME, :CAPTION, :CATEGORY, :TAGLEVEL)")});
+    QrDelAction = command("QrDelAction", {ansSdiDMText("DELETE FROM Lev_StationAct WHERE StationCode = :Ar_StationCode")});
     QrFindDupStCode = query("QrFindDupStCode",
-                            {S("SELECT User_Ref FROM Lev_StationStat WHERE StationCode = :Ar_StationCode")});
-    QrDelInfo = command("QrDelInfo", {S("DELETE FROM Lev_StationStat WHERE StationCode = :Ar_StationCode")});
+                            {ansSdiDMText("SELECT User_Ref FROM Lev_StationStat WHERE StationCode = :Ar_StationCode")});
+    QrDelInfo = command("QrDelInfo", {ansSdiDMText("DELETE FROM Lev_StationStat WHERE StationCode = :Ar_StationCode")});
     QRSetInfo = command("QRSetInfo",
-                        {S("INSERT INTO Lev_StationStat (StationCode, User_Ref, xYear_Ref, StationName, StartTime)"),
-                         S("VALUES (:Ar_StationCode, :Ar_User_Ref, :Ar_xYear_Ref, :Ar_StationName,"),
-                         S("        clock_timestamp()::timestamp(3))")});
+                        {ansSdiDMText("INSERT INTO Lev_StationStat (StationCode, User_Ref, xYear_Ref, StationName, StartTime)"),
+                         ansSdiDMText("VALUES (:Ar_StationCode, :Ar_User_Ref, :Ar_xYear_Ref, :Ar_StationName,"),
+                         ansSdiDMText("        clock_timestamp()::timestamp(3))")});
     DMAnsSdi = this;
 }
 

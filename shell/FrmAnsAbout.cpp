@@ -10,26 +10,26 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmAnsAboutText(const char *text) { return QString::fromUtf8(text); }
 }
 
 TFrmAnsAbout::TFrmAnsAbout(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(S("FrmAnsAbout"));
-    setWindowTitle(S("درباره ما"));
+    setObjectName(frmAnsAboutText("FrmAnsAbout"));
+    setWindowTitle(frmAnsAboutText("درباره ما"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
 
     auto *column = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     Image4 = new QLabel;
-    Image4->setObjectName(S("Image4"));
+    Image4->setObjectName(frmAnsAboutText("Image4"));
     QPixmap logo;
-    if (logo.load(ProgramFolder::file(S("pSysImage/Logo.png"))))
+    if (logo.load(ProgramFolder::file(frmAnsAboutText("pSysImage/Logo.png"))))
         Image4->setPixmap(logo.scaledToHeight(64, Qt::SmoothTransformation));
     top->addWidget(Image4, 0, Qt::AlignRight | Qt::AlignTop);   // right: the start of a right-to-left row
-    auto *title = new QLabel(S("نرم افزار هاي جامع و يکپارچه مدرسه تاويلو"));
+    auto *title = new QLabel(frmAnsAboutText("نرم افزار هاي جامع و يکپارچه مدرسه تاويلو"));
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
@@ -37,9 +37,9 @@ TFrmAnsAbout::TFrmAnsAbout(QWidget *parent)
     top->addWidget(title, 1);
     column->addLayout(top);
 
-    Label2 = new QLabel(S("اين نرم افزار بر پايه قانون حمايت از حقوق پديدآورندگان نرم افزارهاي رايانه اي حمايت مي شود. "
+    Label2 = new QLabel(frmAnsAboutText("اين نرم افزار بر پايه قانون حمايت از حقوق پديدآورندگان نرم افزارهاي رايانه اي حمايت مي شود. "
                           "هرگونه تکثير، فروش يا واگذاري آن بدون اجازه کتبي پديدآورنده ممنوع است و پيگرد قانوني دارد."));
-    Label2->setObjectName(S("Label2"));
+    Label2->setObjectName(frmAnsAboutText("Label2"));
     Label2->setWordWrap(true);
     Label2->setAutoFillBackground(true);
     Label2->setMargin(8);
@@ -50,15 +50,15 @@ TFrmAnsAbout::TFrmAnsAbout(QWidget *parent)
     column->addWidget(Label2);
 
     auto *panel = new QFrame;
-    panel->setObjectName(S("Panel1"));
+    panel->setObjectName(frmAnsAboutText("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto *lower = new QVBoxLayout(panel);
     Image1 = new QLabel;
-    Image1->setObjectName(S("Image1"));
+    Image1->setObjectName(frmAnsAboutText("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(360, 180);
     lbMessage = new QLabel;
-    lbMessage->setObjectName(S("lbMessage"));
+    lbMessage->setObjectName(frmAnsAboutText("lbMessage"));
     lbMessage->setAlignment(Qt::AlignCenter);
     lower->addWidget(Image1);
     lower->addWidget(lbMessage);
@@ -69,7 +69,7 @@ void TFrmAnsAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     QPixmap picture;
-    if (LoadAgentBitmap(S("About"), &picture)) {
+    if (LoadAgentBitmap(frmAnsAboutText("About"), &picture)) {
         Image1->setPixmap(picture);
         lbMessage->clear();
     } else {

@@ -26,7 +26,7 @@
 #include <memory>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmAnsCenterYearText(const char *text) { return QString::fromUtf8(text); }
 
 QTableView *grid(QWidget *parent)
 {
@@ -50,7 +50,7 @@ TFrmAnsCenterYear::TFrmAnsCenterYear(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmAnsCenterYear"));
-    setWindowTitle(S("مركز و سال تحصيلي"));
+    setWindowTitle(frmAnsCenterYearText("مركز و سال تحصيلي"));
     setLayoutDirection(Qt::RightToLeft);
 
     dbgCenter = grid(this);
@@ -58,36 +58,36 @@ TFrmAnsCenterYear::TFrmAnsCenterYear(QWidget *parent)
     dbgYear = grid(this);
     dbgYear->setObjectName(QStringLiteral("dbgYear"));
     m_centerModel = new TDataSetModel(DMAnsMain->qrCenterList, this);
-    m_centerModel->setColumns({QStringLiteral("CenterName")}, {S("نام مركز")});
+    m_centerModel->setColumns({QStringLiteral("CenterName")}, {frmAnsCenterYearText("نام مركز")});
     m_centerModel->setReadOnly(true);
     dbgCenter->setModel(m_centerModel);
     m_centerModel->attachView(dbgCenter);
     m_yearModel = new TDataSetModel(DMAnsMain->qrYear, this);
-    m_yearModel->setColumns({QStringLiteral("xYear"), QStringLiteral("Term_Ref")}, {S("سال تحصيلي"), S("نيم سال")});
+    m_yearModel->setColumns({QStringLiteral("xYear"), QStringLiteral("Term_Ref")}, {frmAnsCenterYearText("سال تحصيلي"), frmAnsCenterYearText("نيم سال")});
     m_yearModel->setReadOnly(true);
     dbgYear->setModel(m_yearModel);
     m_yearModel->attachView(dbgYear);
 
-    BtnOk = new QPushButton(S("تاييد F2"), this);
+    BtnOk = new QPushButton(frmAnsCenterYearText("تاييد F2"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BitBtn8 = new QPushButton(S("انصراف"), this);
+    BitBtn8 = new QPushButton(frmAnsCenterYearText("انصراف"), this);
     BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
     BtnOk->setAutoDefault(false);
     BitBtn8->setAutoDefault(false);
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setAutoRaise(true);
     SpeedButton2->setText(QStringLiteral("+"));
-    SpeedButton2->setToolTip(S("تعريف مرکز جديد"));
+    SpeedButton2->setToolTip(frmAnsCenterYearText("تعريف مرکز جديد"));
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setText(QStringLiteral("+"));
-    SpeedButton1->setToolTip(S("تعريف سال تحصيلي"));
+    SpeedButton1->setToolTip(frmAnsCenterYearText("تعريف سال تحصيلي"));
 
     qrUserPrs = new TDataSet(this);
     qrUserPrs->setObjectName(QStringLiteral("qrUserPrs"));
-    qrUserPrs->setSql({S("SELECT e.employment_ID, u.User_ID"), S("  FROM Prs_Employment e"),
-                       S("  JOIN Lev_User u ON e.Employment_ID = u.Employment_Ref"),
-                       S(" WHERE u.User_ID = :Ar_User_Ref")});
+    qrUserPrs->setSql({frmAnsCenterYearText("SELECT e.employment_ID, u.User_ID"), frmAnsCenterYearText("  FROM Prs_Employment e"),
+                       frmAnsCenterYearText("  JOIN Lev_User u ON e.Employment_ID = u.Employment_Ref"),
+                       frmAnsCenterYearText(" WHERE u.User_ID = :Ar_User_Ref")});
 
     auto *centerRow = new QHBoxLayout;
     centerRow->addWidget(dbgCenter, 1);
@@ -134,8 +134,8 @@ void TFrmAnsCenterYear::showEvent(QShowEvent *event)
         const int employment = qrUserPrs->isEmpty() ? -1 : qrUserPrs->value(QStringLiteral("employment_ID")).toInt();
         qrUserPrs->close();
         AddWhereCondition(centers,
-                          S("( Center_ID=(select Center_Ref From Prs_Employment Where(Employment_ID=")
-                              + QString::number(employment) + S(")) )"),
+                          frmAnsCenterYearText("( Center_ID=(select Center_Ref From Prs_Employment Where(Employment_ID=")
+                              + QString::number(employment) + frmAnsCenterYearText(")) )"),
                           QStringLiteral("AND"));
     }
     if (!centers->open())
@@ -175,11 +175,11 @@ void TFrmAnsCenterYear::BtnOkClick()
     TDataSet *centers = DMAnsMain->qrCenterList;
     TDataSet *years = DMAnsMain->qrYear;
     if (!centers->isActive() || centers->isEmpty()) {
-        MessageDlgPersian(S("تذكر"), S("لطفا اطلاعات مركز را وارد نماييد !"), mbOK, mtConfirmation);
+        MessageDlgPersian(frmAnsCenterYearText("تذكر"), frmAnsCenterYearText("لطفا اطلاعات مركز را وارد نماييد !"), mbOK, mtConfirmation);
         return;
     }
     if (!years->isActive() || years->isEmpty()) {
-        MessageDlgPersian(S("تذكر"), S("ابتدا سال تحصيلي جديد تعريف نماييد"), mbOK, mtConfirmation);
+        MessageDlgPersian(frmAnsCenterYearText("تذكر"), frmAnsCenterYearText("ابتدا سال تحصيلي جديد تعريف نماييد"), mbOK, mtConfirmation);
         return;
     }
     ChosenCenterId = centers->value(QStringLiteral("Center_Id")).toInt();
@@ -241,8 +241,8 @@ bool TFrmAnsCenterYear::RegisterStationSession(int yearId)
         code = QString::fromUtf8(file.readLine()).trimmed();
     else
         MessageDlgPersian(QString(),
-                          S("کاربر گرامي : ") + QLatin1Char('\r')
-                              + S("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
+                          frmAnsCenterYearText("کاربر گرامي : ") + QLatin1Char('\r')
+                              + frmAnsCenterYearText("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
                           mbOK, mtWarning);
 
     std::unique_ptr<TDMAnsSdi> own;

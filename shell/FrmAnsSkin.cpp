@@ -16,40 +16,40 @@
 #include <QPushButton>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmAnsSkinText(const char *text) { return QString::fromUtf8(text); }
 }
 
 TFrmAnsSkin::TFrmAnsSkin(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(S("FrmAnsSkin"));
-    setWindowTitle(S("انتخاب پوسته برنامه"));
+    setObjectName(frmAnsSkinText("FrmAnsSkin"));
+    setWindowTitle(frmAnsSkinText("انتخاب پوسته برنامه"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(S("پوشش ها ")), 0, 0);
+    grid->addWidget(new QLabel(frmAnsSkinText("پوشش ها ")), 0, 0);
     ComboBox1 = new QComboBox;
-    ComboBox1->setObjectName(S("ComboBox1"));
+    ComboBox1->setObjectName(frmAnsSkinText("ComboBox1"));
     ComboBox1->setEditable(false);
     ComboBox1->setMinimumWidth(200);
     grid->addWidget(ComboBox1, 0, 1);
     Image1 = new QLabel;
-    Image1->setObjectName(S("Image1"));
+    Image1->setObjectName(frmAnsSkinText("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setFixedSize(320, 200);
     Image1->setFrameShape(QFrame::StyledPanel);
     grid->addWidget(Image1, 1, 0, 1, 2, Qt::AlignCenter);
-    Label1 = new QLabel(S("هر كدام از پوشش هاي مورد نظر را انتخاب وكليد گماشتن را فشار دهيد."));
-    Label1->setObjectName(S("Label1"));
+    Label1 = new QLabel(frmAnsSkinText("هر كدام از پوشش هاي مورد نظر را انتخاب وكليد گماشتن را فشار دهيد."));
+    Label1->setObjectName(frmAnsSkinText("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     grid->addWidget(Label1, 2, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(S("گماشتن"));
-    BitBtn1->setObjectName(S("BitBtn1"));
-    BitBtn2 = new QPushButton(S("بستن"));
-    BitBtn2->setObjectName(S("BitBtn2"));
+    BitBtn1 = new QPushButton(frmAnsSkinText("گماشتن"));
+    BitBtn1->setObjectName(frmAnsSkinText("BitBtn1"));
+    BitBtn2 = new QPushButton(frmAnsSkinText("بستن"));
+    BitBtn2->setObjectName(frmAnsSkinText("BitBtn2"));
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -68,7 +68,7 @@ void TFrmAnsSkin::showEvent(QShowEvent *event)
     ComboBox1->clear();
     QStringList names;
     const QFileInfoList files = QDir(TSkinData::SkinFolder())
-                                    .entryInfoList({S("*.qss")}, QDir::Files | QDir::Hidden | QDir::System);
+                                    .entryInfoList({frmAnsSkinText("*.qss")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : files)
         names << f.fileName();
     names.sort(Qt::CaseInsensitive);
@@ -86,7 +86,7 @@ void TFrmAnsSkin::ComboBox1Change()
     if (name.isEmpty())
         return;
     const QString base = DropLastFourChars(name).trimmed();
-    const QString picture = ProgramFolder::file(S("pSkin/") + base + S(".jpg"));
+    const QString picture = ProgramFolder::file(frmAnsSkinText("pSkin/") + base + frmAnsSkinText(".jpg"));
     QPixmap pixmap;
     // Without a preview picture the previous one stays on screen.
     if (QFileInfo(picture).isFile() && pixmap.load(picture))
@@ -100,14 +100,14 @@ void TFrmAnsSkin::BitBtn1Click()
         return;
     const QString settings = TSkinData::UserSettingsFile();
     const bool saved = !settings.isEmpty() && QDir().mkpath(QFileInfo(settings).absolutePath())
-                       && TIniFile(settings).writeString(S("MainForm"), S("Skin"), name);
+                       && TIniFile(settings).writeString(frmAnsSkinText("MainForm"), frmAnsSkinText("Skin"), name);
     TSkinData &engine = SkinData1();
     engine.SetSkinFile(QDir(TSkinData::SkinFolder()).filePath(name));
     if (!engine.Active())
         engine.SetActive(true);
     // The skin is on screen either way; only a stored choice is reported as stored.
     if (saved)
-        MessageDlgPersian(QString(), S("اطلاعات پوسته ذخيره شد."), mbOK, mtInformation);
+        MessageDlgPersian(QString(), frmAnsSkinText("اطلاعات پوسته ذخيره شد."), mbOK, mtInformation);
     else
-        MessageDlgPersian(QString(), S("اطلاعات پوسته ذخيره نشد."), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmAnsSkinText("اطلاعات پوسته ذخيره نشد."), mbOK, mtWarning);
 }

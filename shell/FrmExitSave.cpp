@@ -23,7 +23,7 @@
 #include <QThread>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmExitSaveText(const char *text) { return QString::fromUtf8(text); }
 
 TFrmExitSave::FolderBrowser &folderBrowser()
 {
@@ -59,46 +59,46 @@ QString TFrmExitSave::BackupFileName(const QString &folder, const QDateTime &whe
 TFrmExitSave::TFrmExitSave(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(S("FrmExitSave"));
-    setWindowTitle(S("مدرسه تاويلو"));
+    setObjectName(frmExitSaveText("FrmExitSave"));
+    setWindowTitle(frmExitSaveText("مدرسه تاويلو"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setLayoutDirection(Qt::RightToLeft);
 
     PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName(S("PageControl1"));
+    PageControl1->setObjectName(frmExitSaveText("PageControl1"));
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(PageControl1);
 
     // --- page 1: how to leave -------------------------------------------------
     TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(S("TabSheet1"));
+    TabSheet1->setObjectName(frmExitSaveText("TabSheet1"));
     auto *p1 = new QVBoxLayout(TabSheet1);
-    rbNoBackup = new QRadioButton(S("خروج از برنامه بدون تهيه نسخه پشتيبان"));
-    rbNoBackup->setObjectName(S("rbNoBackup"));
-    rbBackup = new QRadioButton(S("خروج از برنامه و تهيه نسخه پشتيبان"));
-    rbBackup->setObjectName(S("rbBackup"));
+    rbNoBackup = new QRadioButton(frmExitSaveText("خروج از برنامه بدون تهيه نسخه پشتيبان"));
+    rbNoBackup->setObjectName(frmExitSaveText("rbNoBackup"));
+    rbBackup = new QRadioButton(frmExitSaveText("خروج از برنامه و تهيه نسخه پشتيبان"));
+    rbBackup->setObjectName(frmExitSaveText("rbBackup"));
     rbBackup->setChecked(true);
     p1->addWidget(rbNoBackup);
     p1->addWidget(rbBackup);
     lbMessage = new QLabel;
-    lbMessage->setObjectName(S("lbMessage"));
+    lbMessage->setObjectName(frmExitSaveText("lbMessage"));
     lbMessage->setLayoutDirection(Qt::LeftToRight);
     lbMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lbMessage->hide();
     ProgressBar1 = new QProgressBar;
-    ProgressBar1->setObjectName(S("ProgressBar1"));
+    ProgressBar1->setObjectName(frmExitSaveText("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
     p1->addWidget(lbMessage);
     p1->addWidget(ProgressBar1);
     auto *buttons1 = new QHBoxLayout;
-    BtnOk = new QPushButton(S("تاييد F2"));
-    BtnOk->setObjectName(S("BtnOk"));
-    BtnClose = new QPushButton(S("انصراف Esc"));
-    BtnClose->setObjectName(S("BtnClose"));
-    SpeedButton2 = new QPushButton(S("..."));
-    SpeedButton2->setObjectName(S("SpeedButton2"));
-    SpeedButton2->setToolTip(S("تغيير مسير پيش فرض فايل پشتيبان"));
+    BtnOk = new QPushButton(frmExitSaveText("تاييد F2"));
+    BtnOk->setObjectName(frmExitSaveText("BtnOk"));
+    BtnClose = new QPushButton(frmExitSaveText("انصراف Esc"));
+    BtnClose->setObjectName(frmExitSaveText("BtnClose"));
+    SpeedButton2 = new QPushButton(frmExitSaveText("..."));
+    SpeedButton2->setObjectName(frmExitSaveText("SpeedButton2"));
+    SpeedButton2->setToolTip(frmExitSaveText("تغيير مسير پيش فرض فايل پشتيبان"));
     SpeedButton2->setFixedWidth(40);
     buttons1->addWidget(BtnOk);
     buttons1->addWidget(BtnClose);
@@ -109,23 +109,23 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
 
     // --- page 2: the backup folder --------------------------------------------
     TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(S("TabSheet2"));
+    TabSheet2->setObjectName(frmExitSaveText("TabSheet2"));
     auto *p2 = new QGridLayout(TabSheet2);
-    p2->addWidget(new QLabel(S("مسير پيش فرض ذخيره و بازيابي اطلاعات :")), 0, 0, 1, 2);
+    p2->addWidget(new QLabel(frmExitSaveText("مسير پيش فرض ذخيره و بازيابي اطلاعات :")), 0, 0, 1, 2);
     EdtPath = new QLineEdit;
-    EdtPath->setObjectName(S("EdtPath"));
+    EdtPath->setObjectName(frmExitSaveText("EdtPath"));
     EdtPath->setReadOnly(true);
     EdtPath->setLayoutDirection(Qt::LeftToRight);
-    SpeedButton1 = new QPushButton(S("..."));
-    SpeedButton1->setObjectName(S("SpeedButton1"));
+    SpeedButton1 = new QPushButton(frmExitSaveText("..."));
+    SpeedButton1->setObjectName(frmExitSaveText("SpeedButton1"));
     SpeedButton1->setFixedWidth(40);
     p2->addWidget(EdtPath, 1, 0);
     p2->addWidget(SpeedButton1, 1, 1);
     auto *buttons2 = new QHBoxLayout;
-    BitBtn1 = new QPushButton(S("ذخيره"));
-    BitBtn1->setObjectName(S("BitBtn1"));
-    BitBtn2 = new QPushButton(S("انصراف "));
-    BitBtn2->setObjectName(S("BitBtn2"));
+    BitBtn1 = new QPushButton(frmExitSaveText("ذخيره"));
+    BitBtn1->setObjectName(frmExitSaveText("BitBtn1"));
+    BitBtn2 = new QPushButton(frmExitSaveText("انصراف "));
+    BitBtn2->setObjectName(frmExitSaveText("BitBtn2"));
     buttons2->addWidget(BitBtn1);
     buttons2->addWidget(BitBtn2);
     buttons2->addStretch(1);
@@ -134,8 +134,8 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
 
     // The stored folder, else a folder in the user's home.
     bool found = false;
-    const QString stored = DMAnsMain ? DMAnsMain->ConfigValue(S("Backup"), &found).trimmed() : QString();
-    EdtPath->setText(found && !stored.isEmpty() ? stored : QDir::home().filePath(S("Dorv.Back")));
+    const QString stored = DMAnsMain ? DMAnsMain->ConfigValue(frmExitSaveText("Backup"), &found).trimmed() : QString();
+    EdtPath->setText(found && !stored.isEmpty() ? stored : QDir::home().filePath(frmExitSaveText("Dorv.Back")));
 
     connect(BtnOk, &QPushButton::clicked, this, &TFrmExitSave::BtnOkClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -171,7 +171,7 @@ void TFrmExitSave::keyPressEvent(QKeyEvent *event)
 
 void TFrmExitSave::SpeedButton1Click()
 {
-    const QString folder = BrowseForFolder(S("انتخاب مسير ذخيره و بازيابي اطلاعات"));
+    const QString folder = BrowseForFolder(frmExitSaveText("انتخاب مسير ذخيره و بازيابي اطلاعات"));
     if (!folder.isEmpty())
         EdtPath->setText(QDir::toNativeSeparators(folder));
 }
@@ -179,8 +179,8 @@ void TFrmExitSave::SpeedButton1Click()
 void TFrmExitSave::BitBtn1Click()
 {
     QString error;
-    if (!DMAnsMain || !DMAnsMain->SetConfigValue(S("Backup"), EdtPath->text(), &error)) {
-        MessageDlgPersian(QString(), S("خطا در ذخيره مسير پشتيبان") + (error.isEmpty() ? QString() : S("\n") + error),
+    if (!DMAnsMain || !DMAnsMain->SetConfigValue(frmExitSaveText("Backup"), EdtPath->text(), &error)) {
+        MessageDlgPersian(QString(), frmExitSaveText("خطا در ذخيره مسير پشتيبان") + (error.isEmpty() ? QString() : frmExitSaveText("\n") + error),
                           mbOK, mtError);
         return;
     }
@@ -196,15 +196,15 @@ void TFrmExitSave::showProgress()
 void TFrmExitSave::CompactBeforeBackup()
 {
     showProgress();
-    lbMessage->setText(S("در حال مرتب سازي فايل هاي روزانه ..."));
+    lbMessage->setText(frmExitSaveText("در حال مرتب سازي فايل هاي روزانه ..."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool ok = false;
     if (DMAnsMain) {
-        DMAnsMain->qrCompressDB->setParam(S("Ar_DataBase"), LoginContext().DbName);
+        DMAnsMain->qrCompressDB->setParam(frmExitSaveText("Ar_DataBase"), LoginContext().DbName);
         ok = DMAnsMain->qrCompressDB->execute();
     }
     if (!ok)
-        lbMessage->setText(S("خطا در مرتب سازي ..."));
+        lbMessage->setText(frmExitSaveText("خطا در مرتب سازي ..."));
 }
 
 bool TFrmExitSave::RunBackup(const QString &fileName, QString *error)
@@ -240,16 +240,16 @@ void TFrmExitSave::BtnOkClick()
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool found = false;
-    const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(S("Backup"), &found).trimmed() : QString();
+    const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(frmExitSaveText("Backup"), &found).trimmed() : QString();
     if (!found || folder.isEmpty()) {
-        MessageDlgPersian(QString(), S(NoFolderText), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmExitSaveText(NoFolderText), mbOK, mtWarning);
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }
     // A folder relative to nothing in particular (a path of another system,
     // "D:\Dorv.Back") would land wherever the program happens to run.
     if (QDir::isRelativePath(folder) || (!QDir(folder).exists() && !QDir().mkdir(folder))) {
-        MessageDlgPersian(QString(), S(NoFolderText), mbOK, mtWarning);
+        MessageDlgPersian(QString(), frmExitSaveText(NoFolderText), mbOK, mtWarning);
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }
@@ -259,6 +259,6 @@ void TFrmExitSave::BtnOkClick()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
     if (!RunBackup(fileName, &error))
-        MessageDlgPersian(QString(), S("خطا در عمليات پشتيبان گيري !"), mbOK, mtError);
+        MessageDlgPersian(QString(), frmExitSaveText("خطا در عمليات پشتيبان گيري !"), mbOK, mtError);
     accept();
 }

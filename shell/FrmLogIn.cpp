@@ -24,9 +24,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmLogInText(const char *text) { return QString::fromUtf8(text); }
 
-QString wrongEntries() { return S("اطلاعات صحيح نيست."); }
+QString wrongEntries() { return frmLogInText("اطلاعات صحيح نيست."); }
 
 QFont persianFont(int pointSize = -1, bool bold = false)
 {
@@ -49,7 +49,7 @@ TFrmLogIn::TFrmLogIn(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmLogIn"));
-    setWindowTitle(S("مدرسه تاويلو"));
+    setWindowTitle(frmLogInText("مدرسه تاويلو"));
     setLayoutDirection(Qt::RightToLeft);
     setFont(persianFont());
 
@@ -60,13 +60,13 @@ TFrmLogIn::TFrmLogIn(QWidget *parent)
     EPassword->setObjectName(QStringLiteral("EPassword"));
     EPassword->setEchoMode(QLineEdit::Password);
     EPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 215;"));   // "×"
-    CBPass = new QCheckBox(S("مرا به خاطر بسپار"), this);
+    CBPass = new QCheckBox(frmLogInText("مرا به خاطر بسپار"), this);
     CBPass->setObjectName(QStringLiteral("CBPass"));
-    BitBtnOk = new QPushButton(S("ورود    F2"), this);
+    BitBtnOk = new QPushButton(frmLogInText("ورود    F2"), this);
     BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
-    BitBtnCancel = new QPushButton(S("انصراف"), this);
+    BitBtnCancel = new QPushButton(frmLogInText("انصراف"), this);
     BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
-    Label4 = new QLabel(S("تغيير کلمه عبور پيش فرض "), this);
+    Label4 = new QLabel(frmLogInText("تغيير کلمه عبور پيش فرض "), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setStyleSheet(QStringLiteral("color: blue;"));
     Label4->setCursor(Qt::PointingHandCursor);
@@ -77,8 +77,8 @@ TFrmLogIn::TFrmLogIn(QWidget *parent)
     Label3->setAttribute(Qt::WA_Hover);
     Label3->setStyleSheet(QStringLiteral("color: black;"));
 
-    auto *nameLabel = new QLabel(S("نام كاربري"), this);
-    auto *passLabel = new QLabel(S("کلمه عبور"), this);
+    auto *nameLabel = new QLabel(frmLogInText("نام كاربري"), this);
+    auto *passLabel = new QLabel(frmLogInText("کلمه عبور"), this);
     auto *grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
     grid->addWidget(ELogName, 0, 1);
@@ -354,7 +354,7 @@ void TFrmLogIn::BitBtnOkClick()
         const QDateTime now = clock->value(QStringLiteral("ServerDate")).toDateTime();
         clock->close();
         if (now > valid) {
-            EndProgram(S("تاريخ اعتبار ورود به سيستم منقضي است"));
+            EndProgram(frmLogInText("تاريخ اعتبار ورود به سيستم منقضي است"));
             return;
         }
     }

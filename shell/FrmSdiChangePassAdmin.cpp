@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmSdiChangePassAdminText(const char *text) { return QString::fromUtf8(text); }
 }
 
 TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
@@ -40,19 +40,19 @@ TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
     Edit1 = edit("Edit1", false);
     Edit2 = edit("Edit2", true);
     Edit3 = edit("Edit3", true);
-    BitBtn1 = new QPushButton(S("تاييد"), this);
+    BitBtn1 = new QPushButton(frmSdiChangePassAdminText("تاييد"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(S("انصراف"), this);
+    BitBtn2 = new QPushButton(frmSdiChangePassAdminText("انصراف"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(S("کلمه عبور قبلي"), this), 0, 0);
+    grid->addWidget(new QLabel(frmSdiChangePassAdminText("کلمه عبور قبلي"), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(new QLabel(S("کلمه عبور جديد"), this), 1, 0);
+    grid->addWidget(new QLabel(frmSdiChangePassAdminText("کلمه عبور جديد"), this), 1, 0);
     grid->addWidget(Edit2, 1, 1);
-    grid->addWidget(new QLabel(S("کلمه عبور جديد"), this), 2, 0);
+    grid->addWidget(new QLabel(frmSdiChangePassAdminText("کلمه عبور جديد"), this), 2, 0);
     grid->addWidget(Edit3, 2, 1);
     grid->setColumnMinimumWidth(1, 180);
     auto *buttons = new QHBoxLayout;
@@ -93,7 +93,7 @@ void TFrmSdiChangePassAdmin::BitBtn1Click()
 {
     const QString password = Edit2->text().trimmed();
     if (password.size() <= 3) {
-        MessageDlgPersian(QString(), S("طول کلمه عبور از 3 کاراکتر بيشتر باشد"), mbOK, mtError);
+        MessageDlgPersian(QString(), frmSdiChangePassAdminText("طول کلمه عبور از 3 کاراکتر بيشتر باشد"), mbOK, mtError);
         return;
     }
     if (password != Edit3->text().trimmed()) {
@@ -101,7 +101,7 @@ void TFrmSdiChangePassAdmin::BitBtn1Click()
         return;
     }
     if (!WriteAdminPassFile(TFrmLogIn::DefaultAdminName(), password)) {
-        MessageDlgPersian(QString(), S("فايل کلمه عبور ذخيره نشد."), mbOK, mtError);
+        MessageDlgPersian(QString(), frmSdiChangePassAdminText("فايل کلمه عبور ذخيره نشد."), mbOK, mtError);
         return;
     }
     accept();

@@ -12,7 +12,7 @@
 
 namespace {
 int g_tick = 1000;
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString frmSplashText(const char *text) { return QString::fromUtf8(text); }
 }
 
 void TFrmSplash::setTickInterval(int ms) { g_tick = ms > 0 ? ms : 1000; }
@@ -28,13 +28,13 @@ TFrmSplash::TFrmSplash(QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumHeight(200);
-    auto *title = new QLabel(S("نرم افزار هاي جامع و يکپارچه مدرسه تاويلو"), this);
+    auto *title = new QLabel(frmSplashText("نرم افزار هاي جامع و يکپارچه مدرسه تاويلو"), this);
     title->setAlignment(Qt::AlignCenter);
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 3);
     big.setBold(true);
     title->setFont(big);
-    auto *verCaption = new QLabel(S("نگارش :"), this);
+    auto *verCaption = new QLabel(frmSplashText("نگارش :"), this);
     lbVer = new QLabel(this);
     lbVer->setLayoutDirection(Qt::LeftToRight);
     lbMessage = new QLabel(this);

@@ -16,7 +16,7 @@
 #include <libpq-fe.h>
 
 namespace {
-QString S(const char *text) { return QString::fromUtf8(text); }
+QString statusDashboardText(const char *text) { return QString::fromUtf8(text); }
 
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
@@ -24,7 +24,7 @@ const QColor Yellow(255, 255, 0);
 
 // Whether the connection is inside a transaction block (and whether that
 // block has already failed or a statement is still running on it).
-PGTransactionStatusType transactionStatus(const QSqlDatabase &db)
+PGTransactionStatusType dashboardTransactionStatus(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return PQTRANS_UNKNOWN;
@@ -57,7 +57,7 @@ QString TStatusDashboard::RefreshSql()
     // The messages already sent are not counted: nothing shows or reads that
     // figure, and counting them would read the whole history every 5 seconds
     // on every station.
-    return S(
+    return statusDashboardText(
         "WITH n AS (SELECT clock_timestamp()::timestamp(3) AS t, clock_timestamp()::date AS d)\n"
         "SELECT\n"
         "  COALESCE((SELECT c.xDescription FROM Str_Config c WHERE lower(rtrim(c.xValue)) = 'ivr_status'\n"
@@ -90,7 +90,7 @@ QString TStatusDashboard::RefreshSql()
 TStatusDashboard::TStatusDashboard(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(S("AdvPanelGroup3"));
+    setObjectName(statusDashboardText("AdvPanelGroup3"));
     setLayoutDirection(Qt::RightToLeft);
     setFixedWidth(184);
 
@@ -99,23 +99,23 @@ TStatusDashboard::TStatusDashboard(QWidget *parent)
     column->setSpacing(6);
 
     // --- IVR server ------------------------------------------------------------
-    pnlIVR = panel("pnlIVR", S("سرور تلفن گويا"));
+    pnlIVR = panel("pnlIVR", statusDashboardText("سرور تلفن گويا"));
     auto *ivr = new QGridLayout(pnlIVR);
-    ivr->addWidget(new QLabel(S("سرور تلفن گويا :")), 0, 0);
+    ivr->addWidget(new QLabel(statusDashboardText("سرور تلفن گويا :")), 0, 0);
     shIVRServer = new TStatusCircle;
-    shIVRServer->setObjectName(S("shIVRServer"));
+    shIVRServer->setObjectName(statusDashboardText("shIVRServer"));
     ivr->addWidget(shIVRServer, 0, 1, Qt::AlignCenter);
-    ivr->addWidget(new QLabel(S("تماس هاي امروز :")), 1, 0);
+    ivr->addWidget(new QLabel(statusDashboardText("تماس هاي امروز :")), 1, 0);
     DBText6 = dataLabel("DBText6", Qt::black, true);
     ivr->addWidget(DBText6, 1, 1);
     column->addWidget(pnlIVR);
 
     // --- SMS server ------------------------------------------------------------
-    pnlSMS = panel("pnlSMS", S("سرور پيام کوتاه"));
+    pnlSMS = panel("pnlSMS", statusDashboardText("سرور پيام کوتاه"));
     auto *sms = new QGridLayout(pnlSMS);
-    sms->addWidget(new QLabel(S("سرور SMS :")), 0, 0);
+    sms->addWidget(new QLabel(statusDashboardText("سرور SMS :")), 0, 0);
     shSMSServer = new TStatusCircle;
-    shSMSServer->setObjectName(S("shSMSServer"));
+    shSMSServer->setObjectName(statusDashboardText("shSMSServer"));
     sms->addWidget(shSMSServer, 0, 1, Qt::AlignCenter);
     struct Row { const char *caption; QLabel *&label; const char *name; QColor color; bool hand; };
     const Row rows[] = {
@@ -127,7 +127,7 @@ TStatusDashboard::TStatusDashboard(QWidget *parent)
     };
     int r = 1;
     for (const Row &row : rows) {
-        sms->addWidget(new QLabel(S(row.caption)), r, 0);
+        sms->addWidget(new QLabel(statusDashboardText(row.caption)), r, 0);
         row.label = dataLabel(row.name, row.color, row.hand);
         sms->addWidget(row.label, r, 1);
         ++r;
@@ -140,7 +140,7 @@ TStatusDashboard::TStatusDashboard(QWidget *parent)
     column->addStretch(1);
 
     TimerRefresh = new QTimer(this);
-    TimerRefresh->setObjectName(S("TimerRefresh"));
+    TimerRefresh->setObjectName(statusDashboardText("TimerRefresh"));
     TimerRefresh->setInterval(5000);
     connect(TimerRefresh, &QTimer::timeout, this, &TStatusDashboard::Refresh);
 }
@@ -185,7 +185,7 @@ void TStatusDashboard::Stop()
 
 QUrl TStatusDashboard::ChargeUrl(const QString &smsNumber, const QString &userName)
 {
-    QUrl url(S("https://www.telvarino.ir/public/ChargFromPanel.aspx"));
+    QUrl url(statusDashboardText("https://www.telvarino.ir/public/ChargFromPanel.aspx"));
     url.setQuery(QStringLiteral("number=") + QString::fromLatin1(QUrl::toPercentEncoding(smsNumber))
                      + QStringLiteral("&username=") + QString::fromLatin1(QUrl::toPercentEncoding(userName)),
                  QUrl::StrictMode);
@@ -204,15 +204,15 @@ void TStatusDashboard::blankSms()
 
 bool TStatusDashboard::runStatement(QSqlQuery &q, const QVariant &from, const QVariant &to)
 {
-    q.bindValue(S(":Ar_DateAz"), from);
-    q.bindValue(S(":Ar_DateTa"), to);
+    q.bindValue(statusDashboardText(":Ar_DateAz"), from);
+    q.bindValue(statusDashboardText(":Ar_DateTa"), to);
     return q.exec() && q.next();
 }
 
 bool TStatusDashboard::Refresh()
 {
     QSqlDatabase db = m_db.isValid() ? m_db : QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-    const PGTransactionStatusType status = transactionStatus(db);
+    const PGTransactionStatusType status = dashboardTransactionStatus(db);
     // A statement still running on the connection (the timer fired inside
     // it): nothing can be sent now; the next tick tries again.
     if (status == PQTRANS_ACTIVE)
@@ -245,10 +245,10 @@ bool TStatusDashboard::Refresh()
             // Inside someone's transaction: a failure (of the preparing as
             // well) must not abort it.
             QSqlQuery sp(db);
-            if (sp.exec(S("SAVEPOINT telvarino_dashboard"))) {
+            if (sp.exec(statusDashboardText("SAVEPOINT telvarino_dashboard"))) {
                 read = attempt();
-                sp.exec(read ? S("RELEASE SAVEPOINT telvarino_dashboard")
-                             : S("ROLLBACK TO SAVEPOINT telvarino_dashboard"));
+                sp.exec(read ? statusDashboardText("RELEASE SAVEPOINT telvarino_dashboard")
+                             : statusDashboardText("ROLLBACK TO SAVEPOINT telvarino_dashboard"));
             }
         } else {
             read = attempt();
@@ -260,7 +260,7 @@ bool TStatusDashboard::Refresh()
     }
     // One row in Sms_SmsNumber is the rule; with more the queue counts are
     // not to be trusted (the statement of old failed on them).
-    if (read && m_query->value(S("SmsNumberRows")).toInt() > 1) {
+    if (read && m_query->value(statusDashboardText("SmsNumberRows")).toInt() > 1) {
         m_query->finish();
         read = false;
     }
@@ -271,30 +271,30 @@ bool TStatusDashboard::Refresh()
 
     const QSqlRecord q = m_query->record();
     m_query->finish();
-    DBText5->setNum(q.value(S("CountDarSaf")).toInt());
-    DBText4->setNum(q.value(S("NoRead")).toInt());
-    DBText2->setNum(q.value(S("CountExpire")).toInt());
-    DBText3->setNum(q.value(S("RecSMS")).toInt());
-    DBText8->setNum(q.value(S("SMSNotValid")).toInt());
-    const QVariant credit = q.value(S("WebSMSCharj"));
+    DBText5->setNum(q.value(statusDashboardText("CountDarSaf")).toInt());
+    DBText4->setNum(q.value(statusDashboardText("NoRead")).toInt());
+    DBText2->setNum(q.value(statusDashboardText("CountExpire")).toInt());
+    DBText3->setNum(q.value(statusDashboardText("RecSMS")).toInt());
+    DBText8->setNum(q.value(statusDashboardText("SMSNotValid")).toInt());
+    const QVariant credit = q.value(statusDashboardText("WebSMSCharj"));
     DBText9->setText(credit.isNull() ? QString() : credit.toString());
     DBText9->setToolTip(DBText9->text());
-    m_countDarNext = q.value(S("CountDarNext")).toInt();
-    m_smsNumber = q.value(S("SMSNumber")).toString();
-    m_userName = q.value(S("UserName")).toString();
+    m_countDarNext = q.value(statusDashboardText("CountDarNext")).toInt();
+    m_smsNumber = q.value(statusDashboardText("SMSNumber")).toString();
+    m_userName = q.value(statusDashboardText("UserName")).toString();
 
     if (!dateOk) {
         DBText6->clear();
         return false;
     }
-    DBText6->setNum(q.value(S("CountCall")).toInt());
+    DBText6->setNum(q.value(statusDashboardText("CountCall")).toInt());
 
     int ivr = 0, sms = 0;
-    if (!stateNumber(q.value(S("ActiveIVRServer")), &ivr)) {
+    if (!stateNumber(q.value(statusDashboardText("ActiveIVRServer")), &ivr)) {
         return false;
     }
     shIVRServer->setColor(ivr != 0 ? Lime : Red);
-    if (!stateNumber(q.value(S("ActiveSmsServer")), &sms))
+    if (!stateNumber(q.value(statusDashboardText("ActiveSmsServer")), &sms))
         return false;
     if (sms == 1)
         shSMSServer->setColor(Lime);
