@@ -335,6 +335,26 @@ void TFrmList::done(int result)
         QDialog::done(result);
 }
 
+bool TFrmList::canRunDefinition(bool insert, const TDataSet *parentLevel) const
+{
+    if (!m_query || !m_query->isActive() || (!insert && m_query->isEmpty()))
+        return false;
+    return !parentLevel || (parentLevel->isActive() && !parentLevel->isEmpty() && parentLevel->currentRow() >= 0);
+}
+
+void TFrmList::runDefinition(QDialog *definition, bool insert)
+{
+    QPointer<QDialog> def = definition;
+    def->setProperty("Tag", 1);
+    if (insert)
+        TFrmList::NInsertClick();
+    else
+        TFrmList::NEditClick();
+    if (def)
+        def->exec();
+    m_query->requery();
+}
+
 void TFrmList::NInsertClick()
 {
     if (m_query && m_query->isActive())

@@ -22,16 +22,13 @@ class TSqlCommand;
 // A descendant gives the grid's query and columns (setListQuery,
 // setGridColumns), the one-row delete statement in cmOneDel (one :Ar_
 // parameter that receives the key), KeyFieldName and HelpPage, and opens its
-// definition window from its own NInsertClick / NEditClick, calling the base
-// handler in between so that the shared query is in insert or edit state:
+// definition window from its own NInsertClick / NEditClick through
+// RunDefinition, which puts the shared query in insert or edit state before
+// the definition window works on it:
 //
 //   void TFrmAnsCenterList::NInsertClick()
 //   {
-//       auto *def = new TFrmAnsCenterDef;
-//       def->Tag = 1;
-//       TFrmList::NInsertClick();
-//       def->exec();
-//       NRefreshClick();
+//       RunDefinition<TFrmAnsCenterDef>(true);
 //   }
 //
 // The window frees itself when it closes.
@@ -106,11 +103,24 @@ public:
     void done(int result) override;
 
 protected:
+    // Opens the definition window TDef on a new (insert) or the current row
+    // and reads the list again when it closes, so the grid shows what was
+    // saved. Nothing opens on a closed list, for an edit of an empty one, or
+    // when parentLevel (the level a new row belongs to) has no current row.
+    template <class TDef>
+    void RunDefinition(bool insert, const TDataSet *parentLevel = nullptr)
+    {
+        if (canRunDefinition(insert, parentLevel))
+            runDefinition(new TDef(this), insert);
+    }
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool canRunDefinition(bool insert, const TDataSet *parentLevel) const;
+    void runDefinition(QDialog *definition, bool insert);
     void exportList(ExportKind kind);
     bool tryClose();
     void queryOpened();

@@ -25,17 +25,7 @@ TFrmAnsCenterList::TFrmAnsCenterList(QWidget *parent)
 
 void TFrmAnsCenterList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
-    if (!qr->isActive() || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsCenterDef> def = new TFrmAnsCenterDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsCenterDef>(insert);
 }
 
 void TFrmAnsCenterList::NInsertClick()

@@ -64,20 +64,8 @@ void TFrmAnsClassList::FormClose()
 
 void TFrmAnsClassList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
     // A class belongs to a grade: with no grade there is nothing to add to.
-    TDataSet *grades = DMAnsMain->qrPayeList;
-    if (!qr->isActive() || !grades->isActive() || grades->isEmpty() || grades->currentRow() < 0
-        || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsClassDef> def = new TFrmAnsClassDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsClassDef>(insert, DMAnsMain->qrPayeList);
 }
 
 void TFrmAnsClassList::NInsertClick()

@@ -49,20 +49,8 @@ void TFrmAnsPayeList::FormClose()
 
 void TFrmAnsPayeList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
     // A grade belongs to a major: with no major there is nothing to add to.
-    TDataSet *majors = DMAnsMain->qrReshteList;
-    if (!qr->isActive() || !majors->isActive() || majors->isEmpty() || majors->currentRow() < 0
-        || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsPayeDef> def = new TFrmAnsPayeDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsPayeDef>(insert, DMAnsMain->qrReshteList);
 }
 
 void TFrmAnsPayeList::NInsertClick()

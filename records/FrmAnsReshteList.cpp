@@ -43,19 +43,8 @@ void TFrmAnsReshteList::FormClose()
 
 void TFrmAnsReshteList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
     // A major belongs to a branch.
-    TDataSet *parentLevel = DMAnsMain->qrShakheList;
-    if (!qr->isActive() || !parentLevel->isActive() || parentLevel->currentRow() < 0 || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsReshteDef> def = new TFrmAnsReshteDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsReshteDef>(insert, DMAnsMain->qrShakheList);
 }
 
 void TFrmAnsReshteList::NInsertClick()

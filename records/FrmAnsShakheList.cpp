@@ -38,17 +38,7 @@ void TFrmAnsShakheList::FormClose()
 
 void TFrmAnsShakheList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
-    if (!qr->isActive() || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsShakheDef> def = new TFrmAnsShakheDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsShakheDef>(insert);
 }
 
 void TFrmAnsShakheList::NInsertClick()

@@ -25,17 +25,7 @@ TFrmAnsTermList::TFrmAnsTermList(QWidget *parent)
 
 void TFrmAnsTermList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
-    if (!qr->isActive() || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsTermDef> def = new TFrmAnsTermDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    qr->requery();
+    RunDefinition<TFrmAnsTermDef>(insert);
 }
 
 void TFrmAnsTermList::NInsertClick()

@@ -117,20 +117,10 @@ void TFrmAnsYearList::FormCloseQuery(bool &canClose)
 
 void TFrmAnsYearList::openDefinition(bool insert)
 {
-    TDataSet *qr = listQuery();
-    TDataSet *centers = DMAnsMain->qrCenterList;
     // A year belongs to a school: without one there is nothing to add to.
-    if (!qr->isActive() || !centers->isActive() || centers->currentRow() < 0 || (!insert && qr->isEmpty()))
-        return;
-    QPointer<TFrmAnsYearDef> def = new TFrmAnsYearDef(this);
-    def->Tag = 1;
-    if (insert)
-        TFrmList::NInsertClick();
-    else
-        TFrmList::NEditClick();
-    def->exec();
-    // Saving a year as active took the flag from the school's other years.
-    qr->requery();
+    // The list is read again afterwards: saving a year as active took the
+    // flag from the school's other years.
+    RunDefinition<TFrmAnsYearDef>(insert, DMAnsMain->qrCenterList);
 }
 
 void TFrmAnsYearList::NInsertClick()
