@@ -86,7 +86,7 @@ QAction *keyAction(QWidget *owner, const QKeySequence &key)
 }
 
 TFrmList::TFrmList(QWidget *parent)
-    : QDialog(parent)
+    : TCloseQueryDialog(parent)
 {
     setObjectName(QStringLiteral("FrmList"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -305,34 +305,6 @@ void TFrmList::FormCloseQuery(bool &canClose)
         return;
     if (MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel, mtConfirmation) != mrOk)
         canClose = false;
-}
-
-bool TFrmList::tryClose()
-{
-    if (m_closed)
-        return true;
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose)
-        return false;
-    m_closed = true;
-    FormClose();
-    return true;
-}
-
-void TFrmList::closeEvent(QCloseEvent *event)
-{
-    if (!tryClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrmList::done(int result)
-{
-    if (tryClose())
-        QDialog::done(result);
 }
 
 bool TFrmList::canRunDefinition(bool insert, const TDataSet *parentLevel) const

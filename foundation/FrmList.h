@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "CloseQueryDialog.h"
 #include <QList>
 #include <QStringList>
 
@@ -32,7 +32,7 @@ class TSqlCommand;
 //   }
 //
 // The window frees itself when it closes.
-class TFrmList : public QDialog
+class TFrmList : public TCloseQueryDialog
 {
     Q_OBJECT
     Q_PROPERTY(int Tag MEMBER Tag)
@@ -82,8 +82,8 @@ public:
     // Handlers; descendants override FormShow, FormClose, NInsertClick and
     // NEditClick and call the base handler.
     virtual void FormShow();
-    virtual void FormClose();
-    virtual void FormCloseQuery(bool &canClose);
+    void FormClose() override;
+    void FormCloseQuery(bool &canClose) override;
     virtual void NInsertClick();
     virtual void NEditClick();
     virtual void NDeleteClick();
@@ -100,8 +100,6 @@ public:
     // The current sort of the grid ("Field DESC", "Field ASC", or empty).
     QString sortText() const { return m_sortText; }
 
-    void done(int result) override;
-
 protected:
     // Opens the definition window TDef on a new (insert) or the current row
     // and reads the list again when it closes, so the grid shows what was
@@ -115,14 +113,12 @@ protected:
     }
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool canRunDefinition(bool insert, const TDataSet *parentLevel) const;
     void runDefinition(QDialog *definition, bool insert);
     void exportList(ExportKind kind);
-    bool tryClose();
     void queryOpened();
 
     TDataSet *m_query = nullptr;
@@ -131,5 +127,4 @@ private:
     QStringList m_titles;
     QList<int> m_widths;
     QString m_sortText;
-    bool m_closed = false;
 };

@@ -21,7 +21,7 @@ QAction *mainKeyAction(QWidget *owner, const QKeySequence &key)
 }
 
 TFrmListMain::TFrmListMain(QWidget *parent)
-    : QDialog(parent)
+    : TCloseQueryDialog(parent)
 {
     setObjectName(QStringLiteral("FrmListMain"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -145,30 +145,3 @@ void TFrmListMain::HelpClick()
     ShowHelpPage(this, HelpPage);
 }
 
-bool TFrmListMain::tryClose()
-{
-    if (m_closed)
-        return true;
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose)
-        return false;
-    m_closed = true;
-    FormClose();
-    return true;
-}
-
-void TFrmListMain::closeEvent(QCloseEvent *event)
-{
-    if (!tryClose()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrmListMain::done(int result)
-{
-    if (tryClose())
-        QDialog::done(result);
-}

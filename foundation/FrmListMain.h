@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "CloseQueryDialog.h"
 
 class QPushButton;
 class TDataSet;
@@ -19,7 +19,7 @@ class TDataSet;
 // (TDataBinder), set HelpPage and extend the handlers, calling the base
 // handler: checks of their own go before the base BtnSaveClick.
 // The window frees itself when it closes.
-class TFrmListMain : public QDialog
+class TFrmListMain : public TCloseQueryDialog
 {
     Q_OBJECT
     Q_PROPERTY(int Tag MEMBER Tag)
@@ -45,22 +45,18 @@ public:
     virtual bool BtnSaveClick();
     virtual void BtnNewClick();
     virtual void BtnCancelClick();
-    virtual void FormCloseQuery(bool &canClose);
-    virtual void FormClose();
+    void FormCloseQuery(bool &canClose) override;
+    void FormClose() override;
     void HelpClick();
 
     // The query holds changes that are not in the database yet.
     bool hasUnsavedChanges() const;
 
-    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool tryClose();
 
     TDataSet *m_query = nullptr;
-    bool m_closed = false;
 };
