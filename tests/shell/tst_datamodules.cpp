@@ -110,6 +110,8 @@ private Q_SLOTS:
         const QDateTime a = dmMain->GetServerDate(&error);
         QVERIFY2(a.isValid(), qPrintable(error));
         QVERIFY(qAbs(a.secsTo(QDateTime::currentDateTime())) < 300);
+        // The server's clock is read to the millisecond: let one pass.
+        QTest::qWait(5);
         QVERIFY(TDMMain::HisDB().transaction());
         const QDateTime b = dmMain->GetServerDate();
         QTest::qWait(5);
