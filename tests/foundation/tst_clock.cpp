@@ -50,6 +50,9 @@ private Q_SLOTS:
     {
         TClock clock;
         clock.SetSecArrow(false);
+        // The first tick compares with the time the clock was made: start
+        // from a known second so the real time of the run does not count.
+        clock.Tick(QTime(10, 58, 57));
         QSignalSpy seconds(&clock, &TClock::OnSecond);
         QSignalSpy minutes(&clock, &TClock::OnMinute);
         QSignalSpy hours(&clock, &TClock::OnHour);
