@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace ListFixture;
@@ -380,6 +382,9 @@ private Q_SLOTS:
         QCOMPARE(viewer->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(viewer->page(), QStringLiteral("Paye_Center.html"));
         QVERIFY(viewer->Browser->toPlainText().contains(QStringLiteral("مراكز آموزشي")));
+        // The pages share one style sheet beside them: the title takes its colour.
+        const QTextBlock title = viewer->Browser->document()->firstBlock();
+        QCOMPARE(title.begin().fragment().charFormat().foreground().color(), QColor(0x80, 0, 0));
         // F1 again reuses the same window.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
