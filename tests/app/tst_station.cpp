@@ -31,6 +31,10 @@
 #include "StatusDashboard.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
+
+using TestSupport::exec;
+using TestSupport::scalar;
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
@@ -93,24 +97,6 @@ class TstStation : public QObject
     int centerId = 0;
     int yearId = 0;
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next()) {
-            qWarning() << sql << q.lastError().text();
-            return {};
-        }
-        return q.value(0);
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
 
     void writeIni(const QString &server, const QString &database)
     {

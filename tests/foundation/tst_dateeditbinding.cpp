@@ -8,6 +8,9 @@
 #include "FarsiCalendar.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
+
+using TestSupport::scalar;
 
 // The date edit on a member record through the data binder, against the real
 // server: a stored date-time shows as its Jalali text, keys and the picker
@@ -18,13 +21,6 @@ class TstDateEditBinding : public QObject
     Q_OBJECT
     TestDatabase db;
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
 
     static void openMembers(TDataSet &ds)
     {

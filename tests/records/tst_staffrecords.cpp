@@ -27,7 +27,11 @@
 #include "RecordsWindows.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "WindowRegistry.h"
+
+using TestSupport::exec;
+using TestSupport::scalar;
 
 // The staff list and the staff record window on a real database: what the
 // list shows and finds, a member created, edited, cancelled and deleted,
@@ -45,24 +49,6 @@ class TstStaffRecords : public QObject
     const QString saved = QString::fromUtf8("اطلاعات با موفقيت ذخيره شد.");
 
     static QString S(const char *text) { return QString::fromUtf8(text); }
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next()) {
-            qWarning() << sql << q.lastError().text();
-            return QVariant();
-        }
-        return q.value(0);
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
     // A member row: code, family, name, card, job, school, person type.
     int member(double code, const QString &family, const QString &name, const QVariant &kart = QVariant(),
                const QString &job = QString(), int center = -1, int personType = 1)

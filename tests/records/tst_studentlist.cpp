@@ -13,10 +13,14 @@
 #include "MessageDlgPersian.h"
 #include "RecordsWindows.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "WindowRegistry.h"
 
 #include <QPointer>
 #include <QTableView>
+
+using TestSupport::exec;
+using TestSupport::scalar;
 
 // The student list on a real database: the walk down the school hierarchy,
 // the search within a class, the record and import windows opened by class
@@ -50,24 +54,6 @@ class TstStudentList : public QObject
         {"Sms_SMS", "Student_Ref"},              {"Ans_Student", "Student_Id"},
     };
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next()) {
-            qWarning() << sql << q.lastError().text();
-            return QVariant();
-        }
-        return q.value(0);
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
 
     int addStudent(int classId, double code, const QString &family, const QString &name, const QString &kart,
                    bool discharged = false)

@@ -10,6 +10,10 @@
 #include "SqlCommand.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
+
+using TestSupport::exec;
+using TestSupport::scalar;
 
 // The connection module's clock and counters, the central data module's
 // audit log, settings, hierarchy cascade and member numbering, on a real
@@ -22,22 +26,6 @@ class TstDataModules : public QObject
     TDMAnsMain *dm = nullptr;
     int center1 = 0, center2 = 0, paye1 = 0, class1a = 0, class1b = 0;
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
     static int logCount() { return scalar(QStringLiteral("SELECT count(*) FROM Ans_Log")).toInt(); }
     static QString lastLog(const QString &column)
     {

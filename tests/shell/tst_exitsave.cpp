@@ -16,7 +16,11 @@
 #include "ShellWindows.h"
 #include "StatusDashboard.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "WindowRegistry.h"
+
+using TestSupport::exec;
+using TestSupport::scalar;
 
 // Closing the station: the exit window's two ways out and its folder page,
 // the exit backup through the shared backup routine, and the shutdown steps.
@@ -28,22 +32,6 @@ class TstExitSave : public QObject
     QTemporaryDir temp;
     const QString noFolder = QStringLiteral("مسير پيش فرض ذخيره و بازيابي اطلاعات را تعيين کنيد");
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
     static QStringList backups(const QString &folder)
     {
         return QDir(folder).entryList({QStringLiteral("AutoTavilo_*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);

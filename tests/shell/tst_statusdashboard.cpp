@@ -11,8 +11,11 @@
 #include "StatusDashboard.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 
 #include <libpq-fe.h>
+
+using TestSupport::exec;
 
 // The main window's dashboard on a real database: the counts of the SMS
 // queue and of the day's calls, the server lamps, failures that change
@@ -25,15 +28,6 @@ class TstStatusDashboard : public QObject
     QLabel *dateLabel = nullptr;
     QList<QUrl> opened;
 
-    static bool exec(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql)) {
-            qWarning() << sql << q.lastError().text();
-            return false;
-        }
-        return true;
-    }
     QString text(const char *name) const { return board->findChild<QLabel *>(QLatin1String(name))->text(); }
     QColor lamp(const char *name) const { return board->findChild<TStatusCircle *>(QLatin1String(name))->color(); }
     static void setStatus(const char *key, const char *value)

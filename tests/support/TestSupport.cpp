@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString TestSupport::programDir()
 {
@@ -11,4 +13,24 @@ QString TestSupport::programDir()
 QString TestSupport::sourceDir()
 {
     return qEnvironmentVariable("TELVARINO_SOURCE_DIR");
+}
+
+bool TestSupport::exec(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning("%s\n%s", qPrintable(sql.left(300)), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+QVariant TestSupport::scalar(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        qWarning("%s\n%s", qPrintable(sql.left(300)), qPrintable(q.lastError().text()));
+        return QVariant();
+    }
+    return q.next() ? q.value(0) : QVariant();
 }

@@ -12,6 +12,9 @@
 #include "SqlCommand.h"
 #include "SqlText.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
+
+using TestSupport::scalar;
 
 // The data layer against the real server: a small school of two classes.
 class TstDataSet : public QObject
@@ -19,12 +22,6 @@ class TstDataSet : public QObject
     Q_OBJECT
     TestDatabase db;
 
-    static QVariant scalar(const QString &sql)
-    {
-        QSqlQuery q;
-        if (!q.exec(sql) || !q.next()) return {};
-        return q.value(0);
-    }
 
 private Q_SLOTS:
     void initTestCase()
