@@ -1,4 +1,5 @@
 #include "AnsMainDM.h"
+#include "PgTransactionStatus.h"
 
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -12,7 +13,6 @@
 #include <QSqlQuery>
 #include <QTime>
 
-#include <libpq-fe.h>
 
 TDMAnsMain *DMAnsMain = nullptr;
 
@@ -42,19 +42,6 @@ QVariant currentOrZero(const TDataSet *ds, const char *field)
     return v.isNull() ? QVariant(0) : v;
 }
 
-// Whether the connection is inside a transaction block (and whether that
-// block has already failed).
-PGTransactionStatusType transactionStatus(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return PQTRANS_UNKNOWN;
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.typeName();
-    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
-        return PQTRANS_UNKNOWN;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
-    return conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
-}
 }
 
 TDMAnsMain::TDMAnsMain(QObject *parent)
@@ -584,7 +571,7 @@ void TDMAnsMain::WriteAuditLog(const QString &text)
 {
     const TLoginContext &ctx = LoginContext();
     QSqlDatabase db = TDMMain::HisDB();
-    const PGTransactionStatusType status = transactionStatus(db);
+    const PGTransactionStatusType status = PgTransactionStatus(db);
     if (!db.isOpen() || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE)
         return;
     const bool savepoint = status == PQTRANS_INTRANS;

@@ -1,4 +1,5 @@
 #include "StatusDashboard.h"
+#include "PgTransactionStatus.h"
 
 #include "StatusCircle.h"
 #include "SysUtil.h"
@@ -13,7 +14,6 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
-#include <libpq-fe.h>
 
 namespace {
 QString statusDashboardText(const char *text) { return QString::fromUtf8(text); }
@@ -22,19 +22,6 @@ const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 const QColor Yellow(255, 255, 0);
 
-// Whether the connection is inside a transaction block (and whether that
-// block has already failed or a statement is still running on it).
-PGTransactionStatusType dashboardTransactionStatus(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return PQTRANS_UNKNOWN;
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.typeName();
-    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
-        return PQTRANS_UNKNOWN;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
-    return conn ? PQtransactionStatus(conn) : PQTRANS_UNKNOWN;
-}
 
 // A server state as the servers write it: a whole number, blanks around it allowed.
 bool stateNumber(const QVariant &value, int *number)
@@ -212,7 +199,7 @@ bool TStatusDashboard::runStatement(QSqlQuery &q, const QVariant &from, const QV
 bool TStatusDashboard::Refresh()
 {
     QSqlDatabase db = m_db.isValid() ? m_db : QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
-    const PGTransactionStatusType status = dashboardTransactionStatus(db);
+    const PGTransactionStatusType status = PgTransactionStatus(db);
     // A statement still running on the connection (the timer fired inside
     // it): nothing can be sent now; the next tick tries again.
     if (status == PQTRANS_ACTIVE)
