@@ -1,5 +1,7 @@
 #include "BaseDatabase.h"
 
+#include "DMUpdate.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
@@ -84,7 +86,7 @@ QStringList TBaseDatabase::scriptFiles()
     const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : names)
         files << dir.filePath(name);
-    return files;
+    return files + TDMUpdate().definitionFiles();
 }
 
 bool TBaseDatabase::runScript(const QSqlDatabase &db, const QByteArray &text, QString *error)

@@ -18,7 +18,8 @@ class TBaseDatabase
 public:
     enum Outcome { Failed, Existed, Created };
 
-    // Resource paths of the base files, in the order they are applied.
+    // Resource paths of the base files, then of the definition files (every
+    // view, routine and trigger), in the order they are applied.
     static QStringList scriptFiles();
 
     // Runs one SQL text (statements separated by semicolons; function

@@ -1,5 +1,6 @@
 #include "DMUpdate.h"
 
+#include <QDir>
 #include <QFile>
 
 TDMUpdate::TDMUpdate(const QString &root)
@@ -32,6 +33,16 @@ bool TDMUpdate::prelude(QString *text) const
         return false;
     *text = QString::fromUtf8(f.readAll());
     return true;
+}
+
+QStringList TDMUpdate::definitionFiles() const
+{
+    const QDir dir(m_root + QStringLiteral("/definitions"));
+    QStringList files;
+    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        files << dir.filePath(name);
+    return files;
 }
 
 QString TDMUpdate::shownVersion(const QString &key)

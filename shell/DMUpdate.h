@@ -17,6 +17,9 @@ public:
     bool script(const QString &key, QString *text) const;
     // The helpers every script may use, created before each one runs.
     bool prelude(QString *text) const;
+    // Paths of the definition files (every view, routine and trigger), in
+    // the order they are applied.
+    QStringList definitionFiles() const;
 
     // The version the program brings: the last key.
     QString programKey() const { return m_keys.isEmpty() ? QString() : m_keys.last(); }

@@ -187,6 +187,13 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
         busy.show();
         allLanded = migrator.runAll(keys, [&](const QString &key, TSchemaMigrator::Outcome outcome,
                                               const QString &errorText) {
+            if (key.isEmpty()) {   // the views, routines and triggers after the scripts
+                if (outcome != TSchemaMigrator::Outcome::Done) {
+                    m_scriptErrorText = errorText;
+                    addLine(errorText.trimmed());
+                }
+                return;
+            }
             const QString shown = TDMUpdate::shownVersion(key);
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             busy.stepProgress(1);

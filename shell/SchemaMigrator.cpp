@@ -1,6 +1,9 @@
 #include "SchemaMigrator.h"
 
+#include "BaseDatabase.h"
 #include "SqlBatchRunner.h"
+
+#include <QFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,6 +87,34 @@ TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString 
     return Outcome::Done;
 }
 
+TSchemaMigrator::Outcome TSchemaMigrator::applyDefinitions(QString *errorText)
+{
+    if (errorText)
+        errorText->clear();
+    QByteArray text;
+    const QStringList files = m_scripts.definitionFiles();
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (errorText)
+                *errorText = path + QStringLiteral(": ") + file.errorString();
+            return Outcome::Missing;
+        }
+        // Each file ends its last statement; the separator keeps a file
+        // without a final semicolon from running into the next one.
+        text += file.readAll() + "\n;\n";
+    }
+    if (text.isEmpty())
+        return Outcome::Done;
+    QString message;
+    if (!TBaseDatabase::runScript(m_db, text, &message)) {
+        if (errorText)
+            *errorText = message + QStringLiteral("\r\n");
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
 bool TSchemaMigrator::runAll(const QStringList &keys, const ScriptReport &onScript)
 {
     for (const QString &key : keys) {
@@ -94,5 +125,9 @@ bool TSchemaMigrator::runAll(const QStringList &keys, const ScriptReport &onScri
         if (outcome != Outcome::Done)
             return false;
     }
-    return true;
+    QString errorText;
+    const Outcome outcome = applyDefinitions(&errorText);
+    if (onScript)
+        onScript(QString(), outcome, errorText);
+    return outcome == Outcome::Done;
 }

@@ -45,7 +45,14 @@ public:
 
     // Runs `keys` in order and stops at the first script that did not land:
     // a later script would stamp a version past it, and it could never run
-    // again. `onScript` hears of each script run. True when all landed.
+    // again. When all landed, the definitions are applied. `onScript` hears of
+    // each script run, and of the definitions under an empty key. True when
+    // all landed.
+    // Applies every definition file (views, routines, triggers) in one
+    // transaction, bringing each to its current form. An upgrade is done only
+    // when this has landed after the scripts.
+    Outcome applyDefinitions(QString *errorText = nullptr);
+
     using ScriptReport = std::function<void(const QString &key, Outcome outcome, const QString &errorText)>;
     bool runAll(const QStringList &keys, const ScriptReport &onScript = {});
 
