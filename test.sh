@@ -8,7 +8,7 @@ root=$PWD
 ./tools/install-deps.sh --tests || exit 1
 
 build=${BUILD_DIR:-$root/build}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
 
