@@ -6,6 +6,7 @@
 #include "MessageDlgPersian.h"
 #include "SqlBatchRunner.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "UpdateFileRunner.h"
 
 // Scripts and update files are SQL batches separated by "GO" lines; each batch
@@ -81,6 +82,46 @@ private Q_SLOTS:
         QVERIFY(runner.errorText().isEmpty());
     }
 
+    // Every statement of a batch counts, not only the first: the server
+    // stops at the failing one and rolls the batch back, and the run must
+    // say so, with or without savepoints.
+    void everyStatementOfABatchCounts_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("savepoints");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second select fails") << "SELECT 1; SELECT 1/0" << false << "division by zero";
+        QTest::newRow("second select fails, savepoints") << "SELECT 1; SELECT 1/0" << true << "division by zero";
+        QTest::newRow("insert then missing table") << "INSERT INTO br_c VALUES (1); INSERT INTO br_nowhere VALUES (1)"
+                                                   << false << "br_nowhere";
+        QTest::newRow("insert then missing table, savepoints")
+            << "INSERT INTO br_c VALUES (1); INSERT INTO br_nowhere VALUES (1)" << true << "br_nowhere";
+        QTest::newRow("third of three") << "SELECT 1; INSERT INTO br_c VALUES (2); SELECT nope" << false << "nope";
+        QTest::newRow("copy from stdin cannot be fed") << "COPY br_c FROM STDIN" << false << "COPY";
+    }
+
+    void everyStatementOfABatchCounts()
+    {
+        QFETCH(QString, batch);
+        QFETCH(bool, savepoints);
+        QFETCH(QString, message);
+        QVERIFY(TestSupport::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS br_c(id int)")));
+        QVERIFY(TestSupport::exec(QStringLiteral("TRUNCATE br_c")));
+        if (savepoints)
+            QVERIFY(db.connection().transaction());
+        TSqlBatchRunner runner;
+        runner.setUseSavepoints(savepoints);
+        QVERIFY(!runner.run(batch + QStringLiteral("\nGO\nSELECT 2; SELECT 3")));
+        QCOMPARE(runner.batchCount(), 2);
+        QCOMPARE(runner.failedCount(), 1);
+        QVERIFY2(runner.errorText().contains(message), qPrintable(runner.errorText()));
+        if (savepoints)
+            QVERIFY(db.connection().commit());
+        // The failed batch left nothing behind and the connection still works.
+        QCOMPARE(count(QStringLiteral("br_c")), 0);
+        QVERIFY(TSqlBatchRunner().run(QStringLiteral("SELECT 1; SELECT 2")));
+    }
+
     void savepointsKeepTheTransactionUsable()
     {
         QVERIFY(db.connection().transaction());
@@ -115,6 +156,10 @@ private Q_SLOTS:
             << QByteArray("INSERT INTO upd_t VALUES ('x')\nGO\nINSERT INTO upd_nowhere VALUES (1)\nGO\n"
                           "INSERT INTO upd_t VALUES ('y')\n")
             << false << QStringList{failed} << 2;
+        // A later statement of a batch failing is a failure too.
+        QTest::newRow("second statement of a batch fails")
+            << QByteArray("INSERT INTO upd_t VALUES ('x'); SELECT 1/0\nGO\n") << false
+            << QStringList{failed} << 0;
         QTest::newRow("nothing to run") << QByteArray("\n\nGO\n") << true << QStringList{success} << 0;
     }
 
@@ -143,7 +188,7 @@ private Q_SLOTS:
             QVERIFY2(answers.messages()[i].message.startsWith(messages[i]), qPrintable(answers.messages()[i].message));
         if (!ok) {
             QCOMPARE(answers.messages()[0].type, mtError);
-            QVERIFY(answers.messages()[0].message.contains(QLatin1String("upd_nowhere")));
+            QVERIFY(answers.messages()[0].message.contains(QLatin1String(rows ? "upd_nowhere" : "division by zero")));
         }
         QCOMPARE(count(QStringLiteral("upd_t")), rows);
         if (rows == 1) {
