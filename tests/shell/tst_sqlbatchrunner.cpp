@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "MessageDlgPersian.h"
+#include "PgTransactionStatus.h"
 #include "SqlBatchRunner.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -195,6 +196,41 @@ private Q_SLOTS:
             QVERIFY(q.exec(QStringLiteral("SELECT v FROM upd_t")) && q.next());
             QCOMPARE(q.value(0).toString(), QStringLiteral("مدرسه"));
         }
+    }
+
+    // Whatever an update file does to its session stays on a connection of
+    // its own: the station's connection is afterwards outside any
+    // transaction, on its own search path, and works.
+    void updateFileLeavesTheStationConnectionAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("rows");   // rows of upd_s afterwards
+        QTest::newRow("BEGIN without COMMIT") << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\n") << false << 0;
+        QTest::newRow("failure inside a transaction")
+            << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\nSELECT 1/0\nGO\n") << false << 0;
+        QTest::newRow("SET search_path") << QByteArray("SET search_path TO pg_catalog\nGO\n") << true << 0;
+        QTest::newRow("session settings")
+            << QByteArray("SET statement_timeout = 1\nGO\nSET datestyle = 'SQL, DMY'\nGO\n") << true << 0;
+        QTest::newRow("committed work stays")
+            << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\nCOMMIT\nGO\n") << true << 1;
+    }
+
+    void updateFileLeavesTheStationConnectionAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ok);
+        QFETCH(int, rows);
+        QVERIFY(TestSupport::exec(QStringLiteral("DROP TABLE IF EXISTS upd_s")));
+        QVERIFY(TestSupport::exec(QStringLiteral("CREATE TABLE upd_s(v int)")));
+        const QString pathBefore = TestSupport::scalar(QStringLiteral("SHOW search_path")).toString();
+        TUpdateFileRunner runner;
+        QCOMPARE(runner.RunUpdateScript(QString::fromUtf8(content)), ok);
+        QCOMPARE(runner.UpdateErrorText().isEmpty(), ok);
+        QCOMPARE(PgTransactionStatus(db.connection()), PQTRANS_IDLE);
+        QCOMPARE(TestSupport::scalar(QStringLiteral("SHOW search_path")).toString(), pathBefore);
+        QCOMPARE(count(QStringLiteral("upd_s")), rows);
+        QCOMPARE(TestSupport::scalar(QStringLiteral("SELECT pg_sleep(0.01)::text || 'x'")).toString(), QStringLiteral("x"));
     }
 
     void unreadableFile()
