@@ -23,6 +23,7 @@
 #include "ProgramFolder.h"
 #include "SkinData.h"
 #include "SqlCommand.h"
+#include "StationCodeClaim.h"
 #include "StationCommand.h"
 #include "StatusDashboard.h"
 #include "SysUtil.h"
@@ -566,7 +567,14 @@ bool TFrmMain::StartUp()
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
     new TDMSal;
-    ctx.StationCode = GetStationCode();
+    // The station holds its code while it runs; a second station on this
+    // machine runs under the address with a suffix.
+    QString claimError;
+    ctx.StationCode = StationCodeClaim::claim(TDMMain::HisDB(), GetStationCode(), &claimError);
+    if (ctx.StationCode.isEmpty()) {
+        FailStartUp(claimError);
+        return false;
+    }
     ctx.StationName = GetComputerNameStr();
 
     bool unreadable = false;
