@@ -35,3 +35,18 @@ CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
 -- done only when the definitions landed after its scripts.
 SELECT pg_temp.tlv_column('Str_DbVersion', 'Definitions', 'character varying(32)');
 GO
+
+-- 5.62: the job scheduler (pg_cron) lives in the server's own database, which
+-- schedules jobs into the station's by name; a copy created here before
+-- would keep a dump of this database from being restored under another name.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron')
+       AND current_database() <> coalesce(current_setting('cron.database_name', true), 'postgres') THEN
+        DROP EXTENSION pg_cron;
+    END IF;
+EXCEPTION WHEN OTHERS THEN
+    RAISE NOTICE 'pg_cron left in this database: %', SQLERRM;
+END
+$$;
+GO

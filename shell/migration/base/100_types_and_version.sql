@@ -1,5 +1,5 @@
--- Base schema of the station's database, version 5.62: column types, the
--- version stamp and the optional job scheduler.
+-- Base schema of the station's database, version 5.62: column types and the
+-- version stamp.
 --
 -- The files of this folder hold the tables, columns, keys, indexes and seed
 -- rows; they build a new database when applied in name order, each in one
@@ -64,18 +64,3 @@ CREATE TABLE Str_DbVersion (
     -- to be current (a migration script landed after them).
     Definitions varchar(32)
 );
-
--- Scheduled jobs (daily backup, attendance SMS) run under pg_cron where the
--- server loads it; it can only live in the database the server names in
--- cron.database_name. Elsewhere the station works without it.
-DO $$
-BEGIN
-    IF EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron') THEN
-        BEGIN
-            CREATE EXTENSION IF NOT EXISTS pg_cron;
-        EXCEPTION WHEN OTHERS THEN
-            RAISE LOG 'pg_cron not created: %', SQLERRM;
-        END;
-    END IF;
-END
-$$;
