@@ -594,8 +594,11 @@ bool TFrmMain::StartUp()
         }
         TFrmAnsUpdateDatabase update(this);
         update.exec();
-        if (update.outcome() == TFrmAnsUpdateDatabase::Outcome::Newer
-            || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Unreadable) {
+        // Only a database brought to the program's version goes on to the
+        // login; anything else ends the station after the window's message
+        // and log, and the next start tries again.
+        if (update.outcome() != TFrmAnsUpdateDatabase::Outcome::Upgraded
+            && update.outcome() != TFrmAnsUpdateDatabase::Outcome::UpToDate) {
             EndStation();
             return false;
         }

@@ -17,6 +17,7 @@
 #include "DMSal.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmExitSave.h"
+#include "FrmAnsUpdateDatabase.h"
 #include "FrmLogIn.h"
 #include "FrmMain.h"
 #include "FrmSplash.h"
@@ -402,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("login cancelled") << "cancel";
         QTest::newRow("user without school year") << "noyear";
         QTest::newRow("version unreadable") << "version";
+        QTest::newRow("no backup before the upgrade") << "backup";
     }
     void startUpEndsTheStation()
     {
@@ -424,6 +426,18 @@ private Q_SLOTS:
         }
         if (kind == "version")
             QVERIFY(exec(QStringLiteral("ALTER FUNCTION DATABASEVER RENAME TO databasever_gone")));
+        bool loginShown = false;
+        if (kind == "backup") {
+            // The upgrade's backup cannot connect (the server refuses the
+            // option); the user ends at the question and the login never comes.
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+            driver.add("TFrmAnsUpdateDatabase",
+                       [](QWidget *) { qputenv("PGOPTIONS", "-c telvarino_no_such_setting=1"); });
+            driver.add("TFrmLogIn", [&](QWidget *w) {
+                loginShown = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+        }
         driver.start();
         {
             TFrmMain w;
@@ -431,6 +445,15 @@ private Q_SLOTS:
             QVERIFY(w.StationEnded());
         }
         TFrmMain::setLauncher({});
+        if (kind == "backup") {
+            qunsetenv("PGOPTIONS");
+            QVERIFY(!loginShown);
+            QCOMPARE(driver.done(), 1);
+            QVERIFY(texts(answers).contains(TFrmAnsUpdateDatabase::BackupFailedText()));
+            QCOMPARE(scalar("SELECT Minor FROM DATABASEVER()").toInt(), 61);
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 62")));
+            return;
+        }
         if (kind == "server") {
             writeIni(TestDatabase::host(), db.name());
             QCOMPARE(launched, QStringList({QStringLiteral("SqlSetup")}));
