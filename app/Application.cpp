@@ -10,6 +10,7 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -35,6 +36,7 @@ void Application::registerAllWindows()
 {
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
 }
 
 int Application::run(QApplication &app)
