@@ -223,6 +223,20 @@ TFrmAnsRecordSound::TFrmAnsRecordSound(QWidget *parent)
     setState(Idle);
 }
 
+std::function<void(const QString &, const QString &)> TFrmAnsRecordSound::OpenHook;
+
+void TFrmAnsRecordSound::Open(QWidget *owner, const QString &path, const QString &desc)
+{
+    if (OpenHook) {
+        OpenHook(path, desc);
+        return;
+    }
+    TFrmAnsRecordSound w(owner);
+    w.lbFileName->setText(path);
+    w.lbDesc->setText(desc);
+    w.exec();
+}
+
 TFrmAnsRecordSound::~TFrmAnsRecordSound()
 {
     stopDevices();

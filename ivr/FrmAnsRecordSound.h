@@ -25,6 +25,11 @@ class TFrmAnsRecordSound : public QDialog
 {
     Q_OBJECT
 public:
+    // Opens the recorder modally on a file with the text to read. Tests put
+    // a stand-in in OpenHook to see what would be recorded.
+    static void Open(QWidget *owner, const QString &path, const QString &desc);
+    static std::function<void(const QString &path, const QString &desc)> OpenHook;
+
     explicit TFrmAnsRecordSound(QWidget *parent = nullptr);
     ~TFrmAnsRecordSound() override;
 
