@@ -1,6 +1,10 @@
 #include "IvrWindows.h"
 
 #include "FrmAnsRecordSound.h"
+#include "FrmAnsGetVIPFileName.h"
+#include "FrmAnsVIPMsgDef.h"
+#include "FrmAnsVipMessage.h"
+#include "FrmAnsVipMsgList.h"
 #include "FrmAnsZabPublic.h"
 #include "WindowRegistry.h"
 
@@ -8,4 +12,9 @@ void registerIvrWindows()
 {
     RegisterWindowClass<TFrmAnsRecordSound>(QStringLiteral("TFrmAnsRecordSound"));
     RegisterWindowClass<TFrmAnsZabPublic>(QStringLiteral("TFrmAnsZabPublic"));
+    // Private and daily messages.
+    RegisterWindowClass<TFrmAnsVipMessage>(QStringLiteral("TFrmAnsVipMessage"));
+    RegisterWindowClass<TFrmAnsGetVIPFileName>(QStringLiteral("TFrmAnsGetVIPFileName"));
+    RegisterWindowClass<TFrmAnsVipMsgList>(QStringLiteral("TFrmAnsVipMsgList"));
+    RegisterWindowClass<TFrmAnsVIPMsgDef>(QStringLiteral("TFrmAnsVIPMsgDef"));
 }
