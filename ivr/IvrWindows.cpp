@@ -1,6 +1,8 @@
 #include "IvrWindows.h"
 
 #include "FrmAnsRecordSound.h"
+#include "FrmAnsActiveAzmoonDef.h"
+#include "FrmAnsActiveAzmoonList.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -17,4 +19,7 @@ void registerIvrWindows()
     RegisterWindowClass<TFrmAnsGetVIPFileName>(QStringLiteral("TFrmAnsGetVIPFileName"));
     RegisterWindowClass<TFrmAnsVipMsgList>(QStringLiteral("TFrmAnsVipMsgList"));
     RegisterWindowClass<TFrmAnsVIPMsgDef>(QStringLiteral("TFrmAnsVIPMsgDef"));
+    // Announced exams.
+    RegisterWindowClass<TFrmAnsActiveAzmoonList>(QStringLiteral("TFrmAnsActiveAzmoonList"));
+    RegisterWindowClass<TFrmAnsActiveAzmoonDef>(QStringLiteral("TFrmAnsActiveAzmoonDef"));
 }

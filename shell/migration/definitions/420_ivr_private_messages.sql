@@ -4,7 +4,8 @@
 -- a private message (VIP1..VIP3) or the message of a weekday, in lower case
 -- because the files are matched without regard to case. A file listed here
 -- must not be deleted.
-CREATE OR REPLACE VIEW vwVipVoiceUse AS
+DROP VIEW IF EXISTS vwVipVoiceUse CASCADE;
+CREATE VIEW vwVipVoiceUse AS
 SELECT DISTINCT lower(rtrim(m.FileName)) AS FileName
   FROM Ans_Student s
  CROSS JOIN LATERAL (VALUES (s.VIP1), (s.VIP2), (s.VIP3), (s.Sat), (s.Sun), (s.Mon), (s.Tue), (s.Wed), (s.Thu),
