@@ -3,11 +3,15 @@
 // wave editor at zoom 100, each zoom step and each edit with the rewrite of
 // the file that follows it.
 // Targets: normalising under 200 ms; loading, a zoom step and an edit each
-// under 150 ms.
+// under 150 ms. Then the private-message file manager over a pVip of 2,000
+// files and 20,000 members who use half of them: listing under 500 ms.
 //
-//   bench_prompts
+//   bench_prompts [--host SOCKET_DIR] [--keep]
 //
-// Works in a temporary folder of its own; no database.
+// Works in a temporary folder of its own. The file manager needs a server:
+// the test cluster ($TELVARINO_TEST_PGHOST, or the socket_dir of build/testdb
+// beside this program's folder); it creates a database of its own with the
+// base schema and drops it afterwards (--keep leaves it).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -16,8 +20,17 @@
 #include <algorithm>
 #include <functional>
 
+#include "BaseDatabase.h"
+#include "FrmAnsVipMessage.h"
+#include "MyDataGrid.h"
+#include "ProgramFolder.h"
 #include "WaveEditor.h"
 #include "WaveFile.h"
+
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 QTextStream out(stdout);
@@ -61,13 +74,111 @@ bool report(const QString &name, const Figures &f, int targetMs)
 }
 }
 
+// The file manager's listing; 0 within its target, 2 over it, 1 on failure,
+// 3 without a server.
+int fileManager(QApplication &app, const QString &folder)
+{
+    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
+    bool keep = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
+            host = args.at(++i);
+        else if (args.at(i) == QLatin1String("--keep"))
+            keep = true;
+    }
+    if (host.isEmpty()) {
+        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
+        if (f.open(QIODevice::ReadOnly))
+            host = QString::fromUtf8(f.readLine()).trimmed();
+    }
+    if (host.isEmpty()) {
+        out << "file manager: no server (pass --host SOCKET_DIR or start the test cluster with ./test.sh)\n";
+        return 3;
+    }
+    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
+    const QString name = QStringLiteral("bench_prompts_%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
+        server.setHostName(host);
+        server.setUserName(user);
+        QString error;
+        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
+            out << "database creation failed: " << error << "\n";
+            return 1;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+
+    int rc = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
+        db.setHostName(host);
+        db.setUserName(user);
+        db.setDatabaseName(name);
+        if (!db.open()) {
+            out << db.lastError().text() << "\n";
+            return 1;
+        }
+        // 20,000 members; every one hears one of the first 1,000 files as a
+        // private message and one as the Saturday message.
+        QSqlQuery seed;
+        if (!seed.exec(QStringLiteral(
+                "INSERT INTO Ans_Student (Code, PersonType, Family, Name, VIP1, Sat)"
+                " SELECT g, 0, 'خانواده ' || g, 'نام', 'Msg' || (g % 500), 'Msg' || (500 + g % 500)"
+                "   FROM generate_series(1, 20000) g"))
+            || !seed.exec(QStringLiteral("ANALYZE"))) {
+            out << "seed failed: " << seed.lastError().text() << "\n";
+            return 1;
+        }
+        ProgramFolder::setPath(folder);
+        const QVector<qint16> beep(800, 1000);
+        for (int i = 0; i < 2000; ++i)
+            if (!WritePromptFile(folder + QStringLiteral("/pVip/Msg%1.wav").arg(i), beep)) {
+                out << "cannot write the files\n";
+                return 1;
+            }
+        Figures list;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer t;
+            t.start();
+            TFrmAnsVipMessage w;
+            w.show();
+            QCoreApplication::processEvents();
+            list.add(t.nsecsElapsed() / 1000);
+            int used = 0;
+            for (int r = 0; r < w.Grid->rowCount(); ++r)
+                used += w.Grid->Cell(r, 3) == QStringLiteral("بله");
+            if (w.Grid->rowCount() != 2000 || used != 1000) {
+                out << "the manager lists " << w.Grid->rowCount() << " files, " << used << " used\n";
+                rc = 1;
+            }
+        }
+        if (!report(QStringLiteral("file manager, 2,000 files and 20,000 members"), list, 500) && rc == 0)
+            rc = 2;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    if (!keep) {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+        admin.setHostName(host);
+        admin.setUserName(user);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (admin.open())
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+    return rc;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("pVip/Long.wav"));
+    const QString file = dir.filePath(QStringLiteral("recordings/Long.wav"));
     const QVector<qint16> samples = recording(10 * 60 * PromptSampleRate);
     bool ok = true;
 
@@ -150,5 +261,7 @@ int main(int argc, char **argv)
         }
     }
     ok &= report(QStringLiteral("edit with rewrite and draw"), edit, 150);
-    return ok ? 0 : 1;
+
+    const int managed = fileManager(app, dir.path());
+    return managed == 1 ? 1 : (ok && managed == 0 ? 0 : 2);
 }
