@@ -52,6 +52,8 @@ TFrmAnsVipMessage::TFrmAnsVipMessage(QWidget *parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setStretchLastSection(true);
     column->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
     BtnNewFile = new QPushButton(QStringLiteral("ايجاد فايل جديد"));

@@ -257,6 +257,9 @@ void TFrmAnsZabPublic::refresh(int locateId)
         MessageDlgPersian(QString(), qrPublic->lastError(), mbOK, mtError);
     if (locateId >= 0)
         qrPublic->locate(QStringLiteral("Public_ID"), locateId);
+    DBGrid1->resizeColumnsToContents();
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     m_editing = false;
     m_new = false;
     showRow();

@@ -30,6 +30,7 @@ TWaveEditor::TWaveEditor(QWidget *parent)
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, QColor(16, 24, 32));
+    pal.setColor(QPalette::Base, QColor(16, 24, 32));
     viewport()->setPalette(pal);
 }
 

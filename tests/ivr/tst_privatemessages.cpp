@@ -11,7 +11,9 @@
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "MyDataGrid.h"
+#include "KeyboardLayout.h"
 #include "ProgramFolder.h"
+#include "SoundDevice.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "WaveFixture.h"
@@ -182,6 +184,22 @@ private Q_SLOTS:
         QCOMPARE(w.SelectedFileName(), QStringLiteral("Free.wav"));
     }
 
+    // Double-click records over the file, the menu plays it to its end.
+    void managerRecordsAndPlays()
+    {
+        TScriptedSoundDevice device;
+        device.finishPlaybackAtOnce = true;
+        SetSoundDevice(&device);
+        TFrmAnsVipMessage w;
+        w.show();
+        QVERIFY(selectFile(&w, QStringLiteral("Daily.WAV")));
+        w.GridDblClick();
+        QCOMPARE(recorded, QStringList{QStringLiteral("pVip/Daily.WAV|فايل ويژه")});
+        w.NPlayClick();
+        QCOMPARE(device.played, (QList<QVector<qint16>>{{1, 2}}));
+        SetSoundDevice(nullptr);
+    }
+
     void bareVoiceFileName_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -221,7 +239,9 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         MessageDlgScript::Scope answers;
         TFrmAnsGetVIPFileName w;
+        KeyboardLayout::request(QString::fromLatin1(KeyboardLayout::Persian));
         w.show();
+        QCOMPARE(KeyboardLayout::requested(), QString::fromLatin1(KeyboardLayout::English));
         w.edName->setText(typed);
         QTest::mouseClick(w.BtnOk, Qt::LeftButton);
         if (accepted) {

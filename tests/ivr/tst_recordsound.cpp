@@ -45,6 +45,13 @@ class TstRecordSound : public QObject
         QVERIFY(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // Keeps a picture of the window when TELVARINO_SHOT_DIR names a folder.
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
     static bool idle(TFrmAnsRecordSound *w)
     {
         return w->BtnRecord->isEnabled() && w->BtnPlay->isEnabled() && !w->BtnStop->isEnabled()
@@ -72,6 +79,17 @@ private Q_SLOTS:
         SetSoundDevice(nullptr);
     }
 
+    // Windows of lower folders open it by class name and set its labels by name.
+    void openedByClassName()
+    {
+        std::unique_ptr<QWidget> w(CreateFormByClass(QStringLiteral("TFrmAnsRecordSound"), nullptr));
+        QVERIFY(w);
+        w->findChild<QLabel *>(QStringLiteral("lbFileName"))->setText(QStringLiteral(" ") + target + QStringLiteral(" "));
+        w->findChild<QLabel *>(QStringLiteral("lbDesc"))->setText(QStringLiteral("رياضي"));
+        w->show();
+        QCOMPARE(w->findChild<TWaveEditor *>()->samples(), original);
+    }
+
     void showsTheFileOnOpening()
     {
         auto w = open(target);
@@ -83,6 +101,16 @@ private Q_SLOTS:
         QVERIFY(!w->pbNormalize->isVisible());
         // 4 samples at 8000 Hz: the last one starts well within the first hundredth.
         QCOMPARE(w->edSize->text(), QStringLiteral("00:00:00"));
+        // A second of sound, a part of it selected, for a look at the window.
+        QVector<qint16> second(8000);
+        for (int i = 0; i < second.size(); ++i)
+            second[i] = qint16(12000 * std::sin(i * 0.05) * std::sin(i * 0.0004));
+        WaveFixture::writePrompt(target, second);
+        auto big = open(target);
+        big->resize(900, 520);
+        big->WaveEditor->setSelection(2000, 3500);
+        big->WaveEditor->setPosition(2000);
+        shoot(big.get(), QStringLiteral("recorder"));
     }
 
     // Record, feed, Stop: the states the buttons go through, and the file
@@ -158,6 +186,7 @@ private Q_SLOTS:
         MessageDlgScript::Scope answers;
         auto w = open(target);
         QCOMPARE(w->lbStatus->text(), TSoundDevice::noDeviceText());
+        shoot(w.get(), QStringLiteral("recorder_no_device"));
         click(w->BtnRecord);
         click(w->BtnPlay);
         QCOMPARE(answers.texts(), (QStringList{TSoundDevice::noDeviceText(), TSoundDevice::noDeviceText()}));
@@ -165,6 +194,24 @@ private Q_SLOTS:
         w->WaveEditor->setSelection(0, 1);
         click(w->BtnDelete);
         QCOMPARE(WaveFixture::samples(target), (QVector<qint16>{-500, 250, 0}));
+    }
+
+    // The workstation's own device where no sound server runs (as on these
+    // machines): the same plain message, and the file still opens.
+    void realDeviceWithoutSoundServer()
+    {
+        SetSoundDevice(nullptr);
+        if (SoundDevice()->hasInput() || SoundDevice()->hasOutput())
+            QSKIP("this machine has a sound device");
+        MessageDlgScript::Scope answers;
+        auto w = open(target);
+        QCOMPARE(w->lbStatus->text(), TSoundDevice::noDeviceText());
+        QCOMPARE(w->WaveEditor->samples(), original);
+        click(w->BtnPlay);
+        QCOMPARE(answers.texts(), QStringList{TSoundDevice::noDeviceText()});
+        QString error;
+        QVERIFY(!PlayWaveAndWait(target, &error));
+        QCOMPARE(error, TSoundDevice::noDeviceText());
     }
 
     void playFromTheMaximumStartsAtTheMinimum()
