@@ -29,7 +29,8 @@ TFrmAnsGetVIPFileName::TFrmAnsGetVIPFileName(QWidget *parent)
     edName = new QLineEdit;
     edName->setObjectName(QStringLiteral("edName"));
     edName->setLayoutDirection(Qt::LeftToRight);
-    edName->setMaxLength(90);
+    // The member record keeps the name in a 50-character column.
+    edName->setMaxLength(50);
     column->addWidget(edName);
     auto *buttons = new QHBoxLayout;
     BtnOk = new QPushButton(QStringLiteral("تاييد"));

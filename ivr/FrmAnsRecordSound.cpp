@@ -388,16 +388,20 @@ void TFrmAnsRecordSound::BtnStopClick()
     lbStatus->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    NormalizePrompt(ResolvePromptPath(targetPath()), [this](int percent, const QString &pass) {
-        pbNormalize->setFormat(pass + QStringLiteral(" %p%"));
-        pbNormalize->setValue(percent);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const TNormalizeResult normalized =
+        NormalizePrompt(ResolvePromptPath(targetPath()), [this](int percent, const QString &pass) {
+            pbNormalize->setFormat(pass + QStringLiteral(" %p%"));
+            pbNormalize->setValue(percent);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     QApplication::restoreOverrideCursor();
     pbNormalize->setVisible(false);
     m_zoom = 100;
     setState(Idle);
     loadTarget();
+    // The file is whole either way; the user hears of a normalising that could not be written.
+    if (normalized.outcome == TNormalizeResult::WriteFailed)
+        showError(normalized.error);
 }
 
 void TFrmAnsRecordSound::BtnPlayClick()

@@ -141,6 +141,22 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir->filePath(QStringLiteral("pLesson"))).entryList(QDir::Files), QStringList{"101.wav"});
     }
 
+    // When the normalised copy cannot be written the recording stays as
+    // recorded and the user is told.
+    void normalisingThatCannotWrite()
+    {
+        MessageDlgScript::Scope answers({mrOk, mrOk});
+        QVERIFY(QDir(dir->filePath(QStringLiteral("pLesson"))).mkdir(QStringLiteral("101.TMP")));
+        auto w = open(target);
+        click(w->BtnRecord);
+        device->feed({100, -50});
+        click(w->BtnStop);
+        QVERIFY(idle(w.get()));
+        QCOMPARE(WaveFixture::samples(target), (QVector<qint16>{100, -50}));
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY(answers.texts().last().startsWith(QLatin1String("Error: ")));
+    }
+
     void cancelledQuestionTouchesNothing()
     {
         MessageDlgScript::Scope answers({mrCancel});
