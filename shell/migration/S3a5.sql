@@ -3,15 +3,7 @@
 -- number or a level.
 SELECT pg_temp.tlv_column('Ans_Center', 'ScoreType', 'r_flag', '0');
 GO
-CREATE TABLE IF NOT EXISTS Ans_ScoreType (
-    ScoreName        varchar(50) NOT NULL,
-    ScoreCode        char(13),
-    ScoreValueAz     double precision,
-    ScoreValueTa     double precision,
-    ScoreCode_Sazman char(13),
-    Mokhafaf         char(4),
-    CONSTRAINT PK_Ans_ScoreType PRIMARY KEY (ScoreName)
-);
+SELECT pg_temp.tlv_table('Ans_ScoreType');
 GO
 SELECT pg_temp.tlv_column('Ans_Score', 'Student_Ref', 'integer');
 SELECT pg_temp.tlv_column('Ans_Score', 'xYear_Ref', 'integer');
