@@ -17,5 +17,5 @@ SELECT pg_temp.tlv_column('Sms_SMS', 'LenSms', 'r_name');
 GO
 SELECT pg_temp.tlv_table('Sms_Balance');
 GO
--- Sms_AnalyzSMS and Sms_RetReq: kept, in their current form, among the
+-- Sms_AnalyzSMS and Sms_RetReq: their current form belongs in the
 -- definitions.

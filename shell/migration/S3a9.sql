@@ -17,4 +17,4 @@ SELECT pg_temp.tlv_table('Sms_Election');
 GO
 SELECT pg_temp.tlv_table('Sms_SmsNumber');
 GO
--- vwStudentDef: kept, in their current form, among the definitions.
+-- vwStudentDef: its current form belongs in the definitions.

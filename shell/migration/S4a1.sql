@@ -34,6 +34,6 @@ CREATE INDEX IF NOT EXISTS IX_Ans_Student_Group ON Ans_Student (Group_Ref);
 GO
 -- Members' sex comes with their layout of 5.17, after the tuition columns.
 -- Str_MiladiToShamsiStr, vwStudentDef, vwTeacher, vwTeacherList,
--- IO_JOBSMSGenerate, IO_SMSGenerate, Sms_AnalyzSMS and Str_MinuteTo_HM: kept,
--- in their current form, among the definitions. The scheduled job
--- IO_SMSControl: with the attendance jobs.
+-- IO_JOBSMSGenerate, IO_SMSGenerate, Sms_AnalyzSMS and Str_MinuteTo_HM: their
+-- current form belongs in the definitions. The scheduled job IO_SMSControl:
+-- with the attendance jobs.

@@ -19,4 +19,4 @@ END
 $$;
 GO
 -- Ans_CreateGrpScoreList, vwTeacher, vwTeacherLessonList and vwTeacherList:
--- kept, in their current form, among the definitions.
+-- their current form belongs in the definitions.

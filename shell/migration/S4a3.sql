@@ -9,4 +9,4 @@ SELECT pg_temp.tlv_column('Ans_IncomeCallDetail', 'xFlag', 'integer');
 SELECT pg_temp.tlv_column('Ans_IncomeCallDetail', 'ID_Ref', 'character(13)');
 GO
 -- SetTempAverage, SetTempAverageLesson, vwStudentList and vwTeacherList:
--- kept, in their current form, among the definitions.
+-- their current form belongs in the definitions.

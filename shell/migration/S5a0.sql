@@ -37,5 +37,5 @@ SELECT pg_temp.tlv_fkey('Prs_Employment', 'FK_Prs_Employment_Ans_Student', 'Stud
 SELECT pg_temp.tlv_fkey('Ans_Student', 'FK_Ans_Student_tbl_GroupKari', 'Group_Ref', 'tbl_GroupKari', 'Group_ID',
                         'CASCADE', 'SET NULL');
 GO
--- Ans_ModerList and Sms_AnalyzSMS: kept, in their current form, among the
+-- Ans_ModerList and Sms_AnalyzSMS: their current form belongs in the
 -- definitions.

@@ -14,5 +14,5 @@ SELECT pg_temp.tlv_column('Ans_IO', 'Enz_Ref', 'r_id');
 GO
 SELECT pg_temp.tlv_table('tbl_ClockRecord');
 GO
--- Clock_Insert (the trigger) and vwStudentList: kept, in their current form,
--- among the definitions.
+-- Clock_Insert (the trigger) and vwStudentList: their current form belongs in
+-- the definitions.

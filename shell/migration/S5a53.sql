@@ -9,4 +9,4 @@ BEGIN
 END
 $$;
 GO
--- RetScoreSumDesc: kept, in their current form, among the definitions.
+-- RetScoreSumDesc: its current form belongs in the definitions.

@@ -11,5 +11,5 @@ SELECT pg_temp.tlv_table('Ans_Jeton');
 GO
 SELECT pg_temp.tlv_grant(ARRAY['ActBoofeJeton', 'ActReportJeton', 'ActSettingBoofe']);
 GO
--- BoofeIo_Insert (the trigger) and sp_CreateJeton: kept, in their current
--- form, among the definitions.
+-- BoofeIo_Insert (the trigger) and sp_CreateJeton: their current form belongs
+-- in the definitions.

@@ -18,5 +18,5 @@ SELECT pg_temp.tlv_column('Ans_Student', 'Section_Ref', 'character varying(50)')
 GO
 SELECT pg_temp.tlv_grant(ARRAY['ActSalPayRollGroup', 'ActSalSection', 'ActSalTakhsis', 'ActSalRecive', 'ActSalRepRecive', 'ActSalRepBedehi', 'ActSalRepBestankari', 'ActSalRepCheck', 'ActSalRepService']);
 GO
--- vwStudentDef and vwStudentList: kept, in their current form, among the
+-- vwStudentDef and vwStudentList: their current form belongs in the
 -- definitions.
