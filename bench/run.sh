@@ -93,7 +93,12 @@ echo
 {
   printf 'benchmark\tfigure\tmeasured\ttarget\twithin target\n'
   cat "$rows"
-} | column -t -s $'\t'
+} | awk -F'\t' '   # columns as wide as their widest cell
+  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } n = NR }
+  END { for (r = 1; r <= n; r++) {
+          line = ""
+          for (i = 1; i <= 5; i++) line = line sprintf(i < 5 ? "%-" width[i] + 2 "s" : "%s", cell[r, i])
+          print line } }'
 rm -f "$rows"
 echo
 echo "Each program's whole output: $logs/"
