@@ -56,29 +56,6 @@ BEGIN
 END
 $$;
 
--- Acs_SaveGrpAcc: every member of the group ends up holding exactly the
--- group's grants of the system (with an empty RecCtrl), whatever he held.
-CREATE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
-RETURNS void LANGUAGE plpgsql AS $$
-DECLARE
-    member integer;
-    grant_row record;
-BEGIN
-    FOR member IN SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
-                   WHERE g.Group_Ref = Acs_SaveGrpAcc.Ar_Group_Ref AND g.User_Ref IS NOT NULL
-                   ORDER BY g.User_Ref LOOP
-        DELETE FROM Lev_Access a WHERE a.User_Ref = member AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref;
-        FOR grant_row IN SELECT a.ActionName FROM Lev_Access a
-                          WHERE a.User_Ref = Acs_SaveGrpAcc.Ar_Group_Ref
-                            AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref
-                          ORDER BY a.Access_Id LOOP
-            INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, GrpOrUser_Ref, RecCtrl)
-            VALUES (GetNextId('Lev_Access'), Acs_SaveGrpAcc.Ar_System_Ref, member, grant_row.ActionName, member, '');
-        END LOOP;
-    END LOOP;
-END
-$$;
-
 -- FindUser: a group's name (flag 1) or a user's staff person as family name,
 -- two blanks and given name (flag 0); null otherwise. At most 50 characters.
 CREATE FUNCTION FindUser(FlagUserOrGroup integer, UserId integer)
