@@ -153,8 +153,11 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
         return false;
     }
     session.exec(QStringLiteral("RESET synchronous_commit"));
+    // The definitions are stamped current (their digest is hex digits only)
+    // by this last, synchronous commit.
     QString message;
-    if (!runScript(db, "SELECT txid_current()", &message)) {
+    if (!runScript(db, "UPDATE Str_DbVersion SET Definitions = '" + TDMUpdate().definitionsDigest().toLatin1() + "'",
+                   &message)) {
         setError(error, message);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "DMUpdate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -79,4 +80,18 @@ QString TDMUpdate::keyOf(int major, int minor, int release)
     if (release > 0)
         key += QLatin1Char('a') + QString::number(release);
     return key;
+}
+
+QString TDMUpdate::definitionsDigest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const QStringList files = definitionFiles();
+    for (const QString &path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+        else   // a file that can't be read never matches a stamp
+            hash.addData(path.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }

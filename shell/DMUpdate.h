@@ -20,6 +20,9 @@ public:
     // Paths of the definition files (every view, routine and trigger), in
     // the order they are applied.
     QStringList definitionFiles() const;
+    // A digest of the definition files as they are (MD5, hex): a database
+    // whose stamp holds it has them all in their current form.
+    QString definitionsDigest() const;
 
     // The version the program brings: the last key.
     QString programKey() const { return m_keys.isEmpty() ? QString() : m_keys.last(); }

@@ -27,6 +27,11 @@ bool TSchemaMigrator::readVersion(TDbVersion *version, QString *error) const
     version->minor = q.value(1).toInt();
     version->release = q.value(2).toInt();
     version->build = q.value(3).toInt();
+    // The stamp's column comes with the last script: read as a row, so a
+    // database from before it reads as "not known".
+    version->definitions.clear();
+    if (q.exec(QStringLiteral("SELECT to_jsonb(v) ->> 'definitions' FROM Str_DbVersion v")) && q.next())
+        version->definitions = q.value(0).toString();
     return true;
 }
 
@@ -40,8 +45,13 @@ TSchemaMigrator::Plan TSchemaMigrator::plan(const TDbVersion &version, QStringLi
     // A version the list lacks can only come from a later program.
     if (dbIndex < 0 || dbIndex > programIndex)
         return Plan::Newer;
-    if (dbIndex == programIndex)
-        return Plan::UpToDate;
+    if (dbIndex == programIndex) {
+        if (!version.definitions.isEmpty() && version.definitions == m_scripts.definitionsDigest())
+            return Plan::UpToDate;
+        if (keys)
+            *keys = list.mid(programIndex);
+        return Plan::Upgrade;
+    }
     if (keys)
         *keys = list.mid(dbIndex + 1);
     return Plan::Upgrade;
@@ -71,6 +81,17 @@ TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString 
     if (m_scripts.prelude(&prelude) && !runner.run(prelude))
         return fail(runner.errorText());
     if (!runner.run(text))
+        return fail(runner.errorText());
+
+    // What the script changed may have taken views with it: the definitions
+    // are current again only when they have landed after it.
+    if (!runner.run(QStringLiteral(
+            "DO $$ BEGIN\n"
+            "  IF EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'str_dbversion'::regclass\n"
+            "                AND attname = 'definitions' AND NOT attisdropped) THEN\n"
+            "    UPDATE Str_DbVersion SET Definitions = NULL;\n"
+            "  END IF;\n"
+            "END $$")))
         return fail(runner.errorText());
 
     QSqlQuery stamp(m_db);
@@ -104,8 +125,8 @@ TSchemaMigrator::Outcome TSchemaMigrator::applyDefinitions(QString *errorText)
         // without a final semicolon from running into the next one.
         text += file.readAll() + "\n;\n";
     }
-    if (text.isEmpty())
-        return Outcome::Done;
+    // The digest is hex digits only.
+    text += "UPDATE Str_DbVersion SET Definitions = '" + m_scripts.definitionsDigest().toLatin1() + "';\n";
     QString message;
     if (!TBaseDatabase::runScript(m_db, text, &message)) {
         if (errorText)

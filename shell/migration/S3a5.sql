@@ -27,7 +27,7 @@ SELECT pg_temp.tlv_column('Ans_Score', 'AzNum', 'double precision', '20');
 SELECT pg_temp.tlv_column('Ans_Score', 'SendMail', 'smallint', '0');
 SELECT pg_temp.tlv_column('Ans_Score', 'ReadNum', 'integer');
 GO
--- vwCenterList: current form in 4.1 (it shows every column of Ans_Center).
+-- vwCenterList: kept, in their current form, among the definitions.
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Ans_Year', 'xYear_Ref', 'Ans_Year', 'xYear_Id', 'CASCADE');
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Ans_Azmoon', 'Azmoon_Ref', 'Ans_Azmoon', 'Azmoon_Id', 'CASCADE');
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Lev_User', 'User_Ref', 'Lev_User', 'User_id', 'CASCADE');

@@ -22,5 +22,5 @@ CREATE TABLE IF NOT EXISTS Sms_Balance (
     CONSTRAINT PK_Sms_Balance PRIMARY KEY (Balance_Id)
 );
 GO
--- Routines Sms_AnalyzSMS (current form: 5.0) and Sms_RetReq (5.43) belong to
--- the SMS routines.
+-- Sms_AnalyzSMS and Sms_RetReq: kept, in their current form, among the
+-- definitions.

@@ -60,4 +60,4 @@ CREATE TABLE IF NOT EXISTS Sms_SmsNumber (
     CONSTRAINT PK_Sms_SmsNumber PRIMARY KEY (SMSNumber)
 );
 GO
--- vwStudentDef: current form in 5.24.
+-- vwStudentDef: kept, in their current form, among the definitions.

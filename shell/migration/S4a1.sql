@@ -91,17 +91,8 @@ SELECT pg_temp.tlv_fkey('Ans_Student', 'FK_Ans_Student_tbl_GroupKari', 'Group_Re
                         'CASCADE', 'SET NULL');
 CREATE INDEX IF NOT EXISTS IX_Ans_Student_Group ON Ans_Student (Group_Ref);
 GO
-DROP VIEW IF EXISTS vwCenterList;
-CREATE VIEW vwCenterList AS
-SELECT * FROM Ans_Center ORDER BY CenterName;
-GO
-DROP VIEW IF EXISTS vwUser;
-CREATE VIEW vwUser AS
-SELECT * FROM Lev_User;
-GO
 -- Members' sex comes with their layout of 5.17, after the tuition columns.
--- Str_MiladiToShamsiStr: current form in 5.16. vwStudentDef (5.24),
--- vwTeacher (5.17), vwTeacherList (5.19): later.
--- IO_JOBSMSGenerate, IO_SMSGenerate (5.50), Sms_AnalyzSMS (5.0),
--- Str_MinuteTo_HM and the scheduled job IO_SMSControl belong to the
--- attendance and SMS routines.
+-- Str_MiladiToShamsiStr, vwStudentDef, vwTeacher, vwTeacherList,
+-- IO_JOBSMSGenerate, IO_SMSGenerate, Sms_AnalyzSMS and Str_MinuteTo_HM: kept,
+-- in their current form, among the definitions. The scheduled job
+-- IO_SMSControl: with the attendance jobs.

@@ -29,14 +29,5 @@ BEGIN
 END
 $$;
 GO
-DROP VIEW IF EXISTS vwPersonel;
-CREATE VIEW vwPersonel AS
-SELECT * FROM Prs_Employment;
-GO
-DROP VIEW IF EXISTS vwPersonelList;
-CREATE VIEW vwPersonelList AS
-SELECT p.*, p.EmpName || ' ' || p.EmpFamily AS EmpNameFamily
-  FROM Prs_Employment p;
-GO
--- Ans_CreateGrpScoreList (5.38) belongs to the score routines. vwTeacher
--- (5.17), vwTeacherLessonList (5.3), vwTeacherList (5.19): later.
+-- Ans_CreateGrpScoreList, vwTeacher, vwTeacherLessonList and vwTeacherList:
+-- kept, in their current form, among the definitions.

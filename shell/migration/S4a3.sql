@@ -50,5 +50,5 @@ GO
 SELECT pg_temp.tlv_column('Ans_IncomeCallDetail', 'xFlag', 'integer');
 SELECT pg_temp.tlv_column('Ans_IncomeCallDetail', 'ID_Ref', 'character(13)');
 GO
--- SetTempAverage (5.28) and SetTempAverageLesson (5.32) belong to the score
--- routines. vwStudentList (5.36), vwTeacherList (5.19): later.
+-- SetTempAverage, SetTempAverageLesson, vwStudentList and vwTeacherList:
+-- kept, in their current form, among the definitions.

@@ -41,4 +41,5 @@ SELECT pg_temp.tlv_fkey('Prs_Employment', 'FK_Prs_Employment_Ans_Student', 'Stud
 SELECT pg_temp.tlv_fkey('Ans_Student', 'FK_Ans_Student_tbl_GroupKari', 'Group_Ref', 'tbl_GroupKari', 'Group_ID',
                         'CASCADE', 'SET NULL');
 GO
--- Ans_ModerList (5.30) and Sms_AnalyzSMS belong to the score and SMS routines.
+-- Ans_ModerList and Sms_AnalyzSMS: kept, in their current form, among the
+-- definitions.

@@ -1,1 +1,1 @@
--- 5.18: Str_GetShortTime belongs to the attendance routines.
+-- 5.18: Str_GetShortTime: kept, in their current form, among the definitions.

@@ -1,1 +1,1 @@
--- 5.21: vwStudentList: current form in 5.36.
+-- 5.21: vwStudentList: kept, in their current form, among the definitions.

@@ -1,1 +1,2 @@
--- 5.32: SetTempAverageLesson belongs to the score routines.
+-- 5.32: SetTempAverageLesson: kept, in their current form, among the
+-- definitions.

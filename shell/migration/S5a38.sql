@@ -1,1 +1,1 @@
--- Ans_CreateGrpScoreList belongs to the score routines.
+-- Ans_CreateGrpScoreList: kept, in their current form, among the definitions.

@@ -26,5 +26,5 @@ CREATE TABLE IF NOT EXISTS tbl_ClockRecord (
     Clock_User      varchar(15)
 );
 GO
--- The trigger Clock_Insert belongs to the attendance routines;
--- vwStudentList: current form in 5.36.
+-- Clock_Insert (the trigger) and vwStudentList: kept, in their current form,
+-- among the definitions.

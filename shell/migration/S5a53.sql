@@ -16,4 +16,4 @@ BEGIN
 END
 $$;
 GO
--- RetScoreSumDesc belongs to the score routines.
+-- RetScoreSumDesc: kept, in their current form, among the definitions.

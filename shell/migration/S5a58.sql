@@ -33,12 +33,7 @@ CREATE TABLE IF NOT EXISTS Ans_Jeton (
     CONSTRAINT PK_Ans_Jeton PRIMARY KEY (Jeton_Id)
 );
 GO
-CREATE OR REPLACE FUNCTION f_ShamsiToMiladi(txt varchar)
-RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT MDateStr(txt)
-$$;
-GO
 SELECT pg_temp.tlv_grant(ARRAY['ActBoofeJeton', 'ActReportJeton', 'ActSettingBoofe']);
 GO
--- The trigger BoofeIo_Insert and sp_CreateJeton belong to the canteen
--- routines.
+-- BoofeIo_Insert (the trigger) and sp_CreateJeton: kept, in their current
+-- form, among the definitions.

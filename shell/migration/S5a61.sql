@@ -1,1 +1,1 @@
--- 5.61: Sms_InOutSms belongs to the SMS routines.
+-- 5.61: Sms_InOutSms: kept, in their current form, among the definitions.

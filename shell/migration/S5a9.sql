@@ -85,4 +85,5 @@ SELECT pg_temp.tlv_column('Ans_Student', 'Section_Ref', 'character varying(50)')
 GO
 SELECT pg_temp.tlv_grant(ARRAY['ActSalPayRollGroup', 'ActSalSection', 'ActSalTakhsis', 'ActSalRecive', 'ActSalRepRecive', 'ActSalRepBedehi', 'ActSalRepBestankari', 'ActSalRepCheck', 'ActSalRepService']);
 GO
--- vwStudentDef (5.24) and vwStudentList (5.36): later.
+-- vwStudentDef and vwStudentList: kept, in their current form, among the
+-- definitions.
