@@ -1,6 +1,6 @@
--- Users, logins and groups: deleting a person, a login or a group with what hangs under it. Each is one
--- statement, so a refusal (a row that other tables still refer to) deletes
--- nothing.
+-- Users, logins and groups: deleting a person, a login or a group with what
+-- hangs under it, and the holders of grants. Each deletion is one statement,
+-- so a refusal (a row that other tables still refer to) deletes nothing.
 
 -- Acs_DelLoginsOf: the login rows of one staff person (he may have several)
 -- with their grants, memberships and stations' login rows; with
@@ -61,7 +61,8 @@ $$;
 -- login (by his first login) and each enabled group. Name is what the
 -- rights windows show; EmpName and EmpFamily narrow them (a group's name
 -- stands in both).
-CREATE OR REPLACE VIEW vwRightsHolder AS
+DROP VIEW IF EXISTS vwRightsHolder CASCADE;
+CREATE VIEW vwRightsHolder AS
 SELECT h.Name, h.Type, h.UserOrGrp, h.User_Id, h.EmpName, h.EmpFamily
   FROM (SELECT DISTINCT ON (u.Employment_Ref)
                FindUser(0, u.User_id) AS Name, 'كاربر'::varchar(10) AS Type, 0 AS UserOrGrp, u.User_id AS User_Id,
