@@ -12,6 +12,7 @@
 #include "FrmAnsLoginList.h"
 #include "FrmAnsUserDef.h"
 #include "FrmAnsUserList.h"
+#include "FrmCUAnsScore.h"
 #include "LoginContext.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
@@ -37,6 +38,7 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsAcsUserInGroupDef>(QStringLiteral("TFrmAnsAcsUserInGroupDef"));
     RegisterWindowClass<TFrmAnsLogList>(QStringLiteral("TFrmAnsLogList"));
     RegisterWindowClass<TFrmAnsAcsDefAccess>(QStringLiteral("TFrmAnsAcsDefAccess"));
+    RegisterWindowClass<TFrmCUAnsScore>(QStringLiteral("TFrmCUAnsScore"));
     // The built-in administrator has no login row: his password lives in the
     // administrator file and is changed by its own window.
     RegisterWindowClass(QStringLiteral("TFrmAnsAcsChangePass"), [](QWidget *owner) -> QWidget * {

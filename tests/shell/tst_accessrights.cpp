@@ -13,6 +13,9 @@
 #include "FrmAnsAcsDefAccess.h"
 #include "FrmAnsLogList.h"
 #include "FrmAnsUserList.h"
+#include "FrmCUAnsScore.h"
+#include "KvpEditBox.h"
+#include <QListWidget>
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
@@ -284,6 +287,90 @@ private Q_SLOTS:
         w->BtnSaveClick();
         QCOMPARE(grants(holder), QStringList({"ActAnsPayeTerm", "AllPat"}));
         delete w;
+    }
+
+    // RecCtrl as score entry reads it: "<own id>*1" restricted, "<own id>*0"
+    // or "-1" not. "ID" stands for the holder's id, "MID" for the member's.
+    void scoreRights_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<bool>("holderGrant");
+        QTest::addColumn<bool>("memberGrant");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("restricted");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("holderRecCtrl");
+        QTest::addColumn<QString>("memberRecCtrl");
+        const int saved = TFrmCUAnsScore::Saved, none = TFrmCUAnsScore::NoGrant;
+        QTest::newRow("user restricted") << false << true << false << true << true << saved << "ID*1" << "";
+        QTest::newRow("user ticked, not restricted") << false << true << false << true << false << saved << "ID*0" << "";
+        QTest::newRow("user unticked") << false << true << false << false << true << saved << "-1" << "";
+        QTest::newRow("user without the grant") << false << false << false << true << true << none << "" << "";
+        QTest::newRow("group restricted, member too") << true << true << true << true << true << saved << "ID*1" << "MID*1";
+        QTest::newRow("group unticked") << true << true << true << false << true << saved << "-1" << "-1";
+        QTest::newRow("member without the grant") << true << true << false << true << true << saved << "ID*1" << "";
+    }
+
+    void scoreRights()
+    {
+        QFETCH(bool, group);
+        QFETCH(bool, holderGrant);
+        QFETCH(bool, memberGrant);
+        QFETCH(bool, ticked);
+        QFETCH(bool, restricted);
+        QFETCH(int, result);
+        QFETCH(QString, holderRecCtrl);
+        QFETCH(QString, memberRecCtrl);
+        const int holder = group ? login(0, S("دبيران"), 1) : login(person(S("احمدي")), "ahmadi");
+        const int member = login(person(S("كريمي")), "karimi");
+        if (group)
+            QVERIFY(exec(QStringLiteral("INSERT INTO Lev_UserInGrp (User_Ref, Group_Ref) VALUES (%1, %2)").arg(member).arg(holder)));
+        if (holderGrant) grant(holder, "ActAnsAmalScore");
+        if (memberGrant) grant(member, "ActAnsAmalScore");
+        grant(holder, "ActAnsPayeClass");
+        QString error;
+        QCOMPARE(int(TFrmCUAnsScore::SaveScoreRights(holder, group, ticked, restricted, &error)), result);
+        auto recCtrl = [](int id) {
+            return scalar(QStringLiteral("SELECT COALESCE(RecCtrl, '') FROM Lev_Access WHERE User_Ref = %1"
+                                         " AND ActionName = 'ActAnsAmalScore'").arg(id)).toString();
+        };
+        holderRecCtrl.replace("ID", QString::number(holder));
+        memberRecCtrl.replace("MID", QString::number(member));
+        QCOMPARE(recCtrl(holder), holderRecCtrl);
+        QCOMPARE(recCtrl(member), memberRecCtrl);
+        QCOMPARE(scalar(QStringLiteral("SELECT RecCtrl FROM Lev_Access WHERE User_Ref = %1 AND ActionName = 'ActAnsPayeClass'")
+                            .arg(holder)).toString(), QString());
+    }
+
+    // The window shows a restricted holder ticked, and its two boxes narrow
+    // the holders by the staff person's names.
+    void scoreRightsWindow()
+    {
+        const int a = login(person(S("احمدي")), "ahmadi");
+        const int b = login(person(S("كريمي")), "karimi");
+        grant(a, "ActAnsAmalScore");
+        grant(b, "ActAnsAmalScore");
+        QString error;
+        QVERIFY(TFrmCUAnsScore::SaveScoreRights(a, false, true, true, &error) == TFrmCUAnsScore::Saved);
+        MessageDlgScript::Scope answers;
+        TFrmCUAnsScore w;
+        QCOMPARE(w.CKBUserLst->count(), 2);
+        auto checked = [&](int id) {
+            for (int i = 0; i < w.CKBUserLst->count(); ++i)
+                if (w.CKBUserLst->item(i)->data(Qt::UserRole).toInt() == id)
+                    return w.CKBUserLst->item(i)->checkState() == Qt::Checked;
+            return false;
+        };
+        QVERIFY(checked(a));
+        QVERIFY(!checked(b));
+        w.SrchFamily->setText(S("كري"));
+        QCOMPARE(w.CKBUserLst->count(), 1);
+        QCOMPARE(w.CKBUserLst->item(0)->data(Qt::UserRole).toInt(), b);
+        w.SrchFamily->clear();
+        w.SrchName->setText(S("علي"));
+        QCOMPARE(w.CKBUserLst->count(), 2);
+        w.rbGroups->setChecked(true);
+        QCOMPARE(w.CKBUserLst->count(), 0);
     }
 
     void logFilterEdges()
