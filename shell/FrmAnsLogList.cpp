@@ -99,9 +99,11 @@ void TFrmAnsLogList::FormShow()
         const QSignalBlocker block(cbUser);
         cbUser->clear();
         QSqlQuery q;
-        q.prepare(QStringLiteral("SELECT p.EmpName || ' ' || p.EmpFamily, (SELECT min(u.User_id) FROM Lev_User u"
-                                 "  WHERE u.Employment_Ref = p.Employment_Id AND COALESCE(u.UserOrGrp, 0) = 0)"
-                                 "  FROM Prs_Employment p WHERE p.Center_Ref = ? ORDER BY 1"));
+        q.prepare(QStringLiteral("SELECT p.EmpName || ' ' || p.EmpFamily, u.User_Id FROM Prs_Employment p"
+                                 "  LEFT JOIN (SELECT Employment_Ref, min(User_id) AS User_Id FROM Lev_User"
+                                 "              WHERE COALESCE(UserOrGrp, 0) = 0 GROUP BY Employment_Ref) u"
+                                 "    ON u.Employment_Ref = p.Employment_Id"
+                                 " WHERE p.Center_Ref = ? ORDER BY 1"));
         q.addBindValue(LoginContext().CenterId);
         if (q.exec())
             while (q.next())
