@@ -5,6 +5,7 @@
 #include <memory>
 #include <QScreen>
 
+#include "FoundationWindows.h"
 #include "FrmMain.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
@@ -33,6 +34,7 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
 }

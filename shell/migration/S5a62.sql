@@ -28,8 +28,8 @@ CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
 
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
--- (one active school year per school) and sp_InsertPayRoleByVahedPaye: kept,
--- in their current form, among the definitions.
+-- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their
+-- current form belongs in the definitions.
 
 -- The version stamp's digest of the definitions applied last: an upgrade is
 -- done only when the definitions landed after its scripts.
