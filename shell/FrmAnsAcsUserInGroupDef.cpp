@@ -97,6 +97,8 @@ TFrmAnsAcsUserInGroupDef::TFrmAnsAcsUserInGroupDef(QWidget *parent)
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setFixedWidth(40);
+        // The arrows point the way the rows move, whatever the window's direction.
+        b->setLayoutDirection(Qt::LeftToRight);
         return b;
     };
     btnAdd = button("btnAdd", "<");

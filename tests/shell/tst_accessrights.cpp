@@ -29,6 +29,18 @@
 using TestSupport::exec;
 using TestSupport::scalar;
 
+namespace {
+// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+}
+
 // Users, logins, groups and grants on a real database. The fixture: one
 // school; persons Ahmadi (two logins), Karimi (one login with audit rows)
 // and a group "دبيران" with both of Ahmadi's logins as members.
@@ -278,6 +290,8 @@ private Q_SLOTS:
             if (name == "ActAnsPayeTerm") term = *it;
         }
         QVERIFY(score && term);
+        w->show();
+        shoot(w, "rights_editor");
         QCOMPARE(score->text(0), S("[X]ثبت نمرات [X] "));
         tree->setCurrentItem(score);
         w->toggleCurrent();
@@ -354,6 +368,8 @@ private Q_SLOTS:
         QVERIFY(TFrmCUAnsScore::SaveScoreRights(a, false, true, true, &error) == TFrmCUAnsScore::Saved);
         MessageDlgScript::Scope answers;
         TFrmCUAnsScore w;
+        w.show();
+        shoot(&w, "score_rights");
         QCOMPARE(w.CKBUserLst->count(), 2);
         auto checked = [&](int id) {
             for (int i = 0; i < w.CKBUserLst->count(); ++i)
@@ -399,6 +415,7 @@ private Q_SLOTS:
         w->DateAz->setDateValue(day);
         w->DateTa->setDateValue(day);
         w->ApplyLogFilter();
+        shoot(w, "log_list");
         QCOMPARE(texts(), QStringList({"b", "c", "d", "f"}));
         w->cbAllUsers->setChecked(false);
         w->cbUser->setCurrentIndex(w->cbUser->findText(S("علي احمدي")));

@@ -33,6 +33,18 @@
 using TestSupport::exec;
 using TestSupport::scalar;
 
+namespace {
+// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+}
+
 // The user, login, group and password windows driven as the office uses
 // them, on a real database. Each test starts from persons Ahmadi (with a
 // login "ahmadi", password "secret") and O'Brien (no login) of one school.
@@ -100,6 +112,7 @@ private Q_SLOTS:
         QPointer<TFrmAnsLoginDef> w = new TFrmAnsLoginDef;
         w->Tag = 1;
         w->show();
+        shoot(w, "login_def");
         QCOMPARE(w->TimeAz->text(), QString("00:01"));
         QCOMPARE(w->TimeTa->text(), QString("23:59"));
         w->edUserLogName->setText(name);
@@ -136,6 +149,7 @@ private Q_SLOTS:
         QPointer<TFrmAnsUserList> w = new TFrmAnsUserList;
         w->show();
         TDataSet *qr = DMAnsMain->qrPersonnel;
+        shoot(w, "user_list");
         QCOMPARE(qr->rowCount(), 2);
         QVERIFY(qr->locate("Employment_Id", ahmadi));
         w->gridModel()->setMarked(qr->currentRow(), true);
@@ -206,6 +220,8 @@ private Q_SLOTS:
         LoginContext().UserId = ahmadiLogin;
         MessageDlgScript::Scope answers;
         TFrmAnsAcsChangePass w;
+        w.show();
+        shoot(&w, "change_pass");
         w.EdtOld->setText(old);
         w.EdtNew1->setText(new1);
         w.EdtNew2->setText(new2);
@@ -263,6 +279,8 @@ private Q_SLOTS:
         def->Tag = 1;
         DMAnsMain->qrGroupUser->append();
         def->show();
+        shoot(list, "group_list");
+        shoot(def, "group_def");
         def->edUserLogName->setText(name);
         def->cbAdmin->setChecked(admin);
         def->BtnSaveClick();
@@ -291,6 +309,7 @@ private Q_SLOTS:
         MessageDlgScript::Scope answers;
         QPointer<TFrmAnsAcsUserInGroupDef> w = new TFrmAnsAcsUserInGroupDef;
         w->show();
+        shoot(w, "assignment");
         QCOMPARE(w->groupId(), group);
         QCOMPARE(w->qrUser->rowCount(), 2);
         w->SrchFamilyUser->setText("O'");
