@@ -5,11 +5,13 @@
 #include <memory>
 #include <QScreen>
 
+#include "FoundationWindows.h"
 #include "FrmMain.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -33,8 +35,10 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
 }
 
 int Application::run(QApplication &app)

@@ -121,7 +121,9 @@ bool TBaseDatabase::runScript(const QSqlDatabase &db, const QByteArray &text, QS
         return ok;
     };
     QString message;
-    if (!run("BEGIN", &message)) {
+    // Notices ("does not exist, skipping" of a DROP ... IF EXISTS that
+    // re-applied definitions say on a new database) are no news.
+    if (!run("BEGIN; SET LOCAL client_min_messages = warning", &message)) {
         setError(error, message);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "SqlBatchRunner.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,6 +78,28 @@ TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString 
 
     TSqlBatchRunner runner(m_db);
     runner.setUseSavepoints(true);
+    // A script's notices ("already exists, skipping" of what it finds in
+    // place) are no news.
+    QSqlQuery(m_db).exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
+    // The base statements of the tables the script creates through
+    // tlv_table(), in a table of the session for the transaction's length.
+    static const QRegularExpression tableWanted(QStringLiteral("tlv_table\\(\\s*'(\\w+)'"));
+    for (auto it = tableWanted.globalMatch(text); it.hasNext();) {
+        const QString table = it.next().captured(1);
+        QString statement;
+        if (!m_scripts.baseTable(table, &statement))
+            continue;   // tlv_table() then names it in its error
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tlv_base_table "
+                                   "(name text PRIMARY KEY, statement text NOT NULL) ON COMMIT DROP")))
+            return fail(q.lastError().text() + QStringLiteral("\r\n"));
+        q.prepare(QStringLiteral("INSERT INTO pg_temp.tlv_base_table (name, statement) VALUES (lower(?), ?) "
+                                 "ON CONFLICT (name) DO NOTHING"));
+        q.addBindValue(table);
+        q.addBindValue(statement);
+        if (!q.exec())
+            return fail(q.lastError().text() + QStringLiteral("\r\n"));
+    }
     QString prelude;
     if (m_scripts.prelude(&prelude) && !runner.run(prelude))
         return fail(runner.errorText());

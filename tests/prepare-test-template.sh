@@ -6,7 +6,8 @@
 set -euo pipefail
 : "${TELVARINO_TEST_PGHOST:?}" "${TELVARINO_TEST_PGUSER:?}"
 source_dir=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
-psql_() { psql -X -q -v ON_ERROR_STOP=1 -h "$TELVARINO_TEST_PGHOST" -U "$TELVARINO_TEST_PGUSER" "$@"; }
+# Notices (a view dropped "IF EXISTS" that is not there yet) are no news.
+psql_() { PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -h "$TELVARINO_TEST_PGHOST" -U "$TELVARINO_TEST_PGUSER" "$@"; }
 # A template database cannot be dropped: clear the mark first.
 psql_ -d postgres -c "DO \$\$ BEGIN IF EXISTS (SELECT 1 FROM pg_database WHERE datname = 'telvarino_template') THEN
                         ALTER DATABASE telvarino_template IS_TEMPLATE false; END IF; END \$\$" \

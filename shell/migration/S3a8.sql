@@ -1,2 +1,2 @@
--- 3.8: Ans_ModerList and Ans_GetScore: kept, in their current form, among the
+-- 3.8: Ans_ModerList and Ans_GetScore: their current form belongs in the
 -- definitions.

@@ -4,4 +4,4 @@ GO
 SELECT pg_temp.tlv_column('Ans_TmpAverageLesson', 'DateNum', 'timestamp(3) without time zone');
 GO
 -- SetTempAverage, SetTempAverageLesson, IO_InsertSMS and vw_RotbeLesson:
--- kept, in their current form, among the definitions.
+-- their current form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 4.14: IO_SMSGenerate and IO_InsertSMS: kept, in their current form, among
--- the definitions.
+-- 4.14: IO_SMSGenerate and IO_InsertSMS: their current form belongs in the
+-- definitions.

@@ -1,2 +1,2 @@
--- 4.16: SetTempAverageLesson and vw_RotbeLesson: kept, in their current form,
--- among the definitions.
+-- 4.16: SetTempAverageLesson and vw_RotbeLesson: their current form belongs
+-- in the definitions.

@@ -7,4 +7,4 @@ SELECT pg_temp.tlv_column('Ans_CheckList', 'CheckListDesc', 'character varying(3
 GO
 SELECT pg_temp.tlv_column('Ans_LessonList', 'HadeGhabuli', 'r_amount');
 GO
--- vwLessonColList: kept, in their current form, among the definitions.
+-- vwLessonColList: its current form belongs in the definitions.

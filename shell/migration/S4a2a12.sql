@@ -1,1 +1,1 @@
--- Ans_GetScore: kept, in their current form, among the definitions.
+-- Ans_GetScore: its current form belongs in the definitions.

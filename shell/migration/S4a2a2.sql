@@ -1,2 +1,2 @@
--- Ans_ModerList and Ans_GetScore: kept, in their current form, among the
+-- Ans_ModerList and Ans_GetScore: their current form belongs in the
 -- definitions.

@@ -1,2 +1,2 @@
 -- 4.2.6: the next member code (vwMaxStdCode, vwMaxPrsCode; vwMaxStdKart and
--- vwMaxPrsKart: kept, in their current form, among the definitions).
+-- vwMaxPrsKart: their current form belongs in the definitions).

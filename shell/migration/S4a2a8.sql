@@ -1,1 +1,1 @@
--- 4.2.8: vwStudentList: kept, in their current form, among the definitions.
+-- 4.2.8: vwStudentList: its current form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 4.4: vw_RotbeLesson and vwStudentList: kept, in their current form, among
--- the definitions.
+-- 4.4: vw_RotbeLesson and vwStudentList: their current form belongs in the
+-- definitions.

@@ -1,2 +1,2 @@
--- 4.8: Ans_ClassScoreList and Str_MiladiToShamsiStr: kept, in their current
--- form, among the definitions.
+-- 4.8: Ans_ClassScoreList and Str_MiladiToShamsiStr: their current form
+-- belongs in the definitions.

@@ -1,1 +1,1 @@
--- 5.10: vwTeacherList: kept, in their current form, among the definitions.
+-- 5.10: vwTeacherList: its current form belongs in the definitions.

@@ -1,3 +1,3 @@
 -- 5.12: the next card number counts whole-number cards of active members
--- (vwMaxStdKart, vwMaxPrsKart: kept, in their current form, among the
+-- (vwMaxStdKart, vwMaxPrsKart: their current form belongs in the
 -- definitions).

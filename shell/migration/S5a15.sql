@@ -1,1 +1,1 @@
--- 5.15: IO_SMSGenerate: kept, in their current form, among the definitions.
+-- 5.15: IO_SMSGenerate: its current form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 5.16: the Jalali date text of a date (Str_MiladiToShamsiStr): kept, in its
--- current form, among the definitions.
+-- 5.16: the Jalali date text of a date (Str_MiladiToShamsiStr): its current
+-- form belongs in the definitions.

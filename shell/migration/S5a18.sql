@@ -1,1 +1,1 @@
--- 5.18: Str_GetShortTime: kept, in their current form, among the definitions.
+-- 5.18: Str_GetShortTime: its current form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 5.19: staff offered by the pick lists (vwTeacherList: kept, in its current
--- form, among the definitions).
+-- 5.19: staff offered by the pick lists (vwTeacherList: its current form
+-- belongs in the definitions).

@@ -1,2 +1,2 @@
--- 5.2: Ans_GetScore and Ans_ModerList: kept, in their current form, among the
+-- 5.2: Ans_GetScore and Ans_ModerList: their current form belongs in the
 -- definitions.

@@ -1,1 +1,1 @@
--- 5.21: vwStudentList: kept, in their current form, among the definitions.
+-- 5.21: vwStudentList: its current form belongs in the definitions.

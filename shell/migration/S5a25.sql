@@ -1,1 +1,1 @@
--- 5.25: Sms_LessonSms: kept, in their current form, among the definitions.
+-- 5.25: Sms_LessonSms: its current form belongs in the definitions.

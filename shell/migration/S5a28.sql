@@ -2,4 +2,4 @@
 SELECT pg_temp.tlv_column('Ans_TmpAverageClass', 'RotbeStd_Class', 'integer');
 SELECT pg_temp.tlv_column('Ans_TmpAverageClass', 'RotbeStd_Paye', 'integer');
 GO
--- SetTempAverage: kept, in their current form, among the definitions.
+-- SetTempAverage: its current form belongs in the definitions.

@@ -6,5 +6,5 @@ CREATE INDEX IF NOT EXISTS IX_Ans_Student_Code ON Ans_Student (Code);
 GO
 CREATE INDEX IF NOT EXISTS IX_Ans_Student_KartNumber ON Ans_Student (KartNumber);
 GO
--- vwStudentDef, vwStudentList, vwTeacher and vwTeacherList: kept, in their
--- current form, among the definitions.
+-- vwStudentDef, vwStudentList, vwTeacher and vwTeacherList: their current
+-- form belongs in the definitions.

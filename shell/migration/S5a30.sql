@@ -1,2 +1,2 @@
--- 5.30: Ans_ModerList and Ans_GetScore: kept, in their current form, among
--- the definitions.
+-- 5.30: Ans_ModerList and Ans_GetScore: their current form belongs in the
+-- definitions.

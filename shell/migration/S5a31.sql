@@ -1,1 +1,1 @@
--- 5.31: RetScoreDesc: kept, in their current form, among the definitions.
+-- 5.31: RetScoreDesc: its current form belongs in the definitions.

@@ -1,2 +1,1 @@
--- 5.32: SetTempAverageLesson: kept, in their current form, among the
--- definitions.
+-- 5.32: SetTempAverageLesson: its current form belongs in the definitions.

@@ -1,3 +1,3 @@
--- 5.36: every student, discharged ones included; the active students by
--- grade and class (vwStudentList_All, vwStudentList: kept, in their current
--- form, among the definitions).
+-- 5.36: every student, discharged ones included; the active students by grade
+-- and class (vwStudentList_All, vwStudentList: their current form belongs in
+-- the definitions).

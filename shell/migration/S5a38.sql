@@ -1,1 +1,1 @@
--- Ans_CreateGrpScoreList: kept, in their current form, among the definitions.
+-- Ans_CreateGrpScoreList: its current form belongs in the definitions.

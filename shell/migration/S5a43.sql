@@ -9,5 +9,5 @@ BEGIN
 END
 $$;
 GO
--- Sms_EnzebatSms, Sms_InOutSms, Sms_LessonSms and Sms_RetReq: kept, in their
--- current form, among the definitions.
+-- Sms_EnzebatSms, Sms_InOutSms, Sms_LessonSms and Sms_RetReq: their current
+-- form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 5.44: SMS_SendSMSGroup and f_GetMobileStudent: kept, in their current form,
--- among the definitions.
+-- 5.44: SMS_SendSMSGroup and f_GetMobileStudent: their current form belongs
+-- in the definitions.

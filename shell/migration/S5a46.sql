@@ -1,2 +1,2 @@
--- IO_SMSGenerate and IO_BalanceInOut: kept, in their current form, among the
+-- IO_SMSGenerate and IO_BalanceInOut: their current form belongs in the
 -- definitions.

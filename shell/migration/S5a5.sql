@@ -1,2 +1,2 @@
--- 5.5: SetTempAverage and f_CutDecimal: kept, in their current form, among
--- the definitions.
+-- 5.5: SetTempAverage and f_CutDecimal: their current form belongs in the
+-- definitions.

@@ -1,1 +1,1 @@
--- 5.61: Sms_InOutSms: kept, in their current form, among the definitions.
+-- 5.61: Sms_InOutSms: its current form belongs in the definitions.

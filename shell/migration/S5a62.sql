@@ -30,8 +30,8 @@ CREATE INDEX IF NOT EXISTS IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Studen
 CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
 
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
--- (one active school year per school) and sp_InsertPayRoleByVahedPaye: kept,
--- in their current form, among the definitions.
+-- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their
+-- current form belongs in the definitions.
 
 -- The version stamp's digest of the definitions applied last: an upgrade is
 -- done only when the definitions landed after its scripts.

@@ -1,1 +1,1 @@
--- 5.7: IO_InsertSMS: kept, in their current form, among the definitions.
+-- 5.7: IO_InsertSMS: its current form belongs in the definitions.
