@@ -11,6 +11,7 @@
 
 #include "ReportSupport.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -35,6 +36,7 @@ void Application::registerAllWindows()
 {
     registerShellWindows();
     registerRecordsWindows();
+    registerSmsWindows();
 }
 
 int Application::run(QApplication &app)
