@@ -2,10 +2,14 @@
 
 #include "FrmSmsDefaultSmsDef.h"
 #include "FrmSmsDefaultSmsList.h"
+#include "FrmSmsInputMobile.h"
 #include "FrmSmsMenuPrvDef.h"
 #include "FrmSmsMenuPrvList.h"
 #include "FrmSmsPublicMenuDef.h"
 #include "FrmSmsPublicMenuList.h"
+#include "FrmSmsSendGroupSmsDef_NEW.h"
+#include "FrmSmsSendOneSmsDef.h"
+#include "FrmSmsSendReplyMany.h"
 #include "FrmSmsSetupSmsDef.h"
 #include "FrmSmsSmsNumber.h"
 #include "FrmSmsSmsNumberDef.h"
@@ -13,6 +17,11 @@
 
 void registerSmsWindows()
 {
+    // Senders.
+    RegisterWindowClass<TFrmSmsSendGroupSmsDef_NEW>(QStringLiteral("TFrmSmsSendGroupSmsDef_NEW"));
+    RegisterWindowClass<TFrmSmsSendOneSmsDef>(QStringLiteral("TFrmSmsSendOneSmsDef"));
+    RegisterWindowClass<TFrmSmsSendReplyMany>(QStringLiteral("TFrmSmsSendReplyMany"));
+    RegisterWindowClass<TFrmSmsInputMobile>(QStringLiteral("TFrmSmsInputMobile"));
     // Settings and the line.
     RegisterWindowClass<TFrmSmsSetupSmsDef>(QStringLiteral("TFrmSmsSetupSmsDef"));
     RegisterWindowClass<TFrmSmsSmsNumber>(QStringLiteral("TFrmSmsSmsNumber"));
