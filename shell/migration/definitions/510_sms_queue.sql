@@ -4,12 +4,13 @@
 
 -- The number of a member for a recipient kind: 0 the mother's, 1 the
 -- father's, 2 the member's own, 3 the active parent's (the father's for
--- ActiveYet 1, the mother's for 0, none for anything else). Written as one
--- expression so that a member list calling it stays a plain scan.
+-- ActiveYet 1, the mother's for 0, none for anything else), without the
+-- blanks around it. Written as one expression so that a member list calling
+-- it stays a plain scan.
 CREATE OR REPLACE FUNCTION Sms_MemberMobile(kind integer, mobile varchar, fathermobile varchar,
                                             modermobile varchar, activeyet integer)
 RETURNS varchar(20) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT (CASE kind
+    SELECT btrim(CASE kind
                 WHEN 0 THEN modermobile
                 WHEN 1 THEN fathermobile
                 WHEN 2 THEN mobile
@@ -20,9 +21,9 @@ $$;
 -- The same choice for a member by id.
 CREATE OR REPLACE FUNCTION f_GetMobileStudent(student_id integer, vali integer)
 RETURNS varchar(20) LANGUAGE sql STABLE PARALLEL SAFE AS $$
-    SELECT Sms_MemberMobile(vali, s.Mobile, s.FatherMobile, s.ModerMobile, s.ActiveYet)
+    SELECT Sms_MemberMobile($2, s.Mobile, s.FatherMobile, s.ModerMobile, s.ActiveYet)
       FROM Ans_Student s
-     WHERE s.Student_Id = student_id
+     WHERE s.Student_Id = $1
 $$;
 
 -- A group text holds per-recipient markers.
