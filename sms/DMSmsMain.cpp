@@ -52,7 +52,7 @@ TDMSmsMain::TDMSmsMain(QObject *parent)
                            S("  Left Join Prs_Employment p On p.Employment_Id = u.Employment_Ref"),
                            S(" Where st.StationCode = :Ar_StationCode"), S(" Order By st.StationStat_ID Desc")});
     connect(QrFindUserSys, &TDataSet::beforeOpen, this,
-            [this] { QrFindUserSys->setParam(S("Ar_StationCode"), GetStationCode()); });
+            [this] { QrFindUserSys->setParam(S("Ar_StationCode"), LoginContext().StationCode); });
     sp_SendSMSGroup = new TSqlCommand(this);
     sp_SendSMSGroup->setObjectName(S("sp_SendSMSGroup"));
     sp_SendSMSGroup->setSql(
