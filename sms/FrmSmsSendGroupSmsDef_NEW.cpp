@@ -59,6 +59,7 @@ QTableView *wizardGrid(const char *name, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setResizeContentsPrecision(50);
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: yellow; selection-color: black; }"));
     return grid;
 }
@@ -499,6 +500,8 @@ void TFrmSmsSendGroupSmsDef_NEW::setMemberColumns()
                                    W("mobile"), W("ActiveYet_Desc"), W("WantService_Desc")},
                                   {W("فاميل"), W("نام"), W("پدر"), W("کلاس"), W("پايه"), W("موبايل"),
                                    W("ولي فعال"), W("سرويس")});
+    // Widths fitted once per choice of columns, from the first rows only.
+    gridMember->resizeColumnsToContents();
     if (QLabel *l = findChild<QLabel *>(W("lbSrchClass")))
         l->setText(staff ? W("شغل") : W("کلاس"));
     if (QLabel *l = findChild<QLabel *>(W("lbSrchPaye")))
@@ -537,7 +540,6 @@ void TFrmSmsSendGroupSmsDef_NEW::RebuildMemberList()
         AddWhereCondition(qr, c, W("AND"));
     if (!qr->isActive() && !qr->open())
         qWarning() << qr->lastError();
-    gridMember->resizeColumnsToContents();
 }
 
 void TFrmSmsSendGroupSmsDef_NEW::RebuildSelList()
@@ -560,7 +562,6 @@ void TFrmSmsSendGroupSmsDef_NEW::RebuildSelList()
         AddWhereCondition(qr, c, W("AND"));
     if (!qr->isActive() && !qr->open())
         qWarning() << qr->lastError();
-    gridSel->resizeColumnsToContents();
 }
 
 int TFrmSmsSendGroupSmsDef_NEW::StationRecipientCount() const
