@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "KvpDBEdit.h"
 #include "KvpDBMemo.h"
+#include "SmsSendTools.h"
 #include "SysUtil.h"
 
 #include <QFormLayout>
@@ -32,14 +33,14 @@ TFrmSmsDefaultSmsDef::TFrmSmsDefaultSmsDef(QWidget *parent)
     form->addRow(QStringLiteral("تعداد پيامك فارسي :"), lbLength);
     m_binder->bind(edSmsName, QStringLiteral("SmsName"));
     m_binder->bind(mmSmsText, QStringLiteral("SmsText"));
-    connect(mmSmsText, &TKvpDBMemo::textEdited, this, [this] { lbLength->setText(SmsLengthInfo(mmSmsText->text())); });
+    connect(mmSmsText, &TKvpDBMemo::textEdited, this, [this] { lbLength->setText(SmsLengthText(mmSmsText->text())); });
     resize(520, 320);
 }
 
 void TFrmSmsDefaultSmsDef::FormShow()
 {
     TFrmListMain::FormShow();
-    lbLength->setText(SmsLengthInfo(mmSmsText->text()));
+    lbLength->setText(SmsLengthText(mmSmsText->text()));
     edSmsName->setFocus();
 }
 

@@ -142,6 +142,11 @@ TFrmSmsInputMobile::TFrmSmsInputMobile(QWidget *parent)
             return QVariant(QString());
         return QVariant(DateToJalaliStr(v.toDateTime()).remove(QChar(0x200F)));
     });
+    // Numbers read left to right, a leading "+" included.
+    for (const char *field : {"FatherMobile", "ModerMobile", "Mobile"})
+        m_model->setFormatter(QString::fromLatin1(field), [](const QVariant &v) {
+            return v.isNull() ? v : QVariant(QChar(0x200E) + v.toString());
+        });
     DBGrid1->setModel(m_model);
     m_model->attachView(DBGrid1);
     DBGrid1->installEventFilter(this);

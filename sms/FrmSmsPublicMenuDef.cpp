@@ -7,6 +7,7 @@
 #include "KvpDBMemo.h"
 #include "MessageDlgPersian.h"
 #include "SqlCommand.h"
+#include "SmsSendTools.h"
 #include "SysUtil.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ TFrmSmsPublicMenuDef::TFrmSmsPublicMenuDef(QWidget *parent)
     m_binder->bind(edName, QStringLiteral("NameE"));
     m_binder->bind(mmMsg, QStringLiteral("Msg"));
     m_binder->bind(cbxFlag, QStringLiteral("xFlag"));
-    connect(mmMsg, &TKvpDBMemo::textEdited, this, [this] { lbLength->setText(SmsLengthInfo(mmMsg->text())); });
+    connect(mmMsg, &TKvpDBMemo::textEdited, this, [this] { lbLength->setText(SmsLengthText(mmMsg->text())); });
     resize(540, 360);
 }
 
@@ -58,7 +59,7 @@ void TFrmSmsPublicMenuDef::FormShow()
     m_savedCode = qr->isActive() && qr->currentRow() >= 0 && qr->state() != TDataSet::Insert
                       ? qr->value(QStringLiteral("Code_Id")).toString().trimmed()
                       : QString();
-    lbLength->setText(SmsLengthInfo(mmMsg->text()));
+    lbLength->setText(SmsLengthText(mmMsg->text()));
     edCode->setFocus();
 }
 

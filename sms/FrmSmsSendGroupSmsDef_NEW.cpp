@@ -193,7 +193,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     tlSMSCoding->setObjectName(W("tlSMSCoding"));
     left->addWidget(tlSMSCoding);
     connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText())); });
+            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(cbDraft, DBLookupComboBox1, MemoBody, true, this);
     auto *options = new QFormLayout;
     edtTry = new QLineEdit(W("2"), page);
@@ -251,6 +251,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep2()
     cbService->addItems({W("همه"), W("سرويس مي خواهند"), W("سرويس نياز ندارند")});
     choices->addWidget(rgTypePerson);
     auto *valiForm = new QFormLayout;
+    valiForm->setObjectName(W("valiForm"));
     valiForm->addRow(W("ولي"), cbVali);
     valiForm->addRow(W("سرويس"), cbService);
     choices->addLayout(valiForm);
@@ -280,6 +281,9 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep2()
     m_memberModel = new TDataSetModel(qrMemberList_Local, this);
     m_memberModel->setReadOnly(true);
     m_memberModel->setCheckColumn(true);
+    // Numbers read left to right, a leading "+" included.
+    const auto leftToRight = [](const QVariant &v) { return v.isNull() ? v : QVariant(QChar(0x200E) + v.toString()); };
+    m_memberModel->setFormatter(W("mobile"), leftToRight);
     gridMember->setModel(m_memberModel);
     m_memberModel->attachView(gridMember);
     members->addWidget(gridMember, 1);
@@ -298,6 +302,8 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep2()
     middle->addStretch();
     BtnAdd = wizardButton(W("افزودن به ليست ارسال"), "BtnAdd", page);
     BtnRemove = wizardButton(W("حذف از ليست ارسال"), "BtnRemove", page);
+    for (QPushButton *b : {BtnAdd, BtnRemove})
+        b->setMinimumWidth(b->sizeHint().width());
     auto *hideSel = new QPushButton(W(">"), page);
     hideSel->setObjectName(W("BtnHideSel"));
     hideSel->setFixedWidth(24);
@@ -338,7 +344,9 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep2()
     m_selModel->setCheckColumn(true);
     m_selModel->setColumns({W("Family"), W("Name"), W("mobile"), W("mobiletype_desc"), W("MemberGroupName")},
                            {W("فاميل"), W("نام"), W("موبايل"), W("نوع"), W("گروه")});
+    m_selModel->setFormatter(W("mobile"), leftToRight);
     gridSel->setModel(m_selModel);
+    gridSel->horizontalHeader()->setStretchLastSection(true);
     m_selModel->attachView(gridSel);
     sel->addWidget(gridSel, 1);
     cbSelAll_Sel = new QCheckBox(W("انتخاب همه"), pnlSel);
@@ -437,7 +445,7 @@ void TFrmSmsSendGroupSmsDef_NEW::FormShow()
     PresetSendMoment(DateEdit1, TimeEdit1);
     EdtLable->clear();
     EdtLable->setFocus();
-    tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText()));
+    tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
 }
 
 void TFrmSmsSendGroupSmsDef_NEW::done(int result)
@@ -490,8 +498,10 @@ void TFrmSmsSendGroupSmsDef_NEW::Next1Click()
 void TFrmSmsSendGroupSmsDef_NEW::setMemberColumns()
 {
     const bool staff = rgTypePerson->ItemIndex() == 1;
-    cbVali->setVisible(!staff);
-    cbService->setVisible(!staff);
+    if (auto *form = findChild<QFormLayout *>(W("valiForm"))) {
+        form->setRowVisible(cbVali, !staff);
+        form->setRowVisible(cbService, !staff);
+    }
     if (staff)
         m_memberModel->setColumns({W("Family"), W("Name"), W("FatherName"), W("JobName_Ref"), W("mobile")},
                                   {W("فاميل"), W("نام"), W("پدر"), W("شغل"), W("موبايل")});
@@ -651,7 +661,7 @@ void TFrmSmsSendGroupSmsDef_NEW::Next2Click()
     }
     showStep(3);
     DBMemoFinall->setPlainText(MemoBody->toPlainText());
-    tlSMSCoding_2->setText(SmsLengthInfo(MemoBody->toPlainText()));
+    tlSMSCoding_2->setText(SmsLengthText(MemoBody->toPlainText()));
     lbMobileTot->setText(QString::number(total));
 }
 

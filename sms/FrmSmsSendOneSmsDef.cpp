@@ -102,7 +102,7 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     layout->addWidget(MemoBody, 1);
     layout->addWidget(tlSMSCoding);
     connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText())); });
+            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, true, this);
 
     BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
@@ -136,7 +136,7 @@ void TFrmSmsSendOneSmsDef::FormShow()
     m_defaults->reload();
     m_memberSql = DMSmsMain->qrMemberList->sql();
     PresetSendMoment(DateEdit1, TimeEdit1);
-    tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText()));
+    tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
 }
 
 void TFrmSmsSendOneSmsDef::done(int result)

@@ -81,7 +81,7 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     length->addWidget(tlSMSCoding, 1);
     layout->addLayout(length);
     connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText())); });
+            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, false, this);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
@@ -129,7 +129,7 @@ void TFrmSmsSendReplyMany::FormShow()
     }
     busy.close();
     lbFilter->setText(QString::number(lbPhoneMain->count()));
-    tlSMSCoding->setText(SmsLengthInfo(MemoBody->toPlainText()));
+    tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
 }
 
 void TFrmSmsSendReplyMany::done(int result)

@@ -4,11 +4,17 @@
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "MainDM.h"
+#include "SysUtil.h"
 #include "TimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+
+QString SmsLengthText(const QString &text)
+{
+    return SmsLengthInfo(text).remove(QLatin1Char('\r'));
+}
 
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time)
 {

@@ -21,6 +21,9 @@ inline const QString Queued = QStringLiteral("پيام با موفقيت به س
 inline const QString Failed = QStringLiteral("اشكال در ارسال پيام به سرور !");
 }
 
+// The length information of a text as a label shows it (two lines).
+QString SmsLengthText(const QString &text);
+
 // Both boxes preset to the database server's date and time (minutes).
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time);
 // The moment the boxes give; invalid when the date box holds no date.

@@ -214,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(w->MemberId(), ali);
         QCOMPARE(w->EdtName->text(), S("علي رضايي"));
         QCOMPARE(w->NumericEdit1->text(), S("09120000002"));
+        shoot(w.get(), S("sms_single"));
         w->NumericEdit1->setText(S("09127777777"));
         w->MemoBody->setPlainText(S("سلام"));
         MessageDlgScript::Scope answers({mrOk, mrOk});
@@ -234,6 +235,7 @@ private Q_SLOTS:
         w->show();
         QCOMPARE(w->lbTotal->text(), S("4"));
         QCOMPARE(w->lbFilter->text(), S("2"));
+        shoot(w, S("sms_reply"));
         setMoment(w->DateEdit1, w->TimeEdit1, when);
         {
             MessageDlgScript::Scope answers({mrOk});
@@ -335,6 +337,7 @@ private Q_SLOTS:
             w->AddClick();
         }
         QCOMPARE(w->qrSelMember->rowCount(), 4);
+        shoot(w.get(), S("sms_group_step2"));
         QVERIFY(w->qrSelMember->locate(S("student_ref"), staff));
         QCOMPARE(w->qrSelMember->value(S("mobiletype_desc")).toString(), S("خودش"));
         QVERIFY(w->qrSelMember->locate(S("student_ref"), ali));
@@ -392,6 +395,7 @@ private Q_SLOTS:
         w->show();
         TDataSet *qr = w->qrStudentList;
         QCOMPARE(qr->rowCount(), 3);
+        shoot(w.get(), S("sms_inputmobile"));
         QVERIFY(qr->locate(S("Student_Id"), ali));
         const int row = qr->currentRow();
         QAbstractItemModel *model = w->DBGrid1->model();
@@ -449,6 +453,7 @@ private Q_SLOTS:
         w->edProxyIP->setText(S("10.1.1.1"));
         w->cbProxyUse->setChecked(false);
         QVERIFY(!w->edProxyIP->isEnabled());
+        shoot(w.get(), S("sms_setup"));
         QCOMPARE(w->edProxyIP->text(), S("10.1.1.1"));
         MessageDlgScript::Scope answers({mrOk});
         QVERIFY(w->BtnSaveClick());
