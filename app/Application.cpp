@@ -5,6 +5,7 @@
 #include <memory>
 #include <QScreen>
 
+#include "FoundationWindows.h"
 #include "FrmMain.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
@@ -34,6 +35,7 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
     registerSmsWindows();

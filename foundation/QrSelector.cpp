@@ -1,117 +1,95 @@
 #include "QrSelector.h"
 
-#include "DataSet.h"
-#include "DataSetModel.h"
 #include "QueryText.h"
+#include "SelectorFrm.h"
 
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QItemSelectionModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
-namespace {
-// Rows whose shown text holds the typed text, letters folded on both sides.
-class TQrSelectorFilter : public QSortFilterProxyModel
+TQrSelector::TQrSelector(QObject *parent)
+    : QObject(parent)
 {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setText(const QString &typed)
-    {
-        m_text = FoldSearchLetters(typed.trimmed());
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        if (m_text.isEmpty())
-            return true;
-        const QAbstractItemModel *m = sourceModel();
-        for (int c = 0; c < m->columnCount(parent); ++c)
-            if (FoldSearchLetters(m->index(row, c, parent).data().toString()).contains(m_text))
-                return true;
-        return false;
-    }
-
-private:
-    QString m_text;
-};
-}
-
-TQrSelector::TQrSelector(QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("QrSelector"));
-    setLayoutDirection(Qt::RightToLeft);
-    auto *layout = new QVBoxLayout(this);
-    edSearch = new QLineEdit(this);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setPlaceholderText(QStringLiteral("جستجو"));
-    grid = new QTableView(this);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("تاييد"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("انصراف"));
-    layout->addWidget(edSearch);
-    layout->addWidget(grid, 1);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TQrSelector::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(grid, &QTableView::doubleClicked, this, &TQrSelector::accept);
-    resize(640, 480);
 }
 
 TQrSelector::~TQrSelector() = default;
 
-bool TQrSelector::Execute()
+void TQrSelector::setWidth(int width)
 {
-    if (!Query || (!Query->isActive() && !Query->open()))
-        return false;
-    setWindowTitle(Title);
-    m_model = new TDataSetModel(Query, this);
-    m_model->setReadOnly(true);
-    m_model->setColumns(Fields, Titles);
-    m_model->setCheckColumn(MultiSelect);
-    auto *filter = new TQrSelectorFilter(this);
-    filter->setSourceModel(m_model);
-    m_proxy = filter;
-    grid->setModel(m_proxy);
-    grid->resizeColumnsToContents();
-    connect(edSearch, &QLineEdit::textChanged, this, [this, filter](const QString &text) {
-        filter->setText(text);
-        if (m_proxy->rowCount() > 0)
-            grid->setCurrentIndex(m_proxy->index(0, 0));
-    });
-    // Enter in the search box chooses the row the list shows first.
-    connect(edSearch, &QLineEdit::returnPressed, this, &TQrSelector::accept);
-    if (m_proxy->rowCount() > 0)
-        grid->setCurrentIndex(m_proxy->index(qMax(0, Query->currentRow()), 0));
-    edSearch->setFocus();
-    return exec() == QDialog::Accepted;
+    m_width = width != 0 && width < 240 ? 600 : width;
 }
 
-void TQrSelector::accept()
+void TQrSelector::setHeight(int height)
 {
+    m_height = height != 0 && height < 140 ? 400 : height;
+}
+
+void TQrSelector::setColumns(const QStringList &fields, const QStringList &titles)
+{
+    m_fields = fields;
+    m_titles = titles;
+}
+
+bool TQrSelector::Execute()
+{
+    TDataSet *query = Query;
+    if (!query)
+        return false;
     m_selected.clear();
-    if (MultiSelect && m_model)
-        m_selected = m_model->markedRows();
-    const QModelIndex current = grid->currentIndex();
-    if (current.isValid() && m_proxy) {
-        const int row = m_proxy->mapToSource(current).row();
-        if (m_selected.isEmpty())
-            m_selected << row;
-        Query->setCurrentRow(row);
+
+    // Everything a cancel puts back: the text, the row and the remembered state.
+    const bool wasOpen = query->isActive();
+    const int oldRow = query->currentRow();
+    QString key = PrimeryKeyField.trimmed();
+    if (wasOpen && (key.isEmpty() || !query->hasField(key))) {
+        key = query->keyField();
+        if (!query->hasField(key)) key.clear();
     }
-    if (m_selected.isEmpty())
-        return;   // nothing to choose: the picker stays open
-    QDialog::accept();
+    const QVariant oldKey = wasOpen && oldRow >= 0 && !key.isEmpty() ? query->value(key) : QVariant();
+    const int oldColumn = SearchColumn, oldColumn2 = SearchColumn2;
+    const QString oldText = SearchText, oldText2 = SearchText2;
+    const QString oldFragment = Fragment, oldFragment2 = Fragment2, oldAnchor = AnchorLine;
+
+    query->close();
+    QString savedSql = query->sqlText();
+    if (TopSelect > 0 && !savedSql.toUpper().contains(QLatin1String(" TOP "))) {
+        query->setSqlText(InsertTopClause(savedSql, TopSelect));
+        if (!wasOpen)
+            savedSql = query->sqlText();
+    }
+    query->open();
+
+    auto *form = new TSelectorFrm(this, query);
+    m_form = form;
+    form->setWindowTitle(Title);
+    if (MultiSelect)
+        form->DBG->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    int w = m_width != 0 ? m_width : 450;
+    int h = m_height != 0 ? m_height : 309;
+    if (AutoHeight)
+        h = query->rowCount() < 23 ? query->rowCount() * 18 + 100 : 500;
+    form->resize(w, h);
+
+    const bool ok = form->exec() == QDialog::Accepted;
+    if (ok) {
+        if (MultiSelect)
+            for (const QModelIndex &index : form->DBG->selectionModel()->selectedRows())
+                m_selected << query->bookmark(index.row());
+    } else {
+        query->close();
+        query->setSqlText(savedSql);
+        query->open();
+        if (!oldKey.isNull())
+            query->locate(key, oldKey);
+        else if (oldRow >= 0 && oldRow < query->rowCount())
+            query->setCurrentRow(oldRow);
+        SearchColumn = oldColumn;
+        SearchColumn2 = oldColumn2;
+        SearchText = oldText;
+        SearchText2 = oldText2;
+        Fragment = oldFragment;
+        Fragment2 = oldFragment2;
+        AnchorLine = oldAnchor;
+    }
+    delete form;
+    return ok;
 }

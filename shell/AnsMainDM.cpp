@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "LoginContext.h"
 #include "MainDM.h"
+#include "MemberPickList.h"
 #include "MessageDlgPersian.h"
 #include "SqlCommand.h"
 #include "SysUtil.h"
@@ -398,13 +399,22 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     m_fieldTexts[qrShiftList] = {{S("starttime"), TimeShown}, {S("endtime"), TimeShown}};
     m_fieldTexts[qrClassList] = {{S("calltimeaz"), TimeShown}, {S("calltimeta"), TimeShown}};
 
+    // The pick lists of every subsystem show these queries.
+    TPickListQueries &pick = PickListQueries();
+    pick.students = qrStudent;
+    pick.staff = qrTeacherList;
+    pick.hierarchy = {qrCenterList, qrShakheList, qrReshteList, qrPayeList, qrClassList};
+    pick.centerId = [] { return LoginContext().CenterId; };
+
     DMAnsMain = this;
 }
 
 TDMAnsMain::~TDMAnsMain()
 {
-    if (DMAnsMain == this)
+    if (DMAnsMain == this) {
         DMAnsMain = nullptr;
+        PickListQueries() = TPickListQueries();
+    }
 }
 
 TDataSet *TDMAnsMain::query(const char *name, const QStringList &lines)

@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "MessageDlgPersian.h"
 #include "QrSelector.h"
+#include "SelectorFrm.h"
 #include "QueryText.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
@@ -160,17 +161,16 @@ void TFrmSmsSendOneSmsDef::PickMember()
     picker.Query = members;
     picker.Title = QStringLiteral("انتخاب از ليست");
     picker.PrimeryKeyField = QStringLiteral("Student_ID");
-    if (personType == 0) {
-        picker.Fields = {QStringLiteral("Family"), QStringLiteral("Name"), QStringLiteral("FatherName"),
-                         QStringLiteral("Mobile"), QStringLiteral("FatherMobile"), QStringLiteral("ModerMobile")};
-        picker.Titles = {QStringLiteral("نام خانوادگي"), QStringLiteral("نام"), QStringLiteral("نام پدر"),
-                         QStringLiteral("همراه"), QStringLiteral("همراه پدر"), QStringLiteral("همراه مادر")};
-    } else {
-        picker.Fields = {QStringLiteral("Family"), QStringLiteral("Name"), QStringLiteral("FatherName"),
-                         QStringLiteral("Mobile")};
-        picker.Titles = {QStringLiteral("نام خانوادگي"), QStringLiteral("نام"), QStringLiteral("نام پدر"),
-                         QStringLiteral("همراه")};
-    }
+    if (personType == 0)
+        picker.setColumns({QStringLiteral("Family"), QStringLiteral("Name"), QStringLiteral("FatherName"),
+                           QStringLiteral("Mobile"), QStringLiteral("FatherMobile"), QStringLiteral("ModerMobile")},
+                          {QStringLiteral("نام خانوادگي"), QStringLiteral("نام"), QStringLiteral("نام پدر"),
+                           QStringLiteral("همراه"), QStringLiteral("همراه پدر"), QStringLiteral("همراه مادر")});
+    else
+        picker.setColumns({QStringLiteral("Family"), QStringLiteral("Name"), QStringLiteral("FatherName"),
+                           QStringLiteral("Mobile")},
+                          {QStringLiteral("نام خانوادگي"), QStringLiteral("نام"), QStringLiteral("نام پدر"),
+                           QStringLiteral("همراه")});
     if (!picker.Execute() || members->currentRow() < 0)
         return;
     m_memberId = members->value(QStringLiteral("Student_ID")).toInt();

@@ -17,7 +17,9 @@
 #include "FrmSmsSmsNumber.h"
 #include "KvpDBEdit.h"
 #include "MessageDlgPersian.h"
+#include "KvpEditBox.h"
 #include "QrSelector.h"
+#include "SelectorFrm.h"
 #include "SmsWindows.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
@@ -206,9 +208,10 @@ private Q_SLOTS:
         w->show();
         setMoment(w->DateEdit1, w->TimeEdit1, when);
         w->RadioGroup1->SetItemIndex(1);   // the father's number
-        whenShown<TQrSelector>([](TQrSelector *picker) {
-            typeText(picker->edSearch, S("رضايي"));
-            QTest::keyClick(picker->edSearch, Qt::Key_Return);
+        whenShown<TSelectorFrm>([](TSelectorFrm *picker) {
+            picker->EDSearch->setText(S("رضايي"));
+            picker->Timer1Timer();
+            picker->BBTOK->click();
         });
         w->PickMember();
         QCOMPARE(w->MemberId(), ali);

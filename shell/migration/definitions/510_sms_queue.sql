@@ -69,11 +69,13 @@ RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- The default texts as their list shows them.
-CREATE OR REPLACE VIEW vw_SMS_SmsDefault AS
+DROP VIEW IF EXISTS vw_SMS_SmsDefault CASCADE;
+CREATE VIEW vw_SMS_SmsDefault AS
 SELECT Sms_ID, GrpName_Ref, SmsName, SmsText, Flg
   FROM Sms_DefaultSms;
 
 -- The private reply menu as its list shows it.
-CREATE OR REPLACE VIEW vw_Sms_MenuPrvList AS
+DROP VIEW IF EXISTS vw_Sms_MenuPrvList CASCADE;
+CREATE VIEW vw_Sms_MenuPrvList AS
 SELECT MenuCode, MenuName, Type, Disable, MenuDesc, MenuFirst, MenuEnd
   FROM Sms_MenuPrv;

@@ -8,7 +8,7 @@
 -- grants migration scripts add) and 'Lev_Access' (group copies, the reset).
 -- Both are served by the one 'Lev_Access' counter, which never falls below
 -- the highest Access_Id, so grant ids stay unique whoever drew them.
-CREATE FUNCTION GetNextId(TableName varchar(50), OUT MaxId integer)
+CREATE OR REPLACE FUNCTION GetNextId(TableName varchar(50), OUT MaxId integer)
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
@@ -30,7 +30,7 @@ $$;
 -- Acs_SaveAcc: grants (AllPatFlg = 1) or revokes one command of one user or
 -- group. An id is drawn whether or not a row is inserted; an existing grant
 -- is kept as it is, RecCtrl included.
-CREATE FUNCTION Acs_SaveAcc(SYSTEM_REF integer, USER_REF integer, ACTIONNAME varchar(50), GRPORUSER_REF integer,
+CREATE OR REPLACE FUNCTION Acs_SaveAcc(SYSTEM_REF integer, USER_REF integer, ACTIONNAME varchar(50), GRPORUSER_REF integer,
                             RECCTRL varchar(1000), AllPatFlg integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -58,7 +58,7 @@ $$;
 
 -- Acs_SaveGrpAcc: every member of the group ends up holding exactly the
 -- group's grants of the system (with an empty RecCtrl), whatever he held.
-CREATE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
+CREATE OR REPLACE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     member integer;
@@ -81,7 +81,7 @@ $$;
 
 -- FindUser: a group's name (flag 1) or a user's staff person as family name,
 -- two blanks and given name (flag 0); null otherwise. At most 50 characters.
-CREATE FUNCTION FindUser(FlagUserOrGroup integer, UserId integer)
+CREATE OR REPLACE FUNCTION FindUser(FlagUserOrGroup integer, UserId integer)
 RETURNS varchar(50) LANGUAGE sql STABLE AS $$
     SELECT CASE FindUser.FlagUserOrGroup
              WHEN 1 THEN (SELECT left(u.UserLogName, 50) FROM Lev_User u WHERE u.User_id = FindUser.UserId)
