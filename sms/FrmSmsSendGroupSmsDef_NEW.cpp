@@ -187,6 +187,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     form->addRow(defaults);
     left->addLayout(form);
     MemoBody = new QPlainTextEdit(page);
+    SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(W("MemoBody"));
     left->addWidget(MemoBody, 1);
     tlSMSCoding = new QLabel(page);
@@ -401,6 +402,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep3()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     DBMemoFinall = new QPlainTextEdit(page);
+    SetRightToLeftMemo(DBMemoFinall);
     DBMemoFinall->setObjectName(W("DBMemoFinall"));
     DBMemoFinall->setReadOnly(true);
     layout->addWidget(DBMemoFinall, 1);

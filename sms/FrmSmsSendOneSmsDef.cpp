@@ -97,6 +97,7 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     form->addRow(defaults);
 
     MemoBody = new QPlainTextEdit(this);
+    SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
     tlSMSCoding = new QLabel(this);
     tlSMSCoding->setObjectName(QStringLiteral("tlSMSCoding"));

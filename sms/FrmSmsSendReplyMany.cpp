@@ -72,6 +72,7 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     defaults->addWidget(DBLookupComboBox1, 1);
     form->addRow(defaults);
     MemoBody = new QPlainTextEdit(this);
+    SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
     layout->addWidget(MemoBody, 1);
     auto *length = new QHBoxLayout;

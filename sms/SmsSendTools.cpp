@@ -10,10 +10,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 
 QString SmsLengthText(const QString &text)
 {
     return SmsLengthInfo(text).remove(QLatin1Char('\r'));
+}
+
+void SetRightToLeftMemo(QPlainTextEdit *memo)
+{
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight);
+    memo->document()->setDefaultTextOption(option);
 }
 
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time)

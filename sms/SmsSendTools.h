@@ -24,6 +24,9 @@ inline const QString Failed = QStringLiteral("اشكال در ارسال پيا�
 // The length information of a text as a label shows it (two lines).
 QString SmsLengthText(const QString &text);
 
+// A message memo that reads right to left from its first line on.
+void SetRightToLeftMemo(QPlainTextEdit *memo);
+
 // Both boxes preset to the database server's date and time (minutes).
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time);
 // The moment the boxes give; invalid when the date box holds no date.

@@ -307,6 +307,7 @@ private Q_SLOTS:
         w->MemoBody->setPlainText(S("سلام *ن*\r\n"));
         w->edtTry->setText(S("0"));
         setMoment(w->DateEdit1, w->TimeEdit1, when);
+        shoot(w.get(), S("sms_group_step1"));
         w->Next1Click();
         QCOMPARE(w->lbStep->text(), S("مرحله 2"));
         // The active parent lists only members whose active parent is known
