@@ -1,6 +1,7 @@
 #include "FrmSmsInputMobile.h"
 
 #include "DMSmsMain.h"
+#include "KvpEditBox.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DorvDBRecordCount.h"
@@ -118,7 +119,7 @@ TFrmSmsInputMobile::TFrmSmsInputMobile(QWidget *parent)
     QLineEdit **boxes[] = {&SrchFamily, &SrchName, &SrchFather, &SrchModer, &SrchMobile, &SrchPaye, &SrchClass};
     const char *const names[] = {"SrchFamily", "SrchName", "SrchFather", "SrchModer", "SrchMobile", "SrchPaye", "SrchClass"};
     for (int i = 0; i < 7; ++i) {
-        *boxes[i] = new QLineEdit(this);
+        *boxes[i] = new TKvpEditBox(this);
         (*boxes[i])->setObjectName(QString::fromLatin1(names[i]));
         search->addWidget(new QLabel(M(titles[i]), this), 0, i);
         search->addWidget(*boxes[i], 1, i);

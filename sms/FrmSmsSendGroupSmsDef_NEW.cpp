@@ -2,6 +2,7 @@
 
 #include "DBRadioGroup.h"
 #include "DMSmsMain.h"
+#include "KvpEditBox.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
@@ -47,7 +48,7 @@ QPushButton *wizardButton(const QString &text, const char *name, QWidget *parent
 
 QLineEdit *searchBox(const char *name, QWidget *parent)
 {
-    auto *e = new QLineEdit(parent);
+    auto *e = new TKvpEditBox(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
@@ -160,7 +161,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     auto *layout = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
     auto *form = new QFormLayout;
-    EdtLable = new QLineEdit(page);
+    EdtLable = new TKvpEditBox(page);
     EdtLable->setObjectName(W("EdtLable"));
     EdtLable->setMaxLength(50);
     form->addRow(W("برچسب:"), EdtLable);
@@ -197,7 +198,8 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
             [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(cbDraft, DBLookupComboBox1, MemoBody, true, this);
     auto *options = new QFormLayout;
-    edtTry = new QLineEdit(W("2"), page);
+    edtTry = new TKvpEditBox(page);
+    edtTry->setText(W("2"));
     edtTry->setObjectName(W("edtTry"));
     edtTry->setToolTip(W("تعداد تلاش براي ارسال پيام در صورت بروز خطا"));
     edtTry->setMaximumWidth(60);

@@ -2,6 +2,7 @@
 
 #include "DBRadioGroup.h"
 #include "DMSmsMain.h"
+#include "KvpEditBox.h"
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "HelpViewer.h"
@@ -54,13 +55,13 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     BtnPick = new QPushButton(QStringLiteral("..."), this);
     BtnPick->setObjectName(QStringLiteral("BtnPick"));
     BtnPick->setAutoDefault(false);
-    EdtName = new QLineEdit(this);
+    EdtName = new TKvpEditBox(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
     EdtName->setReadOnly(true);
     pickRow->addWidget(EdtName, 1);
     pickRow->addWidget(BtnPick);
     form->addRow(QStringLiteral("انتخاب از ليست :"), pickRow);
-    NumericEdit1 = new QLineEdit(this);
+    NumericEdit1 = new TKvpEditBox(this);
     NumericEdit1->setObjectName(QStringLiteral("NumericEdit1"));
     NumericEdit1->setLayoutDirection(Qt::LeftToRight);
     NumericEdit1->setMaxLength(20);

@@ -225,6 +225,23 @@ private Q_SLOTS:
         QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS WHERE Phone = '09127777777' AND Student_Ref = %1").arg(ali)), 1);
     }
 
+    // The default text replaces what was typed while the box is ticked and
+    // gives it back when the box is unticked.
+    void defaultTextTakesTheBodyAndGivesItBack()
+    {
+        QVERIFY(exec(S("INSERT INTO Sms_DefaultSms (SmsName, SmsText) VALUES ('تعطيلي', 'مدرسه فردا تعطيل است')")));
+        std::unique_ptr<TFrmSmsSendOneSmsDef> w(make<TFrmSmsSendOneSmsDef>());
+        w->show();
+        QCOMPARE(w->DBLookupComboBox1->currentText(), S("تعطيلي"));
+        QCOMPARE(w->DBLookupComboBox1->toolTip(), S("مدرسه فردا تعطيل است"));
+        w->MemoBody->setPlainText(S("متن خودم"));
+        w->CheckBox2->setChecked(true);
+        QCOMPARE(w->MemoBody->toPlainText(), S("مدرسه فردا تعطيل است"));
+        w->CheckBox2->setChecked(false);
+        QCOMPARE(w->MemoBody->toPlainText(), S("متن خودم"));
+        exec(S("DELETE FROM Sms_DefaultSms"));
+    }
+
     // --- replies ---------------------------------------------------------------------------------
     void replyQueuesEachNumberOnce()
     {
