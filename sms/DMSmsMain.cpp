@@ -5,6 +5,7 @@
 #include "SqlCommand.h"
 #include "SysUtil.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 
 TDMSmsMain *DMSmsMain = nullptr;
@@ -43,7 +44,7 @@ TDMSmsMain::TDMSmsMain(QObject *parent)
                          {S("Select Student_ID, PersonType,"),
                           S("       (CASE PersonType WHEN 0 THEN 'دانش آموز' WHEN 1 THEN 'پرسنل' END)::varchar(20) AS PersonDesc,"),
                           S("       Name, Family, FatherName, FatherMobile, ModerMobile, Mobile"),
-                          S("  From Ans_Student"), S(" Where (OutPutDate IS NULL OR OutPutDate = '1900-01-01')"),
+                          S("  From Ans_Student"), S(" Where (OutPutDate IS NULL OR OutPutDate::date IN ('1900-01-01', '1899-12-30'))"),
                           S(" Order By Family, Name")});
     qrSmsNumberList = query("qrSmsNumberList", {S("Select * From Sms_SmsNumber Order By SMSNumber")});
     QrFindUserSys = query("QrFindUserSys",
@@ -129,8 +130,11 @@ QStringList TDMSmsMain::QueueSql(TSmsDuplicateRule rule)
 
 TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule rule, QString *error)
 {
-    if (row.Phone.trimmed().isEmpty())
+    if (row.Phone.trimmed().isEmpty()) {
+        // Left for the writer to count; the log keeps whom it missed.
+        qInfo().noquote() << "SMS not queued, no number:" << row.Label << "member" << row.StudentRef.toString();
         return qrNoNumber;
+    }
     if (!row.AutoSendDate.isValid()) {
         if (error)
             *error = S("no send moment");

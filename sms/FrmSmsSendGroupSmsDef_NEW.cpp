@@ -104,7 +104,7 @@ TFrmSmsSendGroupSmsDef_NEW::TFrmSmsSendGroupSmsDef_NEW(QWidget *parent)
         W("                     WHEN 2 THEN 1 ELSE 2 END, s.Mobile, s.FatherMobile, s.ModerMobile, s.ActiveYet) AS mobile) m"),
         W("  LEFT JOIN Ans_Class c ON c.Class_Id = s.Class_ref"),
         W("  LEFT JOIN Ans_Paye p ON p.Paye_Id = c.Paye_Ref"),
-        W(" WHERE (s.OutPutDate IS NULL OR s.OutPutDate = '1900-01-01') AND COALESCE(s.Disable, 0) = 0"),
+        W(" WHERE (s.OutPutDate IS NULL OR s.OutPutDate::date IN ('1900-01-01', '1899-12-30')) AND COALESCE(s.Disable, 0) = 0"),
         W("   AND s.PersonType = CAST(:Ar_PersonType AS integer) AND m.mobile IS NOT NULL"),
         W("   AND NOT EXISTS (SELECT 1 FROM tmp_SelMember t"),
         W("                    WHERE t.student_ref = s.Student_Id AND t.ipAddress = CAST(:ipAddress AS varchar))"),
