@@ -11,6 +11,7 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
@@ -38,6 +39,7 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
     registerSmsWindows();
 }
 
