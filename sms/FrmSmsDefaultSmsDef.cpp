@@ -25,6 +25,7 @@ TFrmSmsDefaultSmsDef::TFrmSmsDefaultSmsDef(QWidget *parent)
     edSmsName->setMaxLength(50);
     edSmsName->setMinimumWidth(300);
     mmSmsText = new TKvpDBMemo(ClientPanel);
+    SetRightToLeftMemo(mmSmsText);
     mmSmsText->setObjectName(QStringLiteral("mmSmsText"));
     lbLength = new QLabel(ClientPanel);
     lbLength->setObjectName(QStringLiteral("lbLength"));

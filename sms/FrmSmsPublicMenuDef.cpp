@@ -31,6 +31,7 @@ TFrmSmsPublicMenuDef::TFrmSmsPublicMenuDef(QWidget *parent)
     edName->setObjectName(QStringLiteral("edName"));
     edName->setMaxLength(50);
     mmMsg = new TKvpDBMemo(ClientPanel);
+    SetRightToLeftMemo(mmMsg);
     mmMsg->setObjectName(QStringLiteral("mmMsg"));
     lbLength = new QLabel(ClientPanel);
     cbxFlag = new QCheckBox(QStringLiteral("ارسال فقط به شماره هاي ثبت شده در نرم افزار"), ClientPanel);

@@ -505,6 +505,7 @@ private Q_SLOTS:
         whenShown<TFrmSmsPublicMenuDef>([](TFrmSmsPublicMenuDef *d) {
             d->edCode->setText(S("100"));
             d->mmMsg->setText(S("تكراري"));
+            shoot(d, S("sms_publicdef"));
             MessageDlgScript::Scope answers({mrOk});
             QVERIFY(!d->BtnSaveClick());
             QCOMPARE(answers.texts(), QStringList{S("اين كد منو قبلا تعريف شده است !")});
@@ -527,6 +528,7 @@ private Q_SLOTS:
             d->rgType->SetItemIndex(2);
             MessageDlgScript::Scope answers({mrOk});
             QVERIFY(d->BtnSaveClick());
+            shoot(d, S("sms_menuprvdef"));
             shown = d->edMenuCode->text().toInt();
             d->close();
         });
