@@ -13,6 +13,7 @@
 #include "ReportSupport.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -39,6 +40,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerIvrWindows();
+    registerSmsWindows();
 }
 
 int Application::run(QApplication &app)

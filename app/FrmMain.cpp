@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -117,6 +118,7 @@ TFrmMain::~TFrmMain()
 {
     // Whatever a failed shutdown left behind (each module clears its pointer).
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -456,6 +458,7 @@ void TFrmMain::EndStation()
     m_ended = true;
     Dashboard->Stop();
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -575,6 +578,7 @@ bool TFrmMain::StartUp()
         return false;
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
+    new TDMSmsMain;
     new TDMSal;
     // The station holds its code while it runs; a second station on this
     // machine runs under the address with a suffix.
@@ -896,6 +900,6 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, DMSal, DMMain});
+    MainShutdown::Close(Dashboard, {DMSmsMain, DMAnsMain, DMSal, DMMain});
     m_closed = true;
 }
