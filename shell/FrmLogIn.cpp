@@ -314,7 +314,9 @@ void TFrmLogIn::EPasswordExit()
         }
         return;
     }
-    if (ELogName->text().isEmpty())
+    // A name of nothing but blanks is no name: it would find a user row
+    // whose login name is empty.
+    if (ELogName->text().trimmed().isEmpty())
         return;
     if (!FindUser(ELogName->text().trimmed()))
         return;
@@ -375,7 +377,7 @@ void TFrmLogIn::BitBtnOkClick()
         }
         return;
     }
-    if (ELogName->text().isEmpty()) {
+    if (ELogName->text().trimmed().isEmpty()) {
         EndProgram(wrongEntries());
         return;
     }

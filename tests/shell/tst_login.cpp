@@ -93,6 +93,7 @@ private Q_SLOTS:
         ids["today"] = addUser("today", "x2", "current_date");
         ids["future"] = addUser("future", "x3", "current_date + 1");
         ids["group"] = addUser("group", "", "NULL", 1);
+        ids["blank"] = addUser("", "x4");
         for (const int id : std::as_const(ids))
             QVERIFY(id > 0);
     }
@@ -143,6 +144,8 @@ private Q_SLOTS:
         QTest::newRow("administrator, password case and blanks count") << "123" << " 123" << "" << wrong();
         QTest::newRow("administrator name with a blank is a database name") << "123 " << "123" << "" << wrong();
         QTest::newRow("empty name") << "" << "123" << "" << wrong();
+        // A user row with an empty login name is nobody's to log in with.
+        QTest::newRow("blank name, a row with an empty name") << "  " << "x4" << "" << wrong();
         QTest::newRow("database user") << "ali" << "secret" << "ali" << "";
         QTest::newRow("name without regard to case or blanks") << " ALI " << "secret" << "ali" << "";
         QTest::newRow("password case counts") << "ali" << "Secret" << "" << wrong();
