@@ -24,7 +24,8 @@ class TDMAnsSdi;
 //
 // The remember-me box keeps the name and password in the machine-wide
 // settings (system scope); when they can't be written, nothing is kept or
-// loaded. The link "Update" runs an update file on the station's connection;
+// loaded. The link "Update" asks for the built-in administrator's password
+// and then runs an update file on the station's connection;
 // the administrator's link changes his password, which counts at once.
 class TFrmLogIn : public QDialog
 {

@@ -1,6 +1,8 @@
 #include "ShellWindows.h"
 
 #include "FrmAnsAbout.h"
+#include "FrmAnsBackup_New.h"
+#include "FrmAnsRestoreData.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
 #include "FrmExitSave.h"
@@ -14,4 +16,6 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsSkin>(QStringLiteral("TFrmAnsSkin"));
     RegisterWindowClass<TFrmAnsAbout>(QStringLiteral("TFrmAnsAbout"));
     RegisterWindowClass<TFrmAnsHistory>(QStringLiteral("TFrmAnsHistory"));
+    RegisterWindowClass<TFrmAnsBackup_New>(QStringLiteral("TFrmAnsBackup_New"));
+    RegisterWindowClass<TFrmAnsRestoreData>(QStringLiteral("TFrmAnsRestoreData"));
 }
