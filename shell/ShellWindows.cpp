@@ -2,6 +2,7 @@
 
 #include "FrmAnsAbout.h"
 #include "FrmAnsBackup_New.h"
+#include "FrmAnsDeleteData.h"
 #include "FrmAnsRestoreData.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
@@ -18,4 +19,5 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsHistory>(QStringLiteral("TFrmAnsHistory"));
     RegisterWindowClass<TFrmAnsBackup_New>(QStringLiteral("TFrmAnsBackup_New"));
     RegisterWindowClass<TFrmAnsRestoreData>(QStringLiteral("TFrmAnsRestoreData"));
+    RegisterWindowClass<TFrmAnsDeleteData>(QStringLiteral("TFrmAnsDeleteData"));
 }
