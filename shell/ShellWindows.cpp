@@ -1,6 +1,7 @@
 #include "ShellWindows.h"
 
 #include "FrmAnsAbout.h"
+#include "FrmAnsAlphabetEdit.h"
 #include "FrmAnsBackup_New.h"
 #include "FrmAnsDeleteData.h"
 #include "FrmAnsRestoreData.h"
@@ -20,4 +21,5 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsBackup_New>(QStringLiteral("TFrmAnsBackup_New"));
     RegisterWindowClass<TFrmAnsRestoreData>(QStringLiteral("TFrmAnsRestoreData"));
     RegisterWindowClass<TFrmAnsDeleteData>(QStringLiteral("TFrmAnsDeleteData"));
+    RegisterWindowClass<TFrmAnsAlphabetEdit>(QStringLiteral("TFrmAnsAlphabetEdit"));
 }
