@@ -4,6 +4,7 @@
 #include "FrmAnsAlphabetEdit.h"
 #include "FrmAnsBackup_New.h"
 #include "FrmAnsDeleteData.h"
+#include "FrmAnsZipFiles.h"
 #include "FrmAnsRestoreData.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
@@ -22,4 +23,5 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsRestoreData>(QStringLiteral("TFrmAnsRestoreData"));
     RegisterWindowClass<TFrmAnsDeleteData>(QStringLiteral("TFrmAnsDeleteData"));
     RegisterWindowClass<TFrmAnsAlphabetEdit>(QStringLiteral("TFrmAnsAlphabetEdit"));
+    RegisterWindowClass<TFrmAnsZipFiles>(QStringLiteral("TFrmAnsZipFiles"));
 }
