@@ -58,7 +58,7 @@ const char *const kSeed[] = {
     "INSERT INTO Ans_Year (Center_Ref, xYear) SELECT min(Center_Id), '1404-1405' FROM Ans_Center",
     "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT min(Center_Id), 'نظري' FROM Ans_Center",
     "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT min(Shakhe_Id), 'رياضي فيزيك' FROM Ans_Shakhe",
-    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT min(Reshte_Id), 'پايه ' || g FROM Ans_Reshte, generate_series(1, 3) g",
+    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT (SELECT min(Reshte_Id) FROM Ans_Reshte), 'پايه ' || g FROM generate_series(1, 3) g",
     "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, 'كلاس ' || p.Paye_Id || '-' || g FROM Ans_Paye p, generate_series(1, 25) g",
     "WITH cl AS (SELECT array_agg(Class_Id ORDER BY Class_Id) AS ids FROM Ans_Class)"
     " INSERT INTO Ans_Student (Class_ref, Center_Ref, Code, PersonType, Family, Name, FatherName)"
@@ -67,14 +67,15 @@ const char *const kSeed[] = {
     "        (ARRAY['علي','رضا','محمد','زهرا','فاطمه','مريم','حسین','یاسمن'])[1 + (g / 7) % 8], 'پدر'"
     "   FROM cl, generate_series(1, 3000) g",
     // Most rows spelt with the Arabic forms, one in ten already Persian.
-    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, Num, AzNum, ScoreName, Description)"
-    " SELECT s.Student_Id, (SELECT min(XYear_Id) FROM Ans_Year), (g % 21)::float8, 20,"
+    "WITH st AS (SELECT array_agg(Student_Id ORDER BY Student_Id) AS ids FROM Ans_Student)"
+    " INSERT INTO Ans_Score (Student_Ref, xYear_Ref, Num, AzNum, ScoreName, Description)"
+    " SELECT st.ids[1 + g % 3000], (SELECT min(XYear_Id) FROM Ans_Year), (g % 21)::float8, 20,"
     "        CASE WHEN g % 10 = 0 THEN 'نمره کلاسی' ELSE 'نمره كلاسي' END,"
     "        CASE WHEN g % 10 = 0 THEN 'خیلی خوب' ELSE 'خيلي خوب' END"
-    "   FROM generate_series(1, 1000000) g JOIN Ans_Student s ON s.Code = (1 + g % 3000)::text",
+    "   FROM st, generate_series(1, 1000000) g",
     "INSERT INTO Ans_IncomeCall (Student_Ref, CallNumber, StartTime)"
-    " SELECT 1 + g % 3000, '021' || g, TIMESTAMP '2024-01-01' + g * INTERVAL '1 minute' FROM generate_series(1, 50000) g",
-    "ANALYZE",
+    " SELECT (SELECT min(Student_Id) FROM Ans_Student) + g % 3000, '021' || g, TIMESTAMP '2024-01-01' + g * INTERVAL '1 minute' FROM generate_series(1, 50000) g",
+    "ANALYZE Ans_Student, Ans_Score, Ans_IncomeCall",
 };
 
 struct Figures {

@@ -1,4 +1,5 @@
 #include "FrmAnsUpdateDatabase.h"
+#include "WindowRegistry.h"
 
 #include "DbBackup.h"
 #include "KvpBusy.h"
@@ -104,8 +105,12 @@ void TFrmAnsUpdateDatabase::Timer1Timer()
     m_mayClose = false;
     UpgradeDatabase();
     m_mayClose = true;
-    if (m_outcome == Outcome::Newer)
+    if (m_outcome == Outcome::Newer) {
+        // The program is older than its database: fetch the newer one.
+        if (IsWindowClassRegistered(QStringLiteral("TFrmUpgradeIVR")))
+            ShowFormModalByClass(QStringLiteral("TFrmUpgradeIVR"));
         reject();
+    }
 }
 
 void TFrmAnsUpdateDatabase::addLine(const QString &line)

@@ -5,6 +5,7 @@
 #include "FrmAnsBackup_New.h"
 #include "FrmAnsDeleteData.h"
 #include "FrmAnsZipFiles.h"
+#include "FrmUpgradeIVR.h"
 #include "FrmAnsRestoreData.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
@@ -24,4 +25,5 @@ void registerShellWindows()
     RegisterWindowClass<TFrmAnsDeleteData>(QStringLiteral("TFrmAnsDeleteData"));
     RegisterWindowClass<TFrmAnsAlphabetEdit>(QStringLiteral("TFrmAnsAlphabetEdit"));
     RegisterWindowClass<TFrmAnsZipFiles>(QStringLiteral("TFrmAnsZipFiles"));
+    RegisterWindowClass<TFrmUpgradeIVR>(QStringLiteral("TFrmUpgradeIVR"));
 }
