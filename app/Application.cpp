@@ -7,6 +7,7 @@
 #include <memory>
 #include <QScreen>
 
+#include "FoundationWindows.h"
 #include "FrmMain.h"
 #include "ProgramFolder.h"
 #include "ProgramUpdater.h"
@@ -14,6 +15,7 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -37,8 +39,10 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
 }
 
 int Application::run(QApplication &app)

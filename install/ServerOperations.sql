@@ -13,15 +13,8 @@
 CREATE SCHEMA IF NOT EXISTS station_admin;
 REVOKE ALL ON SCHEMA station_admin FROM PUBLIC;
 
--- pg_cron keeps its jobs here, in the server's postgres database, never in a
--- station's database (a dump then holds none of it).
-DO $$
-BEGIN
-    IF EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron')
-       AND current_setting('cron.database_name', true) = current_database() THEN
-        CREATE EXTENSION IF NOT EXISTS pg_cron;
-    END IF;
-END $$;
+-- pg_cron, where installed, lives here too (SqlSetup creates it): its jobs
+-- are made in this database and name the database they run in.
 
 -- True when the session's login role owns the database (or is a member of its
 -- owner). Templates and the postgres database are nobody's to touch.
