@@ -12,9 +12,9 @@
 #include <QSqlQuery>
 
 namespace {
-const QString Done = QStringLiteral("عمليات انجام شد");
+const QString AlphabetEditDone = QStringLiteral("عمليات انجام شد");
 
-void showError(const QString &what, const QString &error)
+void alphabetEditError(const QString &what, const QString &error)
 {
     qWarning("%s: %s", qPrintable(what), qPrintable(error));
     MessageDlgPersian(QString(), what + QLatin1Char('\n') + error, mbOK, mtError);
@@ -54,7 +54,7 @@ void TFrmAnsAlphabetEdit::BitBtn1Click()
     {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT table_name FROM Str_LetterRepairTables()"))) {
-            showError(QStringLiteral("اصلاح حروف انجام نشد."), q.lastError().text());
+            alphabetEditError(QStringLiteral("اصلاح حروف انجام نشد."), q.lastError().text());
             m_changed = -1;
             return;
         }
@@ -103,7 +103,7 @@ void TFrmAnsAlphabetEdit::BitBtn1Click()
     busy.close();
     if (!ok) {
         m_changed = -1;
-        showError(QStringLiteral("اصلاح حروف انجام نشد و هيچ اطلاعاتي تغيير نکرد."), error);
+        alphabetEditError(QStringLiteral("اصلاح حروف انجام نشد و هيچ اطلاعاتي تغيير نکرد."), error);
         return;
     }
     m_changed = changed;
@@ -118,7 +118,7 @@ void TFrmAnsAlphabetEdit::BitBtn2Click()
     QSqlQuery q(TDMMain::HisDB());
     if (!q.exec(QStringLiteral("SELECT count(*), (SELECT rtrim(CenterName) FROM Ans_Center ORDER BY Center_Id LIMIT 1) FROM Ans_Center"))
         || !q.next()) {
-        showError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
+        alphabetEditError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
         return;
     }
     if (q.value(0).toInt() > 1
@@ -130,10 +130,10 @@ void TFrmAnsAlphabetEdit::BitBtn2Click()
         return;
     if (!q.exec(QStringLiteral("UPDATE Ans_Student SET Center_Ref = (SELECT min(Center_Id) FROM Ans_Center) "
                                "WHERE Center_Ref IS DISTINCT FROM (SELECT min(Center_Id) FROM Ans_Center)"))) {
-        showError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
+        alphabetEditError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
         return;
     }
-    MessageDlgPersian(QString(), Done, mbOK, mtInformation);
+    MessageDlgPersian(QString(), AlphabetEditDone, mbOK, mtInformation);
 }
 
 void TFrmAnsAlphabetEdit::BitBtn4Click()
@@ -143,10 +143,10 @@ void TFrmAnsAlphabetEdit::BitBtn4Click()
     if (!q.exec(QStringLiteral("UPDATE Ans_Score s SET LessonCodeAmoozesh_Ref = c.LessonCodeAmoozesh_Ref "
                                "FROM Ans_CheckList c WHERE c.CheckList_Id = s.CheckList_Ref "
                                "AND s.LessonCodeAmoozesh_Ref IS DISTINCT FROM c.LessonCodeAmoozesh_Ref"))) {
-        showError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
+        alphabetEditError(QStringLiteral("خطا در انجام عمليات"), q.lastError().text());
         return;
     }
-    MessageDlgPersian(QString(), Done, mbOK, mtInformation);
+    MessageDlgPersian(QString(), AlphabetEditDone, mbOK, mtInformation);
 }
 
 void TFrmAnsAlphabetEdit::BitBtn3Click()

@@ -32,31 +32,31 @@
 #include <QVBoxLayout>
 
 namespace {
-TFrmAnsBackup_New::FileChooser &fileChooser()
+TFrmAnsBackup_New::FileChooser &backupFileChooser()
 {
     static TFrmAnsBackup_New::FileChooser chooser;
     return chooser;
 }
-TFrmAnsBackup_New::FolderBrowser &folderBrowser()
+TFrmAnsBackup_New::FolderBrowser &backupFolderBrowser()
 {
     static TFrmAnsBackup_New::FolderBrowser browser;
     return browser;
 }
-std::function<void()> &programEnd()
+std::function<void()> &backupProgramEnd()
 {
     static std::function<void()> end;
     return end;
 }
 
-const QString RestoreFailed = QStringLiteral("اشکال در باز گرداندن اطلاعات ...");
+const QString BackupRestoreFailed = QStringLiteral("اشکال در باز گرداندن اطلاعات ...");
 
 // The delivery programs that hold the database open, by their executable names.
-const QStringList DeliveryPrograms{QStringLiteral("TelvarinoServer"), QStringLiteral("WebKelmiraServer"),
+const QStringList BackupDeliveryPrograms{QStringLiteral("TelvarinoServer"), QStringLiteral("WebKelmiraServer"),
                                    QStringLiteral("Kelmira_Server")};
 
 // Runs `work` on a thread of its own while this thread keeps painting (the
 // busy box, the dashboard); user input waits.
-void runBeside(const std::function<void()> &work)
+void backupRunBeside(const std::function<void()> &work)
 {
     QEventLoop loop;
     QThread *worker = QThread::create(work);
@@ -67,7 +67,7 @@ void runBeside(const std::function<void()> &work)
     delete worker;
 }
 
-TKvpBusy *newBusyBox(QWidget *owner, const QString &text)
+TKvpBusy *backupBusyBox(QWidget *owner, const QString &text)
 {
     auto *busy = new TKvpBusy(owner);
     busy->setOptions(TKvpBusy::abdShowAVI | TKvpBusy::abdShowCaption | TKvpBusy::abdShowMessage1);
@@ -79,16 +79,16 @@ TKvpBusy *newBusyBox(QWidget *owner, const QString &text)
     return busy;
 }
 
-QString initPrgFile() { return ProgramFolder::path() + QStringLiteral("InitPrg.ini"); }
+QString backupInitPrgFile() { return ProgramFolder::path() + QStringLiteral("InitPrg.ini"); }
 
 // The attendance service's unit, as the school named it in "InitPrg.ini".
-QString attendanceService()
+QString backupAttendanceService()
 {
-    return TIniFile(initPrgFile()).readString(QStringLiteral("Services"), QStringLiteral("Attendance"),
+    return TIniFile(backupInitPrgFile()).readString(QStringLiteral("Services"), QStringLiteral("Attendance"),
                                               QStringLiteral("TelvarinoAttendance")).trimmed();
 }
 
-bool serviceIsActive(const QString &unit)
+bool backupServiceIsActive(const QString &unit)
 {
     QProcess systemctl;
     systemctl.start(QStringLiteral("systemctl"), {QStringLiteral("is-active"), QStringLiteral("--quiet"), unit});
@@ -97,29 +97,29 @@ bool serviceIsActive(const QString &unit)
 }
 
 // Ends the programs that work on the database; false when one of them still runs.
-bool endDeliveryPrograms()
+bool backupEndDeliveryPrograms()
 {
     bool allGone = true;
-    for (const QString &name : DeliveryPrograms) {
+    for (const QString &name : BackupDeliveryPrograms) {
         KillProcessByExeName(name);   // bounded: asked, then ended outright
         if (FindProcessIdByExeName(name) != 0)
             allGone = false;
     }
-    const QString unit = attendanceService();
-    if (!unit.isEmpty() && serviceIsActive(unit) && !StopServiceAndWait(QString(), unit, 30000))
+    const QString unit = backupAttendanceService();
+    if (!unit.isEmpty() && backupServiceIsActive(unit) && !StopServiceAndWait(QString(), unit, 30000))
         allGone = false;
     return allGone;
 }
 }
 
-void TFrmAnsBackup_New::SetFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
-void TFrmAnsBackup_New::SetFolderBrowser(FolderBrowser browser) { folderBrowser() = std::move(browser); }
-void TFrmAnsBackup_New::SetProgramEnd(std::function<void()> end) { programEnd() = std::move(end); }
+void TFrmAnsBackup_New::SetFileChooser(FileChooser chooser) { backupFileChooser() = std::move(chooser); }
+void TFrmAnsBackup_New::SetFolderBrowser(FolderBrowser browser) { backupFolderBrowser() = std::move(browser); }
+void TFrmAnsBackup_New::SetProgramEnd(std::function<void()> end) { backupProgramEnd() = std::move(end); }
 
 void TFrmAnsBackup_New::EndProgram()
 {
-    if (programEnd())
-        programEnd()();
+    if (backupProgramEnd())
+        backupProgramEnd()();
     else
         QCoreApplication::exit(0);   // leaves the window's loop and the main one
 }
@@ -215,7 +215,7 @@ void TFrmAnsBackup_New::keyPressEvent(QKeyEvent *event)
 
 void TFrmAnsBackup_New::LoadAutoBackupSettings()
 {
-    const TIniFile ini(initPrgFile());
+    const TIniFile ini(backupInitPrgFile());
     // "C:\" of old stations names no folder here.
     QString path = ini.readString(QStringLiteral("BackupAuto"), QStringLiteral("Path"));
     if (path.isEmpty() || QDir::isRelativePath(path))
@@ -230,15 +230,15 @@ void TFrmAnsBackup_New::LoadAutoBackupSettings()
 
 bool TFrmAnsBackup_New::SaveAutoBackupSettings()
 {
-    TIniFile ini(initPrgFile());
+    TIniFile ini(backupInitPrgFile());
     return ini.writeString(QStringLiteral("BackupAuto"), QStringLiteral("Path"), EdtBackPath->text())
         && ini.writeString(QStringLiteral("BackupAuto"), QStringLiteral("Time"), EdtTime->text());
 }
 
 void TFrmAnsBackup_New::SpeedButton1Click()
 {
-    const QString folder = folderBrowser()
-        ? folderBrowser()()
+    const QString folder = backupFolderBrowser()
+        ? backupFolderBrowser()()
         : QFileDialog::getExistingDirectory(this, QStringLiteral("انتخاب مسير"), EdtBackPath->text(),
                                             QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
@@ -253,8 +253,8 @@ void TFrmAnsBackup_New::BitBtn1Click()
     if (!found || folder.isEmpty() || QDir::isRelativePath(folder) || !QDir(folder).exists())
         folder = TDbBackup::defaultFolder();
     const QString suggested = QDir(folder).filePath(BackupFileName(QDateTime::currentDateTime()));
-    QString file = fileChooser()
-        ? fileChooser()(true, suggested)
+    QString file = backupFileChooser()
+        ? backupFileChooser()(true, suggested)
         : QFileDialog::getSaveFileName(this, QStringLiteral("تهيه نسخه پشتيبان"), suggested,
                                        QStringLiteral("Bak Files (*.Bak)"), nullptr,
                                        QFileDialog::DontConfirmOverwrite);
@@ -263,10 +263,10 @@ void TFrmAnsBackup_New::BitBtn1Click()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".Bak");
 
-    std::unique_ptr<TKvpBusy> busy(newBusyBox(this, QStringLiteral("در حال تهيه فايل پشتيبان ...")));
+    std::unique_ptr<TKvpBusy> busy(backupBusyBox(this, QStringLiteral("در حال تهيه فايل پشتيبان ...")));
     TDbBackup backup(TDMMain::HisDB());
     bool ok = false;
-    runBeside([&] { ok = backup.backup(file); });
+    backupRunBeside([&] { ok = backup.backup(file); });
     busy->close();
     if (!ok) {
         qWarning("backup failed: %s", qPrintable(backup.lastError()));
@@ -290,8 +290,8 @@ void TFrmAnsBackup_New::BitBtn2Click()
                           mbOK | mbCancel, mtWarning)
         != mrOk)
         return;
-    const QString file = fileChooser()
-        ? fileChooser()(false, QString())
+    const QString file = backupFileChooser()
+        ? backupFileChooser()(false, QString())
         : QFileDialog::getOpenFileName(this, QStringLiteral("بازگرداندن نسخه پشتيبان"), TDbBackup::defaultFolder(),
                                        QStringLiteral("*.Bak (*.Bak *.bak);;* (*)"));
     if (RestoreDatabase(this, lbMsg, file, true)) {
@@ -318,13 +318,13 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
     QString why;
     bool usable = false;
     {
-        std::unique_ptr<TKvpBusy> busy(newBusyBox(owner, QStringLiteral("در حال بررسي فايل پشتيبان ...")));
-        runBeside([&] { usable = TDbRestore::checkFile(file, &why); });
+        std::unique_ptr<TKvpBusy> busy(backupBusyBox(owner, QStringLiteral("در حال بررسي فايل پشتيبان ...")));
+        backupRunBeside([&] { usable = TDbRestore::checkFile(file, &why); });
         busy->close();
     }
     if (!usable) {
         qWarning("not a usable backup: %s", qPrintable(why));
-        MessageDlgPersian(QString(), RestoreFailed, mbOK, mtError);
+        MessageDlgPersian(QString(), BackupRestoreFailed, mbOK, mtError);
         return false;
     }
 
@@ -332,12 +332,12 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
     QSqlDatabase station = TDMMain::HisDB();
     station.close();
 
-    if (endPrograms && !endDeliveryPrograms())
+    if (endPrograms && !backupEndDeliveryPrograms())
         MessageDlgPersian(QStringLiteral("هشدار"),
                           QStringLiteral("مشکلي در توقف سرويس حضور و غياب به وجود آمد. احتمالا در بازيابي اطلاعات هم به مشکل برخورد نماييد!"),
                           mbOK, mtWarning);
 
-    std::unique_ptr<TKvpBusy> busy(newBusyBox(owner, QStringLiteral("در حال بازگرداندن فايل پشتيبان ...")));
+    std::unique_ptr<TKvpBusy> busy(backupBusyBox(owner, QStringLiteral("در حال بازگرداندن فايل پشتيبان ...")));
     TDbRestore restore(station, dbName);
     QPointer<QLabel> label(status);
     restore.setStepCallback([label](TDbRestore::Step step) {
@@ -353,7 +353,7 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
             QMetaObject::invokeMethod(label, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
     });
     bool ok = false;
-    runBeside([&] { ok = restore.restore(file); });
+    backupRunBeside([&] { ok = restore.restore(file); });
     busy->close();
     if (status)
         status->clear();
@@ -361,7 +361,7 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
         MessageDlgPersian(QString(), QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد."), mbOK, mtInformation);
     } else {
         qWarning("restore failed: %s", qPrintable(restore.lastError()));
-        MessageDlgPersian(QString(), RestoreFailed, mbOK, mtError);
+        MessageDlgPersian(QString(), BackupRestoreFailed, mbOK, mtError);
     }
     return true;
 }
@@ -374,7 +374,7 @@ void TFrmAnsBackup_New::BitBtn3Click()
         return;
     }
     SaveAutoBackupSettings();
-    std::unique_ptr<TKvpBusy> busy(newBusyBox(this, QStringLiteral("كمي صبر كنيد")));
+    std::unique_ptr<TKvpBusy> busy(backupBusyBox(this, QStringLiteral("كمي صبر كنيد")));
     TServerOperations server(TDMMain::HisDB());
     const bool ok = server.scheduleDailyBackup(m_dbName, folder, QTime(EdtTime->ValueHour() % 24, EdtTime->ValueMin()));
     busy->close();

@@ -27,9 +27,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Done = QStringLiteral("عمليات با موفقيت انجام شد.");
+const QString DeleteDataDone = QStringLiteral("عمليات با موفقيت انجام شد.");
 
-TKvpBusy *busyBox(QWidget *owner, const QString &text)
+TKvpBusy *deleteDataBusyBox(QWidget *owner, const QString &text)
 {
     auto *busy = new TKvpBusy(owner);
     busy->setOptions(TKvpBusy::abdShowAVI | TKvpBusy::abdShowMessage1);
@@ -43,7 +43,7 @@ TKvpBusy *busyBox(QWidget *owner, const QString &text)
 // Runs the statements and the audit line in one transaction on the station's
 // connection; false (with the error) when anything failed, and then nothing
 // of it stays.
-bool inOneTransaction(const QString &auditText, const std::function<bool(QSqlQuery &)> &work, QString *error)
+bool deleteDataInOneTransaction(const QString &auditText, const std::function<bool(QSqlQuery &)> &work, QString *error)
 {
     QSqlDatabase db = TDMMain::HisDB();
     if (!db.transaction()) {
@@ -186,7 +186,7 @@ bool TFrmAnsDeleteData::Backup()
     const QString file = QDir(folder).filePath(TDbBackup::jalaliDateDigits(QDate::currentDate()).prepend(QStringLiteral("Telvarino_"))
                                                + QLatin1Char('_') + QTime::currentTime().toString(QStringLiteral("HH-mm"))
                                                + QStringLiteral(".Bak"));
-    std::unique_ptr<TKvpBusy> busy(busyBox(this, QStringLiteral("در حال تهيه فايل پشتيبان ...")));
+    std::unique_ptr<TKvpBusy> busy(deleteDataBusyBox(this, QStringLiteral("در حال تهيه فايل پشتيبان ...")));
     TDbBackup backup(TDMMain::HisDB());
     bool ok = false;
     QEventLoop loop;
@@ -240,11 +240,11 @@ void TFrmAnsDeleteData::BtnApplyClick()
         return;
     const bool ok = page == 0 ? DeleteScores() : page == 1 ? DeleteCalls() : ResetAll();
     if (ok)
-        MessageDlgPersian(QString(), page == 2 ? QStringLiteral("كليه اطلاعات سيستم حذف گرديد") : Done, mbOK,
+        MessageDlgPersian(QString(), page == 2 ? QStringLiteral("كليه اطلاعات سيستم حذف گرديد") : DeleteDataDone, mbOK,
                           mtInformation);
 }
 
-static bool reportFailure(const QString &error)
+static bool deleteDataFailure(const QString &error)
 {
     qWarning("deletion failed: %s", qPrintable(error));
     MessageDlgPersian(QString(), QStringLiteral("خطا در حذف اطلاعات :") + QLatin1Char('\n') + error, mbOK, mtError);
@@ -253,15 +253,15 @@ static bool reportFailure(const QString &error)
 
 bool TFrmAnsDeleteData::DeleteScores()
 {
-    std::unique_ptr<TKvpBusy> busy(busyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
+    std::unique_ptr<TKvpBusy> busy(deleteDataBusyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
     QString error;
     bool ok = true;
     if (ChkAllScores->isChecked()) {
-        ok = inOneTransaction(QStringLiteral("حذف كليه اطلاعات نمرات در تمام سال هاي تحصيلي"),
+        ok = deleteDataInOneTransaction(QStringLiteral("حذف كليه اطلاعات نمرات در تمام سال هاي تحصيلي"),
                               [](QSqlQuery &q) { return q.exec(QStringLiteral("DELETE FROM Ans_Score")); }, &error);
     } else if (CmbYear->currentIndex() >= 0) {
         const QVariant year = CmbYear->currentData();
-        ok = inOneTransaction(QStringLiteral("حذف اطلاعات نمرات در سال تحصيلي : ") + CmbYear->currentText().trimmed(),
+        ok = deleteDataInOneTransaction(QStringLiteral("حذف اطلاعات نمرات در سال تحصيلي : ") + CmbYear->currentText().trimmed(),
                               [year](QSqlQuery &q) {
                                   q.prepare(QStringLiteral("DELETE FROM Ans_Score WHERE xYear_Ref = ?"));
                                   q.addBindValue(year);
@@ -270,16 +270,16 @@ bool TFrmAnsDeleteData::DeleteScores()
                               &error);
     }
     busy->close();
-    return ok || reportFailure(error);
+    return ok || deleteDataFailure(error);
 }
 
 bool TFrmAnsDeleteData::DeleteCalls()
 {
-    std::unique_ptr<TKvpBusy> busy(busyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
+    std::unique_ptr<TKvpBusy> busy(deleteDataBusyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
     QString error;
     bool ok;
     if (ChkAllCalls->isChecked()) {
-        ok = inOneTransaction(QStringLiteral("حذف كليه اطلاعات تماس تلفن گويا"), [](QSqlQuery &q) {
+        ok = deleteDataInOneTransaction(QStringLiteral("حذف كليه اطلاعات تماس تلفن گويا"), [](QSqlQuery &q) {
             return q.exec(QStringLiteral("DELETE FROM Ans_IncomeCallDetail"))
                 && q.exec(QStringLiteral("DELETE FROM Ans_IncomeCall"));
         }, &error);
@@ -287,7 +287,7 @@ bool TFrmAnsDeleteData::DeleteCalls()
         // The to-date counts with its whole day: up to, not including, the next midnight.
         const QDateTime from(JalaliStrToDate(EdtDate->text()).date(), QTime(0, 0));
         const QDateTime toNext(JalaliStrToDate(EdtDateTa->text()).date().addDays(1), QTime(0, 0));
-        ok = inOneTransaction(QStringLiteral(" حذف كليه اطلاعات تماس تلفن گويا از تاريخ : ") + EdtDate->text()
+        ok = deleteDataInOneTransaction(QStringLiteral(" حذف كليه اطلاعات تماس تلفن گويا از تاريخ : ") + EdtDate->text()
                                   + QStringLiteral(" تا تاريخ : ") + EdtDateTa->text(),
                               [from, toNext](QSqlQuery &q) {
                                   q.prepare(QStringLiteral("DELETE FROM Ans_IncomeCallDetail WHERE Call_Ref IN "
@@ -304,19 +304,19 @@ bool TFrmAnsDeleteData::DeleteCalls()
                               &error);
     }
     busy->close();
-    return ok || reportFailure(error);
+    return ok || deleteDataFailure(error);
 }
 
 bool TFrmAnsDeleteData::ResetAll()
 {
-    std::unique_ptr<TKvpBusy> busy(busyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
+    std::unique_ptr<TKvpBusy> busy(deleteDataBusyBox(this, QStringLiteral("در حال حذف اطلاعات ...")));
     QString error;
     const QString station = LoginContext().StationCode;
-    const bool ok = inOneTransaction(QString(), [station](QSqlQuery &q) {
+    const bool ok = deleteDataInOneTransaction(QString(), [station](QSqlQuery &q) {
         q.prepare(QStringLiteral("SELECT Ans_DelAllData(?)"));
         q.addBindValue(station);
         return q.exec();
     }, &error);
     busy->close();
-    return ok || reportFailure(error);
+    return ok || deleteDataFailure(error);
 }

@@ -24,25 +24,25 @@
 #include <QVBoxLayout>
 
 namespace {
-TFrmAnsZipFiles::FileChooser &fileChooser()
+TFrmAnsZipFiles::FileChooser &zipFileChooser()
 {
     static TFrmAnsZipFiles::FileChooser chooser;
     return chooser;
 }
 
-int tenThousandths(qint64 done, qint64 size)
+int zipTenThousandths(qint64 done, qint64 size)
 {
     return size <= 0 ? 10001 : int(done * 10000 / size) + 1;
 }
 
-QString countText(int n, const char *verb)
+QString zipCountText(int n, const char *verb)
 {
     return QString::number(n) + QStringLiteral(" file") + (n == 1 ? QStringLiteral(" was") : QStringLiteral("s were"))
         + QLatin1Char(' ') + QLatin1String(verb);
 }
 }
 
-void TFrmAnsZipFiles::SetFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+void TFrmAnsZipFiles::SetFileChooser(FileChooser chooser) { zipFileChooser() = std::move(chooser); }
 
 QString TFrmAnsZipFiles::DefaultArchiveName(const QDateTime &when)
 {
@@ -130,7 +130,7 @@ void TFrmAnsZipFiles::BtnCreateClick()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString suggested = QDir(desktop).filePath(DefaultArchiveName(QDateTime::currentDateTime()));
-    QString file = fileChooser() ? fileChooser()(true, suggested)
+    QString file = zipFileChooser() ? zipFileChooser()(true, suggested)
                                  : QFileDialog::getSaveFileName(this, QStringLiteral("ايجاد فايل فشرده"), suggested,
                                                                 QStringLiteral("ZIP Files (*.zip *.ZIP)"), nullptr,
                                                                 QFileDialog::DontConfirmOverwrite);
@@ -150,7 +150,7 @@ void TFrmAnsZipFiles::BtnCreateClick()
 void TFrmAnsZipFiles::BtnRestoreClick()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString file = fileChooser() ? fileChooser()(false, QString())
+    const QString file = zipFileChooser() ? zipFileChooser()(false, QString())
                                        : QFileDialog::getOpenFileName(this, QStringLiteral("بازيابي فايل فشرده"), desktop,
                                                                       QStringLiteral("ZIP Files (*.zip *.ZIP)"));
     if (file.isEmpty())
@@ -172,8 +172,8 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
     };
     int activity = 0;
     zip.onProgress = [&](qint64 fileDone, qint64 fileSize, qint64 allDone, qint64 allSize) {
-        ProgressBar1->setValue(tenThousandths(fileDone, fileSize));
-        ProgressBar2->setValue(tenThousandths(allDone, allSize));
+        ProgressBar1->setValue(zipTenThousandths(fileDone, fileSize));
+        ProgressBar2->setValue(zipTenThousandths(allDone, allSize));
         lbTotal->setText(QString::number(++activity));
         QCoreApplication::processEvents();
         return !m_cancel;
@@ -195,7 +195,7 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
         MessageDlgPersian(QString(), QStringLiteral("Error Msg: ") + zip.lastError(), mbOK, mtError);
         return;
     }
-    const QString counted = countText(zip.fileCount(), create ? "added" : "extracted");
+    const QString counted = zipCountText(zip.fileCount(), create ? "added" : "extracted");
     ZipMsgs->appendPlainText(counted);
     if (!zip.refused().isEmpty())
         ZipMsgs->appendPlainText(QString::number(zip.refused().size()) + QStringLiteral(" entries refused"));

@@ -18,15 +18,15 @@
 #include <QVBoxLayout>
 
 namespace {
-int &countdownStepMs()
+int &upgradeCountdownStepMs()
 {
     static int ms = 1000;
     return ms;
 }
-const QString NoNewer = QStringLiteral("نرم افزار شما آخرين نگارش مي باشد. و نيازي به بروزرساني نيست!");
+const QString UpgradeNoNewer = QStringLiteral("نرم افزار شما آخرين نگارش مي باشد. و نيازي به بروزرساني نيست!");
 }
 
-void TFrmUpgradeIVR::SetCountdownStepMs(int ms) { countdownStepMs() = ms; }
+void TFrmUpgradeIVR::SetCountdownStepMs(int ms) { upgradeCountdownStepMs() = ms; }
 
 QString TFrmUpgradeIVR::InformationAddress()
 {
@@ -110,7 +110,7 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
 
     Updater = new TProgramUpdater(ProgramFolder::path(), QStringLiteral("5.62.0"), this);
     connect(Updater, &TProgramUpdater::noUpdateAvailable, this, [this] {
-        RichEdit1->append(NoNewer);
+        RichEdit1->append(UpgradeNoNewer);
         m_finished = true;
     });
     connect(Updater, &TProgramUpdater::noInfoFile, this, [this] {
@@ -197,7 +197,7 @@ void TFrmUpgradeIVR::BeginUpgrade(const QString &message, const QStringList &fil
     BtnUpdate->show();
     for (int pass = 0; pass < 6; ++pass) {
         QCoreApplication::processEvents();
-        QThread::msleep(countdownStepMs());
+        QThread::msleep(upgradeCountdownStepMs());
         BtnUpdate->setText(QStringLiteral("بروزرساني ") + QString::number(5 - pass));
     }
     PageControl1->setCurrentIndex(1);

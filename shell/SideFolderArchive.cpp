@@ -15,19 +15,19 @@
 #include <cstdio>
 
 namespace {
-constexpr qint64 ChunkSize = 64 * 1024;
+constexpr qint64 ArchiveChunkSize = 64 * 1024;
 
 // Removes a temporary file unless told to keep it.
-struct PartialFile {
+struct ArchivePartialFile {
     QString path;
-    ~PartialFile()
+    ~ArchivePartialFile()
     {
         if (!path.isEmpty())
             QFile::remove(path);
     }
 };
 
-QString uniquePartial(const QString &finalPath)
+QString archivePartialName(const QString &finalPath)
 {
     QTemporaryFile f(finalPath + QStringLiteral(".XXXXXX.part"));
     f.setAutoRemove(false);
@@ -102,7 +102,7 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
         }
     }
 
-    PartialFile partial{uniquePartial(QFileInfo(zipFile).absoluteFilePath())};
+    ArchivePartialFile partial{archivePartialName(QFileInfo(zipFile).absoluteFilePath())};
     if (partial.path.isEmpty()) {
         m_error = QStringLiteral("cannot write in the folder of %1").arg(zipFile);
         message(QStringLiteral("Error: ") + m_error);
@@ -118,7 +118,7 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
         return Failed;
     }
     qint64 done = 0;
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    QByteArray buffer(ArchiveChunkSize, Qt::Uninitialized);
     for (const Item &item : std::as_const(items)) {
         QuaZipNewInfo info(item.name, item.path);
         info.setFilePermissions(item.path);
@@ -257,7 +257,7 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
     message(QStringLiteral("Beginning Extract from ") + zipFile);
 
     qint64 done = 0;
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    QByteArray buffer(ArchiveChunkSize, Qt::Uninitialized);
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
@@ -287,7 +287,7 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
             message(m_error);
             return Failed;
         }
-        PartialFile partial{uniquePartial(target)};
+        ArchivePartialFile partial{archivePartialName(target)};
         QFile out(partial.path);
         if (partial.path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             m_error = QStringLiteral("cannot write %1").arg(target);

@@ -1,5 +1,7 @@
 #include <QtTest>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +10,8 @@
 #include "DbBackup.h"
 #include "DbRestore.h"
 #include "FrmAnsBackup_New.h"
+#include "FrmAnsRestoreData.h"
+#include "TimeEdit.h"
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "ServerOperations.h"
@@ -339,6 +343,56 @@ private Q_SLOTS:
         QVERIFY(server.dailyBackupJob(db.name(), &schedule));
         QCOMPARE(schedule, QStringLiteral("%1 %2 * * *").arg(TServerOperations::toUtc(QTime(4, 0)).minute())
                                .arg(TServerOperations::toUtc(QTime(4, 0)).hour()));
+    }
+
+    // The window's daily job: a folder the server may not write is refused
+    // with the reason; a good one is installed and its settings kept.
+    void windowDailyJob()
+    {
+        const QString closed = dir.filePath(QStringLiteral("window-closed"));
+        const QString open = dir.filePath(QStringLiteral("window-open"));
+        QVERIFY(QDir().mkpath(closed) && QDir().mkpath(open));
+        QFile::setPermissions(closed, QFileDevice::Permissions(0x7000));
+        QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        TFrmAnsBackup_New window;
+        window.show();
+        window.EdtTime->SetValueHour(6);
+        window.EdtTime->SetValueMin(30);
+        for (const auto &[folder, expected] : {std::pair{closed, QStringLiteral("تنظيم اتوماتيک پشتيبان انجام نشد")},
+                                               std::pair{open, QStringLiteral("تنظيم اتوماتيک پشتيبان با موفقيت انجام شد")}}) {
+            window.EdtBackPath->setText(folder);
+            MessageDlgScript::Scope answers;
+            window.BitBtn3->click();
+            QCOMPARE(answers.texts().size(), 1);
+            QVERIFY2(answers.texts().first().startsWith(expected), qPrintable(answers.texts().first()));
+        }
+        TServerOperations server(station());
+        QString schedule;
+        QVERIFY(server.dailyBackupJob(db.name(), &schedule));
+        const QTime utc = TServerOperations::toUtc(QTime(6, 30));
+        QCOMPARE(schedule, QStringLiteral("%1 %2 * * *").arg(utc.minute()).arg(utc.hour()));
+        // An empty folder is asked for.
+        window.EdtBackPath->clear();
+        MessageDlgScript::Scope answers;
+        window.BitBtn3->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("مسير فايل پشتيبان را تعيين نماييد")});
+    }
+
+    // The older restore window: the sessions on the database, and no file chosen.
+    void restoreDataWindow()
+    {
+        TFrmAnsRestoreData window;
+        window.show();
+        QVERIFY(window.lbUsers->text().toInt() >= 1);
+        MessageDlgScript::Scope answers;
+        window.BitBtnOk->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("فايل پشتيبان را انتخاب نماييد")});
+        QVERIFY(station().isOpen());
+        QVERIFY(window.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("restore-data.png"))));
+        TFrmAnsBackup_New backup;
+        backup.show();
+        QVERIFY(backup.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("backup-window.png"))));
     }
 
     void utcTimes_data()
