@@ -83,6 +83,8 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
                                                {QStringLiteral("زمان باقيمانده :"), lbRemain}};
     int row = 1;
     for (const auto &[caption, label] : rows) {
+        // Numbers and file names stand beside their captions, not across the window.
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(new QLabel(caption), row, 0);
         g->addWidget(label, row++, 1);
     }
