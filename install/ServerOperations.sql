@@ -132,6 +132,10 @@ BEGIN
     IF p_folder IS NULL OR left(p_folder, 1) <> '/' OR p_folder ~ '[[:cntrl:]]' THEN
         RAISE EXCEPTION 'the backup folder must be an absolute path: %', p_folder USING ERRCODE = '22023';
     END IF;
+    -- The server's own files are no place for backups.
+    IF rtrim(p_folder, '/') || '/' LIKE rtrim(current_setting('data_directory'), '/') || '/%' THEN
+        RAISE EXCEPTION 'the backup folder lies in the server''s data folder: %', p_folder USING ERRCODE = '42501';
+    END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
         RAISE EXCEPTION 'pg_cron is not installed on this server' USING ERRCODE = '0A000';
     END IF;

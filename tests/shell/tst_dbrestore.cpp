@@ -316,14 +316,19 @@ private Q_SLOTS:
         QTest::newRow("quotes and blanks") << "it's a \"daily\" $(folder)" << true << true;
         QTest::newRow("server may not write") << "closed" << false << false;
         QTest::newRow("missing") << "missing/deeper" << true << false;
+        QTest::newRow("the server's data folder") << "@data" << true << false;
     }
     void dailyJobFolders()
     {
         QFETCH(QString, sub);
         QFETCH(bool, open);
         QFETCH(bool, accepted);
-        const QString folder = dir.filePath(sub);
-        if (!sub.startsWith(QLatin1String("missing"))) {
+        // The test cluster lives in testdb beside the tests' folder.
+        const QString folder = sub == QLatin1String("@data")
+            ? QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb")).canonicalFilePath()
+                  + QStringLiteral("/base")
+            : dir.filePath(sub);
+        if (!sub.startsWith(QLatin1String("missing")) && !sub.startsWith(QLatin1Char('@'))) {
             QVERIFY(QDir().mkpath(folder));
             QFile::setPermissions(folder, open ? QFileDevice::Permissions(0x7777) : QFileDevice::Permissions(0x7000));
             QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
