@@ -17,6 +17,7 @@
 #include "ReportSupport.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -43,6 +44,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerIvrWindows();
+    registerSmsWindows();
 }
 
 int Application::run(QApplication &app)
