@@ -15,6 +15,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cstdio>
+
 #include <gif_lib.h>
 #include <xlsxwriter.h>
 
@@ -27,16 +29,30 @@ bool ensurePrepared(TReport &report, QString *error)
     return false;
 }
 
-// A temporary file beside the target, renamed over it once complete.
-QString temporaryBeside(const QString &file)
+// A temporary file of its own beside the target (same folder, so the final
+// rename cannot cross file systems); two exports to one name never share it.
+QString temporaryBeside(const QString &file, const QString &suffix = QString())
 {
-    return file + QStringLiteral(".part");
+    const QFileInfo fi(file);
+    QTemporaryFile t(fi.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + fi.fileName() +
+                     QStringLiteral(".XXXXXX") + suffix);
+    t.setAutoRemove(false);
+    if (!t.open())
+        return file + QStringLiteral(".part");
+    return t.fileName();
 }
 
+// Puts the finished temporary file in the target's place in one step: the
+// old file stays whole until the new one is complete, and nobody ever finds
+// the name missing.
 bool replaceWith(const QString &temp, const QString &file, QString *error)
 {
-    QFile::remove(file);
-    if (!QFile::rename(temp, file)) {
+    // A temporary file is private to its owner; the export reads like any
+    // file the user saves (or keeps the permissions of the one it replaces).
+    QFile::setPermissions(temp, QFile::exists(file) ? QFile::permissions(file)
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                          QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(temp);
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
@@ -307,7 +323,7 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
     QList<QTextTable *> tables;
     collectTables(report.document()->rootFrame(), tables);
 
-    const QString temp = temporaryBeside(file) + QStringLiteral(".xlsx");
+    const QString temp = temporaryBeside(file, QStringLiteral(".xlsx"));
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
     if (!book) {
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);

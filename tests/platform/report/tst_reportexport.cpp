@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <atomic>
+#include <thread>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrintPreviewWidget>
@@ -130,6 +132,65 @@ private Q_SLOTS:
         QVERIFY(!report.exportXlsx(fx.path(QStringLiteral("no/such/folder/card.xlsx"))));
         QVERIFY(!report.exportImage(fx.path(QStringLiteral("no/such/folder/card.gif")), QStringLiteral("gif"), true));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // An export replaces its file in one step: a reader watching the name
+    // never finds it missing or half written, two exports to one name do not
+    // share a temporary file, and nothing is left beside the file.
+    void exportsReplaceTheirFileAtomically_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("PDF") << "pdf";
+        QTest::newRow("OpenDocument") << "odt";
+        QTest::newRow("spreadsheet") << "xlsx";
+        QTest::newRow("GIF") << "gif";
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("HTML") << "html";
+    }
+    void exportsReplaceTheirFileAtomically()
+    {
+        QFETCH(QString, kind);
+        TReport report;
+        load(report);
+        const QString folder = fx.path(QStringLiteral("atomic_") + kind);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/card.") + kind;
+        auto exportOnce = [&]() {
+            if (kind == QLatin1String("pdf")) return report.exportPdf(file);
+            if (kind == QLatin1String("odt")) return report.exportOdf(file);
+            if (kind == QLatin1String("xlsx")) return report.exportXlsx(file);
+            if (kind == QLatin1String("html")) return report.exportHtml(file);
+            return report.exportImage(file, kind, true);
+        };
+        QVERIFY2(exportOnce(), qPrintable(report.lastError()));
+        // Somebody's own file that happens to carry the old temporary name.
+        const QString bystander = file + QStringLiteral(".part");
+        {
+            QFile b(bystander);
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            b.write("mine");
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> missing{0};
+        std::thread watcher([&] {
+            while (!stop) {
+                QFileInfo fi(file);
+                if (!fi.exists() || fi.size() == 0)
+                    ++missing;
+            }
+        });
+        bool ok = true;
+        for (int i = 0; i < 8 && ok; ++i)
+            ok = exportOnce();
+        stop = true;
+        watcher.join();
+        QVERIFY2(ok, qPrintable(report.lastError()));
+        QCOMPARE(missing.load(), 0);
+        QFile b(bystander);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), QByteArray("mine"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("card.") + kind, QStringLiteral("card.") + kind + QStringLiteral(".part")}));
     }
 
     void printEmitsPrinted()
