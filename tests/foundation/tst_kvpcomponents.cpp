@@ -315,17 +315,33 @@ private Q_SLOTS:
         QCOMPARE(label.text(), QString("ركورد 1 از 340"));
         ds.setCurrentRow(11);
         QCOMPARE(label.text(), QString("ركورد 12 از 340"));
+        // The row being inserted is counted.
         ds.append();
-        QCOMPARE(label.text(), QString("ركورد 341 از 340"));
+        QCOMPARE(label.text(), QString("ركورد 341 از 341"));
         ds.cancel();
         QCOMPARE(label.text(), QString("ركورد 340 از 340"));
+        ds.setCurrentRow(4);
+        ds.insert();
+        QCOMPARE(label.text(), QString("ركورد 5 از 341"));
+        ds.cancel();
+        QCOMPARE(label.text(), QString("ركورد 5 از 340"));
         label.setEnabled(false);
         QCOMPARE(label.text(), QString("غير فعال"));
         label.setEnabled(true);
         label.setMask("#R و #R");
-        QCOMPARE(label.text(), QString("340 و #R"));
+        QCOMPARE(label.text(), QString("5 و #R"));
         ds.close();
         QCOMPARE(label.text(), QString("0 و #R"));
+
+        // The first record of an empty list.
+        TDataSet empty;
+        empty.setSql({"SELECT id FROM k_rows WHERE id < 0"});
+        TDorvDBRecordCount first;
+        first.setDataSet(&empty);
+        QVERIFY(empty.open());
+        QCOMPARE(first.text(), QString("ركورد 0 از 0"));
+        empty.append();
+        QCOMPARE(first.text(), QString("ركورد 1 از 1"));
     }
 };
 
