@@ -681,7 +681,7 @@ std::unique_ptr<TReportDocument> TReport::makeDocument(const QString &html, qrea
 {
     auto doc = std::make_unique<TReportDocument>(this);
     doc->setDefaultStyleSheet(m_template.styleSheet());
-    doc->setHtml(html);
+    doc->setHtml(MirrorTablesForLayout(html));
     doc->setTextWidth(width);
     return doc;
 }
@@ -864,7 +864,7 @@ QImage TReport::pageImage(int page, qreal dpi)
     return image;
 }
 
-bool TReport::paint(QPagedPaintDevice *device)
+bool TReport::paint(QPagedPaintDevice *device, qreal pictureDpi)
 {
     if (!m_prepared && !prepare())
         return false;
@@ -891,7 +891,14 @@ bool TReport::paint(QPagedPaintDevice *device)
         }
         painter.save();
         painter.scale(sx, sy);
-        renderPage(&painter, i);
+        if (pictureDpi > 0) {
+            const QImage page = pageImage(i, pictureDpi);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QSizeF pageMm = pageSizeMm();
+            painter.drawImage(QRectF(0, 0, pageMm.width() / 25.4 * 96, pageMm.height() / 25.4 * 96), page);
+        } else {
+            renderPage(&painter, i);
+        }
         painter.restore();
     }
     return painter.end();

@@ -160,7 +160,19 @@ bool ReportExport::html(TReport &report, const QString &file, QString *error)
         out = QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>") +
               report.parsedTemplate().styleSheet() + QStringLiteral("</style></head><body>") + out +
               QStringLiteral("</body></html>\n");
-    } else if (!out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
+    } else {
+        // A template with its own <html> that names no direction still reads
+        // right to left, as the printed page does.
+        static const QRegularExpression dirRe(QStringLiteral("<(html|body)\\b[^>]*\\bdir\\s*="),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression htmlRe(QStringLiteral("<html\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!dirRe.match(out).hasMatch()) {
+            const QRegularExpressionMatch hm = htmlRe.match(out);
+            if (hm.hasMatch())
+                out.insert(hm.capturedEnd(), QStringLiteral(" dir=\"rtl\""));
+        }
+    }
+    if (out.contains(QLatin1String("<html"), Qt::CaseInsensitive) && !out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
         static const QRegularExpression headRe(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch hm = headRe.match(out);
         if (hm.hasMatch())
@@ -320,8 +332,12 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
 {
     if (!ensurePrepared(report, error))
         return false;
+    // The cells in the order the template wrote them (the pages are laid out
+    // mirrored): the sheet itself reads right to left.
+    QTextDocument logical;
+    logical.setHtml(report.preparedHtml());
     QList<QTextTable *> tables;
-    collectTables(report.document()->rootFrame(), tables);
+    collectTables(logical.rootFrame(), tables);
 
     const QString temp = temporaryBeside(file, QStringLiteral(".xlsx"));
     lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
@@ -346,7 +362,7 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
     };
     if (tables.isEmpty()) {
         // A report without tables: its lines, one per row.
-        const QStringList lines = report.document()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines = logical.toPlainText().split(QLatin1Char('\n'));
         for (const QString &line : lines)
             writeCell(row++, 0, line.trimmed());
     }

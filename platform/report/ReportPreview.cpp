@@ -69,8 +69,9 @@ TReportPreview::TReportPreview(TReport *report, QWidget *parent)
     bar->addAction(QStringLiteral("بستن"), this, &QDialog::reject);
 
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        // Pages go to the preview as pictures: what it shows is what prints.
         if (m_report)
-            m_report->paint(printer);
+            m_report->paint(printer, 150);
     });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TReportPreview::updatePageLabel);
     // A report deleted under an open preview leaves an empty window.

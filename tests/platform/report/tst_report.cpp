@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "MessageDlgPersian.h"
+#include "ReportDocument.h"
 #include "ReportFixture.h"
 #include "ReportSupport.h"
 
@@ -297,6 +298,41 @@ private Q_SLOTS:
                                    .arg(QString::fromLatin1(png.toBase64())));
         QVERIFY(report.prepare());
         QVERIFY(report.preparedHtml().contains(QStringLiteral("src=\"data:image/png")));
+    }
+
+    // The cells of each row in reverse for the page layout, and nothing else
+    // touched.
+    void tablesMirroredForLayout_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("laidOut");
+        QTest::newRow("a row") << "<table><tr><td>1</td><td>a</td></tr></table>"
+                               << "<table><tr><td>a</td><td>1</td></tr></table>";
+        QTest::newRow("titles and blanks between cells")
+            << "<table border=1>\n<tr> <th>رديف</th> <th>نام</th> </tr>\n</table>"
+            << "<table border=1>\n<tr> <th>نام</th> <th>رديف</th> </tr>\n</table>";
+        QTest::newRow("spans stay in their place")
+            << "<table><tr><td rowspan=2>A</td><td>B</td><td>C</td></tr><tr><td colspan=2>D</td></tr></table>"
+            << "<table><tr><td>C</td><td>B</td><td rowspan=2>A</td></tr><tr><td colspan=2>D</td></tr></table>";
+        QTest::newRow("marked left to right") << "<table dir=\"ltr\"><tr><td>1</td><td>a</td></tr></table>"
+                                              << "<table dir=\"ltr\"><tr><td>1</td><td>a</td></tr></table>";
+        QTest::newRow("table in a cell")
+            << "<table><tr><td>1</td><td><table><tr><td>x</td><td>y</td></tr></table></td></tr></table>"
+            << "<table><tr><td><table><tr><td>y</td><td>x</td></tr></table></td><td>1</td></tr></table>";
+        QTest::newRow("closing tags left out") << "<table><tr><td>1<td>2<tr><td>3<td>4</table><p>x</p>"
+                                               << "<table><tr><td>2<td>1<tr><td>4<td>3</table><p>x</p>";
+        QTest::newRow("body and head sections") << "<table><thead><tr><th>1</th><th>2</th></tr></thead><tbody><tr><td>3</td><td>4</td></tr></tbody></table>"
+                                                << "<table><thead><tr><th>2</th><th>1</th></tr></thead><tbody><tr><td>4</td><td>3</td></tr></tbody></table>";
+        QTest::newRow("a \">\" in an attribute") << "<table><tr><td title=\"a>b\">1</td><td>2</td></tr></table>"
+                                                  << "<table><tr><td>2</td><td title=\"a>b\">1</td></tr></table>";
+        QTest::newRow("no table") << "<p dir=\"rtl\">a &lt; b <b>c</b></p><!-- <table> -->"
+                                  << "<p dir=\"rtl\">a &lt; b <b>c</b></p><!-- <table> -->";
+    }
+    void tablesMirroredForLayout()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, laidOut);
+        QCOMPARE(MirrorTablesForLayout(html), laidOut);
     }
 
     void badTemplatesWarnButPrint()

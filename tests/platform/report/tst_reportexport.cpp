@@ -193,6 +193,29 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("card.") + kind, QStringLiteral("card.") + kind + QStringLiteral(".part")}));
     }
 
+    // A template with its own <html> and no direction still opens right to
+    // left in a browser, like the printed page; one that names it keeps it.
+    void htmlReadsRightToLeft_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("no direction") << "<html><body><table><tr><td>1</td></tr></table></body></html>" << "<html dir=\"rtl\">";
+        QTest::newRow("body names it") << "<html><body dir=\"ltr\"><p>x</p></body></html>" << "<html>";
+        QTest::newRow("no html element") << "<p>x</p>" << "<html dir=\"rtl\">";
+    }
+    void htmlReadsRightToLeft()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, opening);
+        TReport report;
+        report.setTemplateText(html);
+        const QString file = fx.path(QStringLiteral("dir.html"));
+        QVERIFY(report.exportHtml(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(f.readAll()).contains(opening), qPrintable(opening));
+    }
+
     void printEmitsPrinted()
     {
         TReport report;
