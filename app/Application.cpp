@@ -10,6 +10,7 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "StandardDialogs.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -29,6 +30,7 @@ void Application::configure(QApplication &app)
         }
     }
     InstallReportHooks();
+    StandardDialogs::install(app);
 }
 
 void Application::registerAllWindows()

@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), S("مدرسه تاويلو 5.62.0"));
         QCOMPARE(w.layoutDirection(), Qt::RightToLeft);
         QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
-        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش 5.62.0"));
+        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش ") + LeftToRightRun(QStringLiteral("5.62.0")));
         QCOMPARE(w.StatusPanel(1)->text(), S("نام كاربر : دورف سيستم"));
         QCOMPARE(w.StatusPanel(3)->text(), S("سال تحصيلي : 1404-1403 دوم"));
         QCOMPARE(w.StatusPanel(4)->text(), S(" مدرسه تاويلو "));
