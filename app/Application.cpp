@@ -5,12 +5,14 @@
 #include <memory>
 #include <QScreen>
 
+#include "FoundationWindows.h"
 #include "FrmMain.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -35,8 +37,10 @@ void Application::configure(QApplication &app)
 
 void Application::registerAllWindows()
 {
+    registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
 }
 
 int Application::run(QApplication &app)

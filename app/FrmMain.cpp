@@ -9,6 +9,7 @@
 #include "FormEx.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmAnsUpdateDatabase.h"
+#include "SchemaMigrator.h"
 #include "FrmLogIn.h"
 #include "FrmSplash.h"
 #include "HelpViewer.h"
@@ -533,7 +534,15 @@ bool TFrmMain::CheckDatabaseVersion(bool *unreadable)
         return false;
     }
     ctx.DbVersion = QString::number(q.value(0).toInt()) + QLatin1Char('.') + QString::number(q.value(1).toInt());
-    return ctx.DbVersion == SchemaVersion();
+    if (ctx.DbVersion != SchemaVersion())
+        return false;
+    // The same version, but views and routines not known to be current (an
+    // upgrade whose definitions failed, or a program with changed ones): the
+    // upgrade window brings them.
+    const TDMUpdate scripts;
+    TSchemaMigrator migrator(scripts, TDMMain::HisDB());
+    TDbVersion version;
+    return !migrator.readVersion(&version) || migrator.plan(version) != TSchemaMigrator::Plan::Upgrade;
 }
 
 bool TFrmMain::StartUp()

@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "LoginContext.h"
 #include "MainDM.h"
+#include "MemberPickList.h"
 #include "MessageDlgPersian.h"
 #include "SqlCommand.h"
 #include "SysUtil.h"
@@ -297,7 +298,8 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     qrGroupUser->setKeyField(S("User_id"));
     connect(qrGroupUser, &TDataSet::afterInsert, this, [this] { qrGroupUser->setValue(S("Admin"), 0); });
     qrUserInGrp = query("qrUserInGrp",
-                        {S("SELECT g.*, u.UserLogName, u.UserPass, gr.UserLogName AS GroupName, e.EmpName, e.EmpFamily"),
+                        {S("SELECT g.*, u.UserLogName, u.UserPass, gr.UserLogName AS GroupName, e.EmpName, e.EmpFamily,"),
+                         S("       e.EmpName || ' ' || e.EmpFamily AS Name, u.User_id AS User_Id"),
                          S("  FROM Lev_UserInGrp g"), S("  LEFT JOIN Lev_User u ON u.User_id = g.User_Ref"),
                          S("  LEFT JOIN Lev_User gr ON gr.User_id = g.Group_Ref"),
                          S("  LEFT JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"),
@@ -398,13 +400,22 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     m_fieldTexts[qrShiftList] = {{S("starttime"), TimeShown}, {S("endtime"), TimeShown}};
     m_fieldTexts[qrClassList] = {{S("calltimeaz"), TimeShown}, {S("calltimeta"), TimeShown}};
 
+    // The pick lists of every subsystem show these queries.
+    TPickListQueries &pick = PickListQueries();
+    pick.students = qrStudent;
+    pick.staff = qrTeacherList;
+    pick.hierarchy = {qrCenterList, qrShakheList, qrReshteList, qrPayeList, qrClassList};
+    pick.centerId = [] { return LoginContext().CenterId; };
+
     DMAnsMain = this;
 }
 
 TDMAnsMain::~TDMAnsMain()
 {
-    if (DMAnsMain == this)
+    if (DMAnsMain == this) {
         DMAnsMain = nullptr;
+        PickListQueries() = TPickListQueries();
+    }
 }
 
 TDataSet *TDMAnsMain::query(const char *name, const QStringList &lines)

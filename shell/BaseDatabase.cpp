@@ -116,7 +116,9 @@ bool TBaseDatabase::runScript(const QSqlDatabase &db, const QByteArray &text, QS
         return ok;
     };
     QString message;
-    if (!run("BEGIN", &message)) {
+    // Notices ("does not exist, skipping" of a DROP ... IF EXISTS that
+    // re-applied definitions say on a new database) are no news.
+    if (!run("BEGIN; SET LOCAL client_min_messages = warning", &message)) {
         setError(error, message);
         return false;
     }
@@ -153,8 +155,11 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
         return false;
     }
     session.exec(QStringLiteral("RESET synchronous_commit"));
+    // The definitions are stamped current (their digest is hex digits only)
+    // by this last, synchronous commit.
     QString message;
-    if (!runScript(db, "SELECT txid_current()", &message)) {
+    if (!runScript(db, "UPDATE Str_DbVersion SET Definitions = '" + TDMUpdate().definitionsDigest().toLatin1() + "'",
+                   &message)) {
         setError(error, message);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "BaseDatabase.h"
+#include "DMUpdate.h"
 #include "TestDatabase.h"
 
 // Creating the station's database from the base schema built into the
@@ -36,7 +37,8 @@ class TstBaseDatabase : public QObject
         }
     }
 
-    // Opens `name` and reads DATABASEVER and the count of base tables.
+    // Opens `name` and reads DATABASEVER, the definitions' stamp and the count
+    // of base tables.
     static QString versionOf(const QString &name, int *tables)
     {
         QString version;
@@ -51,6 +53,10 @@ class TstBaseDatabase : public QObject
                               .arg(q.value(2).toInt()).arg(q.value(3).toInt());
             else
                 version = q.lastError().text();
+            // A new database has its definitions stamped current.
+            if (!q.exec(QStringLiteral("SELECT Definitions FROM Str_DbVersion")) || !q.next()
+                || q.value(0).toString() != TDMUpdate().definitionsDigest())
+                version += QStringLiteral(" (definitions not stamped)");
             if (q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                       "WHERE table_schema = 'public' AND table_type = 'BASE TABLE'")) && q.next())
                 *tables = q.value(0).toInt();

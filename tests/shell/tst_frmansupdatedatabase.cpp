@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "FrmAnsUpdateDatabase.h"
+#include "SchemaMigrator.h"
 #include "MessageDlgPersian.h"
 #include "TestDatabase.h"
 
@@ -119,6 +120,47 @@ private Q_SLOTS:
         QVERIFY(q.exec(QStringLiteral("SELECT to_regclass('upw_two') IS NULL AND to_regclass('upw_three') IS NULL")) && q.next());
         QVERIFY(q.value(0).toBool());
         w.close();
+    }
+
+    // Views and routines that fail after the scripts landed: the error is
+    // shown, the window stays open, and the next start (at the version the
+    // scripts stamped) runs the last script and the definitions again.
+    void failingDefinitions()
+    {
+        const QString root = fakeScripts(QStringLiteral("definitions"), {{"8a1", "CREATE TABLE IF NOT EXISTS upd_base(id int)"}},
+                                         {"8a0", "8a1"});
+        QVERIFY(QDir(root).mkdir(QStringLiteral("definitions")));
+        QFile definition(root + QStringLiteral("/definitions/100_upd.sql"));
+        QVERIFY(definition.open(QIODevice::WriteOnly));
+        definition.write("CREATE OR REPLACE VIEW vw_upd AS SELECT id FROM upd_base JOIN upd_later USING (id);\n");
+        definition.close();
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Major = 8, Minor = 0")));
+        {
+            MessageDlgScript::Scope answers;
+            TFrmAnsUpdateDatabase w(nullptr, root);
+            w.setLogFile(dir.filePath(QStringLiteral("definitions.txt")));
+            w.setBackupFolder(dir.filePath(QStringLiteral("definitions-backups")));
+            QVERIFY(runWindow(w, false));
+            QTRY_COMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::Failed);
+            QCOMPARE(version(), QStringLiteral("8.1.0"));
+            const QString memo = w.memoLines().join(QLatin1Char('\n'));
+            QVERIFY(memo.contains(QStringLiteral("ارتقا به نسخه 8.1")));
+            QVERIFY2(memo.contains(QLatin1String("upd_later")), qPrintable(memo));
+            QVERIFY(w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->isEnabled());
+            w.close();
+        }
+        QVERIFY(exec(QStringLiteral("CREATE TABLE upd_later(id int)")));
+        MessageDlgScript::Scope answers;
+        TFrmAnsUpdateDatabase w(nullptr, root);
+        w.setLogFile(dir.filePath(QStringLiteral("definitions-again.txt")));
+        w.setBackupFolder(dir.filePath(QStringLiteral("definitions-backups")));
+        QVERIFY(runWindow(w, true));
+        QCOMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::Upgraded);
+        QVERIFY(w.memoLines().contains(QStringLiteral("ارتقا به نسخه 8.1")));
+        QVERIFY(exec(QStringLiteral("SELECT id FROM vw_upd")));
+        // The program's definitions again, for the other cases.
+        TDMUpdate program;
+        QCOMPARE(TSchemaMigrator(program).applyDefinitions(), TSchemaMigrator::Outcome::Done);
     }
 
     // A version the program does not know, or one it can't read: nothing
