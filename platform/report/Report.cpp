@@ -864,7 +864,7 @@ QImage TReport::pageImage(int page, qreal dpi)
     return image;
 }
 
-bool TReport::paint(QPagedPaintDevice *device, qreal pictureDpi)
+bool TReport::paint(QPagedPaintDevice *device)
 {
     if (!m_prepared && !prepare())
         return false;
@@ -891,14 +891,7 @@ bool TReport::paint(QPagedPaintDevice *device, qreal pictureDpi)
         }
         painter.save();
         painter.scale(sx, sy);
-        if (pictureDpi > 0) {
-            const QImage page = pageImage(i, pictureDpi);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QSizeF pageMm = pageSizeMm();
-            painter.drawImage(QRectF(0, 0, pageMm.width() / 25.4 * 96, pageMm.height() / 25.4 * 96), page);
-        } else {
-            renderPage(&painter, i);
-        }
+        renderPage(&painter, i);
         painter.restore();
     }
     return painter.end();

@@ -103,12 +103,7 @@ public:
     // One page as a picture of `dpi` dots per inch.
     QImage pageImage(int page, qreal dpi);
     // Paints every page on a printer or PDF writer, without "printed".
-    // With pictureDpi each page goes on as one picture of that resolution:
-    // the print preview records what it is given and replays each run of
-    // text on its own, losing the right-to-left order of the line around it
-    // (": تاريخ1405/09/21"); a picture of the page keeps it exactly as
-    // printed.
-    bool paint(QPagedPaintDevice *device, qreal pictureDpi = 0);
+    bool paint(QPagedPaintDevice *device);
     // Prints and then emits printed().
     bool print(QPrinter *printer);
 

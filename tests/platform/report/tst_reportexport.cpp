@@ -3,7 +3,7 @@
 #include <thread>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPrintPreviewWidget>
+#include "ReportPageView.h"
 
 #include "MessageDlgPersian.h"
 #include "ReportDesigner.h"
@@ -241,6 +241,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.refresh();
         QCOMPARE(preview.previewWidget()->pageCount(), report.pageCount());
+        // Paging through: "بعدي" and "آخر" as the tool bar does.
+        preview.resize(900, 700);
+        preview.previewWidget()->fitToWidth();
+        QCOMPARE(preview.previewWidget()->currentPage(), 1);
+        preview.previewWidget()->setCurrentPage(2);
+        QCOMPARE(preview.previewWidget()->currentPage(), 2);
+        preview.previewWidget()->fitInView();   // the whole page in view keeps the page
+        QCOMPARE(preview.previewWidget()->currentPage(), 2);
         QVERIFY(preview.exportTo(fx.path(QStringLiteral("from-preview.pdf")), QStringLiteral("pdf")));
         QVERIFY(QFile::exists(fx.path(QStringLiteral("from-preview.pdf"))));
     }

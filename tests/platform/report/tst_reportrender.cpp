@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <QPrintPreviewWidget>
+#include "ReportPageView.h"
 
 #include "ReportFixture.h"
 #include "ReportPreview.h"
