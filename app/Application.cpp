@@ -14,6 +14,7 @@
 #include "StandardDialogs.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -41,6 +42,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerIvrWindows();
+    registerSmsWindows();
 }
 
 int Application::run(QApplication &app)

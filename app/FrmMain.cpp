@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -116,6 +117,7 @@ TFrmMain::~TFrmMain()
 {
     // Whatever a failed shutdown left behind (each module clears its pointer).
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -455,6 +457,7 @@ void TFrmMain::EndStation()
     m_ended = true;
     Dashboard->Stop();
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -574,6 +577,7 @@ bool TFrmMain::StartUp()
         return false;
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
+    new TDMSmsMain;
     new TDMSal;
     ctx.StationCode = GetStationCode();
     ctx.StationName = GetComputerNameStr();
@@ -885,6 +889,6 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, DMSal, DMMain});
+    MainShutdown::Close(Dashboard, {DMSmsMain, DMAnsMain, DMSal, DMMain});
     m_closed = true;
 }

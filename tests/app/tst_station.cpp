@@ -15,6 +15,7 @@
 #include "AnsSdiDM.h"
 #include "DataSet.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmExitSave.h"
 #include "FrmLogIn.h"
@@ -145,7 +146,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi && !DMSal);
+        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi && !DMSal && !DMSmsMain);
     }
 
     void adminWithoutSchoolYearCannotGoOn()
@@ -290,7 +291,7 @@ private Q_SLOTS:
             exit.start();
             QVERIFY(!w.close());
             QCOMPARE(exit.done(), 1);
-            QVERIFY(w.isVisible() && DMAnsMain && DMSal);
+            QVERIFY(w.isVisible() && DMAnsMain && DMSmsMain && DMSal);
         }
         ModalDriver exit;
         exit.add("TFrmExitSave", [](QWidget *d) {
