@@ -1,6 +1,12 @@
 #include "RecordsWindows.h"
 
+#include "FrmAnsAzmoonDef.h"
+#include "FrmAnsAzmoonList.h"
 #include "FrmAnsCenterDef.h"
+#include "FrmAnsLessonColDef.h"
+#include "FrmAnsLessonColList.h"
+#include "FrmAnsLessonDef.h"
+#include "FrmAnsLessonList.h"
 #include "FrmAnsCenterList.h"
 #include "FrmAnsClassDef.h"
 #include "FrmAnsClassList.h"
@@ -42,4 +48,11 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsClassDef>(QStringLiteral("TFrmAnsClassDef"));
     RegisterWindowClass<TFrmAnsJobDef>(QStringLiteral("TFrmAnsJobDef"));
     RegisterWindowClass<TFrmAnsStudentDef>(QStringLiteral("TFrmAnsStudentDef"));
+    // Exams and the lesson catalogue.
+    RegisterWindowClass<TFrmAnsAzmoonList>(QStringLiteral("TFrmAnsAzmoonList"));
+    RegisterWindowClass<TFrmAnsAzmoonDef>(QStringLiteral("TFrmAnsAzmoonDef"));
+    RegisterWindowClass<TFrmAnsLessonColList>(QStringLiteral("TFrmAnsLessonColList"));
+    RegisterWindowClass<TFrmAnsLessonColDef>(QStringLiteral("TFrmAnsLessonColDef"));
+    RegisterWindowClass<TFrmAnsLessonList>(QStringLiteral("TFrmAnsLessonList"));
+    RegisterWindowClass<TFrmAnsLessonDef>(QStringLiteral("TFrmAnsLessonDef"));
 }
