@@ -1,9 +1,11 @@
 #pragma once
 #include "DataSetModel.h"
+#include "GridExport.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <functional>
 
 // The model of a grid whose rows are marked in a check column, coloured the
 // way every such grid of the station is: the check column in the button
@@ -15,6 +17,9 @@ public:
     using TDataSetModel::TDataSetModel;
     // The title of the check column.
     QString checkTitle;
+    // A row's own background (a discharged member in red), winning over
+    // the yellow of a mark; invalid for none.
+    std::function<QVariant(int row)> rowBackground;
     // With setReadOnly(false), the only fields the grid edits (all when empty).
     QStringList editableFields;
 
@@ -36,9 +41,16 @@ public:
         case Qt::BackgroundRole:
             if (checkColumn)
                 return QApplication::palette().button();
+            if (rowBackground)
+                if (const QVariant own = rowBackground(index.row()); own.isValid())
+                    return own;
             return isMarked(index.row()) ? QVariant(QColor(Qt::yellow)) : QVariant();
         case Qt::ForegroundRole:
-            return !checkColumn && isMarked(index.row()) ? QVariant(QColor(Qt::black)) : QVariant();
+            if (checkColumn)
+                return {};
+            if (isMarked(index.row()) || (rowBackground && rowBackground(index.row()).isValid()))
+                return QColor(Qt::black);
+            return {};
         case Qt::ToolTipRole: {
             const QVariant v = TDataSetModel::data(index, Qt::DisplayRole);
             return v.isValid() && !v.toString().isEmpty() ? QVariant(v.toString()) : QVariant();
@@ -50,6 +62,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        if (orientation == Qt::Horizontal && role == GridExport::NoExportRole)
+            return hasCheckColumn() && section == 0;
         if (orientation == Qt::Horizontal && hasCheckColumn() && section == 0 && role == Qt::DisplayRole)
             return checkTitle;
         return TDataSetModel::headerData(section, orientation, role);

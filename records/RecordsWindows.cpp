@@ -2,7 +2,10 @@
 
 #include "FrmAnsAzmoonDef.h"
 #include "FrmAnsAzmoonList.h"
+#include "FrmAnsAnsSearch.h"
 #include "FrmAnsCenterDef.h"
+#include "FrmAnsClassing.h"
+#include "FrmAnsClassingExtra.h"
 #include "FrmAnsLessonColDef.h"
 #include "FrmAnsLessonColList.h"
 #include "FrmAnsLessonDef.h"
@@ -55,4 +58,8 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsLessonColDef>(QStringLiteral("TFrmAnsLessonColDef"));
     RegisterWindowClass<TFrmAnsLessonList>(QStringLiteral("TFrmAnsLessonList"));
     RegisterWindowClass<TFrmAnsLessonDef>(QStringLiteral("TFrmAnsLessonDef"));
+    // Finding students and moving them between classes.
+    RegisterWindowClass<TFrmAnsAnsSearch>(QStringLiteral("TFrmAnsAnsSearch"));
+    RegisterWindowClass<TFrmAnsClassing>(QStringLiteral("TFrmAnsClassing"));
+    RegisterWindowClass<TFrmAnsClassingExtra>(QStringLiteral("TFrmAnsClassingExtra"));
 }
