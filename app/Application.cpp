@@ -11,7 +11,9 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -37,6 +39,8 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
+    registerSmsWindows();
 }
 
 int Application::run(QApplication &app)

@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -9,6 +10,7 @@
 #include "FormEx.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmAnsUpdateDatabase.h"
+#include "SchemaMigrator.h"
 #include "FrmLogIn.h"
 #include "FrmSplash.h"
 #include "HelpViewer.h"
@@ -23,6 +25,7 @@
 #include "ProgramFolder.h"
 #include "SkinData.h"
 #include "SqlCommand.h"
+#include "StationCodeClaim.h"
 #include "StationCommand.h"
 #include "StatusDashboard.h"
 #include "SysUtil.h"
@@ -115,6 +118,7 @@ TFrmMain::~TFrmMain()
 {
     // Whatever a failed shutdown left behind (each module clears its pointer).
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -454,6 +458,7 @@ void TFrmMain::EndStation()
     m_ended = true;
     Dashboard->Stop();
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -533,7 +538,15 @@ bool TFrmMain::CheckDatabaseVersion(bool *unreadable)
         return false;
     }
     ctx.DbVersion = QString::number(q.value(0).toInt()) + QLatin1Char('.') + QString::number(q.value(1).toInt());
-    return ctx.DbVersion == SchemaVersion();
+    if (ctx.DbVersion != SchemaVersion())
+        return false;
+    // The same version, but views and routines not known to be current (an
+    // upgrade whose definitions failed, or a program with changed ones): the
+    // upgrade window brings them.
+    const TDMUpdate scripts;
+    TSchemaMigrator migrator(scripts, TDMMain::HisDB());
+    TDbVersion version;
+    return !migrator.readVersion(&version) || migrator.plan(version) != TSchemaMigrator::Plan::Upgrade;
 }
 
 bool TFrmMain::StartUp()
@@ -565,8 +578,16 @@ bool TFrmMain::StartUp()
         return false;
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
+    new TDMSmsMain;
     new TDMSal;
-    ctx.StationCode = GetStationCode();
+    // The station holds its code while it runs; a second station on this
+    // machine runs under the address with a suffix.
+    QString claimError;
+    ctx.StationCode = StationCodeClaim::claim(TDMMain::HisDB(), GetStationCode(), &claimError);
+    if (ctx.StationCode.isEmpty()) {
+        FailStartUp(claimError);
+        return false;
+    }
     ctx.StationName = GetComputerNameStr();
 
     bool unreadable = false;
@@ -577,8 +598,11 @@ bool TFrmMain::StartUp()
         }
         TFrmAnsUpdateDatabase update(this);
         update.exec();
-        if (update.outcome() == TFrmAnsUpdateDatabase::Outcome::Newer
-            || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Unreadable) {
+        // Only a database brought to the program's version goes on to the
+        // login; anything else ends the station after the window's message
+        // and log, and the next start tries again.
+        if (update.outcome() != TFrmAnsUpdateDatabase::Outcome::Upgraded
+            && update.outcome() != TFrmAnsUpdateDatabase::Outcome::UpToDate) {
             EndStation();
             return false;
         }
@@ -876,6 +900,6 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, DMSal, DMMain});
+    MainShutdown::Close(Dashboard, {DMSmsMain, DMAnsMain, DMSal, DMMain});
     m_closed = true;
 }

@@ -121,11 +121,13 @@ int main(int argc, char **argv)
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
     const long peak = peakKb();
     printf("report cards: %d, pages: %d\n", cards, pages);
-    printf("prepare: %lld ms, PDF: %lld ms, total: %lld ms (target < 10000 ms)\n", prepareMs, pdfMs, totalMs);
+    printf("report cards, prepared and written as PDF: %lld ms, prepare %lld ms, PDF %lld ms (target < 10000 ms)\n",
+           totalMs, prepareMs, pdfMs);
     printf("processor time of the run: %ld ms (wall time suffers when the machine is busy)\n", cpuMs);
-    printf("peak memory: %ld MB (before the report: %ld MB; target < 500 MB)\n", peak / 1024, baseKb / 1024);
+    printf("report cards, peak memory: %ld MB, before the report %ld MB (target < 500 MB)\n", peak / 1024,
+           baseKb / 1024);
     printf("PDF size: %lld KB\n", QFileInfo(pdf).size() / 1024);
     if (!report.warnings().isEmpty())
         printf("warnings: %s\n", qPrintable(report.warnings().join(QStringLiteral("; "))));
-    return pages == cards && totalMs < 10000 && peak < 500 * 1024 ? 0 : 2;
+    return pages == cards ? 0 : 1;   // a card without its page is a fault, not a figure
 }

@@ -72,12 +72,17 @@ bool openMaintenance(ScopedConnection &primary, ScopedConnection &fallback, QSql
     return false;
 }
 
-QString quotedName(const QSqlDatabase &db, const QString &name)
-{
-    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
-}
-
 } // namespace
+
+QString TBaseDatabase::QuoteIdentifier(const QString &name)
+{
+    // Always quoted, whatever the name looks like: the driver's own quoting
+    // passes a name that already starts and ends with a quote as it stands
+    // and splits one with a dot into two names.
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
 
 QStringList TBaseDatabase::scriptFiles()
 {
@@ -116,7 +121,9 @@ bool TBaseDatabase::runScript(const QSqlDatabase &db, const QByteArray &text, QS
         return ok;
     };
     QString message;
-    if (!run("BEGIN", &message)) {
+    // Notices ("does not exist, skipping" of a DROP ... IF EXISTS that
+    // re-applied definitions say on a new database) are no news.
+    if (!run("BEGIN; SET LOCAL client_min_messages = warning", &message)) {
         setError(error, message);
         return false;
     }
@@ -153,8 +160,11 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
         return false;
     }
     session.exec(QStringLiteral("RESET synchronous_commit"));
+    // The definitions are stamped current (their digest is hex digits only)
+    // by this last, synchronous commit.
     QString message;
-    if (!runScript(db, "SELECT txid_current()", &message)) {
+    if (!runScript(db, "UPDATE Str_DbVersion SET Definitions = '" + TDMUpdate().definitionsDigest().toLatin1() + "'",
+                   &message)) {
         setError(error, message);
         return false;
     }
@@ -190,7 +200,7 @@ bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &na
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return false;
-    const QString quoted = quotedName(admin, name);
+    const QString quoted = QuoteIdentifier(name);
     {
         QSqlQuery q(admin);
         if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted))) {

@@ -1,7 +1,9 @@
 #include "DMUpdate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 TDMUpdate::TDMUpdate(const QString &root)
     : m_root(root)
@@ -33,6 +35,29 @@ bool TDMUpdate::prelude(QString *text) const
         return false;
     *text = QString::fromUtf8(f.readAll());
     return true;
+}
+
+bool TDMUpdate::baseTable(const QString &table, QString *statement) const
+{
+    // "CREATE TABLE <name> (" at the start of a line, up to the ");" that
+    // closes it at the start of a line.
+    const QRegularExpression create(QStringLiteral("^CREATE TABLE %1 \\(.*?^\\);")
+                                        .arg(QRegularExpression::escape(table)),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption
+                                        | QRegularExpression::DotMatchesEverythingOption);
+    const QDir dir(m_root + QStringLiteral("/base"));
+    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QRegularExpressionMatch m = create.match(QString::fromUtf8(f.readAll()));
+        if (m.hasMatch()) {
+            *statement = m.captured(0);
+            return true;
+        }
+    }
+    return false;
 }
 
 QStringList TDMUpdate::definitionFiles() const
@@ -79,4 +104,18 @@ QString TDMUpdate::keyOf(int major, int minor, int release)
     if (release > 0)
         key += QLatin1Char('a') + QString::number(release);
     return key;
+}
+
+QString TDMUpdate::definitionsDigest() const
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const QStringList files = definitionFiles();
+    for (const QString &path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(file.readAll());
+        else   // a file that can't be read never matches a stamp
+            hash.addData(path.toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }

@@ -17,9 +17,16 @@ public:
     bool script(const QString &key, QString *text) const;
     // The helpers every script may use, created before each one runs.
     bool prelude(QString *text) const;
+    // The statement that creates `table` in the base schema (its CREATE
+    // TABLE as written there); false when the base schema has none. The
+    // scripts create a table they bring with this same statement.
+    bool baseTable(const QString &table, QString *statement) const;
     // Paths of the definition files (every view, routine and trigger), in
     // the order they are applied.
     QStringList definitionFiles() const;
+    // A digest of the definition files as they are (MD5, hex): a database
+    // whose stamp holds it has them all in their current form.
+    QString definitionsDigest() const;
 
     // The version the program brings: the last key.
     QString programKey() const { return m_keys.isEmpty() ? QString() : m_keys.last(); }

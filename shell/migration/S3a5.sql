@@ -3,15 +3,7 @@
 -- number or a level.
 SELECT pg_temp.tlv_column('Ans_Center', 'ScoreType', 'r_flag', '0');
 GO
-CREATE TABLE IF NOT EXISTS Ans_ScoreType (
-    ScoreName        varchar(50) NOT NULL,
-    ScoreCode        char(13),
-    ScoreValueAz     double precision,
-    ScoreValueTa     double precision,
-    ScoreCode_Sazman char(13),
-    Mokhafaf         char(4),
-    CONSTRAINT PK_Ans_ScoreType PRIMARY KEY (ScoreName)
-);
+SELECT pg_temp.tlv_table('Ans_ScoreType');
 GO
 SELECT pg_temp.tlv_column('Ans_Score', 'Student_Ref', 'integer');
 SELECT pg_temp.tlv_column('Ans_Score', 'xYear_Ref', 'integer');
@@ -27,7 +19,7 @@ SELECT pg_temp.tlv_column('Ans_Score', 'AzNum', 'double precision', '20');
 SELECT pg_temp.tlv_column('Ans_Score', 'SendMail', 'smallint', '0');
 SELECT pg_temp.tlv_column('Ans_Score', 'ReadNum', 'integer');
 GO
--- vwCenterList: current form in 4.1 (it shows every column of Ans_Center).
+-- vwCenterList: its current form belongs in the definitions.
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Ans_Year', 'xYear_Ref', 'Ans_Year', 'xYear_Id', 'CASCADE');
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Ans_Azmoon', 'Azmoon_Ref', 'Ans_Azmoon', 'Azmoon_Id', 'CASCADE');
 SELECT pg_temp.tlv_fkey('Ans_Score', 'FK_Ans_Score_Lev_User', 'User_Ref', 'Lev_User', 'User_id', 'CASCADE');

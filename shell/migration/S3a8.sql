@@ -1,2 +1,2 @@
--- 3.8: Ans_ModerList (current form: 5.30) and Ans_GetScore (5.30) belong to
--- the score routines.
+-- 3.8: Ans_ModerList and Ans_GetScore: their current form belongs in the
+-- definitions.

@@ -3,5 +3,5 @@ SELECT pg_temp.tlv_column('Ans_TmpAverageClass', 'DateNum', 'timestamp(3) withou
 GO
 SELECT pg_temp.tlv_column('Ans_TmpAverageLesson', 'DateNum', 'timestamp(3) without time zone');
 GO
--- SetTempAverage (5.28), SetTempAverageLesson (5.32), IO_InsertSMS (5.7) and
--- vw_RotbeLesson (4.16) belong to the score and attendance routines.
+-- SetTempAverage, SetTempAverageLesson, IO_InsertSMS and vw_RotbeLesson:
+-- their current form belongs in the definitions.

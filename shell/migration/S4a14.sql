@@ -1,2 +1,2 @@
--- 4.14: IO_SMSGenerate (current form: 5.50) and IO_InsertSMS (5.7) belong to
--- the attendance routines.
+-- 4.14: IO_SMSGenerate and IO_InsertSMS: their current form belongs in the
+-- definitions.

@@ -2,4 +2,4 @@
 ALTER TABLE Ans_StdEnzebat DROP CONSTRAINT IF EXISTS IX_Ans_StdEnzebat;
 DROP INDEX IF EXISTS IX_Ans_StdEnzebat;
 GO
--- IO_InsertSMS (5.7) belongs to the attendance routines.
+-- IO_InsertSMS: its current form belongs in the definitions.

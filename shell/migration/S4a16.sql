@@ -1,2 +1,2 @@
--- 4.16: SetTempAverageLesson (current form: 5.32) and vw_RotbeLesson belong
--- to the score routines and views.
+-- 4.16: SetTempAverageLesson and vw_RotbeLesson: their current form belongs
+-- in the definitions.

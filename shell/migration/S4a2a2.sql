@@ -1,2 +1,2 @@
--- Ans_ModerList and Ans_GetScore (current form: 5.30) belong to the score
--- routines.
+-- Ans_ModerList and Ans_GetScore: their current form belongs in the
+-- definitions.

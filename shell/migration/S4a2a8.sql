@@ -1,1 +1,1 @@
--- 4.2.8: vwStudentList: current form in 5.36.
+-- 4.2.8: vwStudentList: its current form belongs in the definitions.

@@ -1,1 +1,1 @@
--- Ans_GetScore (current form: 5.30) belongs to the score routines.
+-- Ans_GetScore: its current form belongs in the definitions.

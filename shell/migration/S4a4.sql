@@ -1,2 +1,2 @@
--- 4.4: vw_RotbeLesson (current form: 4.16) belongs to the score views;
--- vwStudentList: current form in 5.36.
+-- 4.4: vw_RotbeLesson and vwStudentList: their current form belongs in the
+-- definitions.

@@ -1,2 +1,2 @@
--- 4.5: IO_SMSGenerate (current form: 5.50) belongs to the attendance
--- routines, vw_RotbeLesson (4.16) to the score views; vwStudentList: 5.36.
+-- 4.5: IO_SMSGenerate, vw_RotbeLesson and vwStudentList: their current form
+-- belongs in the definitions.

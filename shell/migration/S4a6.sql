@@ -22,5 +22,5 @@ SELECT pg_temp.tlv_column('Ans_IOSMSSeting', 'MsgInput_', 'character varying(100
 SELECT pg_temp.tlv_column('Ans_IOSMSSeting', 'Output_', 'r_flag', '0');
 SELECT pg_temp.tlv_column('Ans_IOSMSSeting', 'MsgOutput_', 'character varying(1000)');
 GO
--- IO_InsertSMS (5.7) and IO_SMSGenerate (5.50) belong to the attendance
--- routines.
+-- IO_InsertSMS and IO_SMSGenerate: their current form belongs in the
+-- definitions.

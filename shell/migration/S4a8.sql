@@ -1,2 +1,2 @@
--- 4.8: Ans_ClassScoreList belongs to the score routines;
--- Str_MiladiToShamsiStr: current form in 5.16.
+-- 4.8: Ans_ClassScoreList and Str_MiladiToShamsiStr: their current form
+-- belongs in the definitions.

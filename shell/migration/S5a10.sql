@@ -1,1 +1,1 @@
--- 5.10: vwTeacherList: current form in 5.19.
+-- 5.10: vwTeacherList: its current form belongs in the definitions.

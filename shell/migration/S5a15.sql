@@ -1,2 +1,1 @@
--- 5.15: IO_SMSGenerate (current form: 5.50) belongs to the attendance
--- routines.
+-- 5.15: IO_SMSGenerate: its current form belongs in the definitions.

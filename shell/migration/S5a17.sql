@@ -10,7 +10,3 @@ SELECT pg_temp.tlv_column('Ans_Student', 'WantService', 'integer', '0');
 SELECT pg_temp.tlv_column('Ans_Student', 'Section_Ref', 'character varying(50)');
 SELECT pg_temp.tlv_column('Ans_Student', 'Sex', 'smallint', '1');
 GO
-DROP VIEW IF EXISTS vwTeacher;
-CREATE VIEW vwTeacher AS
-SELECT * FROM Ans_Student WHERE PersonType = 1;
-GO

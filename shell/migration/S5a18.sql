@@ -1,1 +1,1 @@
--- 5.18: Str_GetShortTime belongs to the attendance routines.
+-- 5.18: Str_GetShortTime: its current form belongs in the definitions.

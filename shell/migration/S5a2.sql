@@ -1,2 +1,2 @@
--- 5.2: Ans_GetScore and Ans_ModerList (current form: 5.30) belong to the
--- score routines.
+-- 5.2: Ans_GetScore and Ans_ModerList: their current form belongs in the
+-- definitions.

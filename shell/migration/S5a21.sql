@@ -1,1 +1,1 @@
--- 5.21: vwStudentList: current form in 5.36.
+-- 5.21: vwStudentList: its current form belongs in the definitions.

@@ -1,1 +1,1 @@
--- 5.25: Sms_LessonSms (current form: 5.43) belongs to the SMS routines.
+-- 5.25: Sms_LessonSms: its current form belongs in the definitions.

@@ -2,4 +2,4 @@
 SELECT pg_temp.tlv_column('Ans_TmpAverageClass', 'RotbeStd_Class', 'integer');
 SELECT pg_temp.tlv_column('Ans_TmpAverageClass', 'RotbeStd_Paye', 'integer');
 GO
--- SetTempAverage belongs to the score routines.
+-- SetTempAverage: its current form belongs in the definitions.

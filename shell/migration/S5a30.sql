@@ -1,1 +1,2 @@
--- 5.30: Ans_ModerList and Ans_GetScore belong to the score routines.
+-- 5.30: Ans_ModerList and Ans_GetScore: their current form belongs in the
+-- definitions.

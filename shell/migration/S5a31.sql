@@ -1,1 +1,1 @@
--- 5.31: RetScoreDesc belongs to the score routines.
+-- 5.31: RetScoreDesc: its current form belongs in the definitions.

@@ -1,1 +1,1 @@
--- 5.32: SetTempAverageLesson belongs to the score routines.
+-- 5.32: SetTempAverageLesson: its current form belongs in the definitions.

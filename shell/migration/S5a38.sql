@@ -1,1 +1,1 @@
--- Ans_CreateGrpScoreList belongs to the score routines.
+-- Ans_CreateGrpScoreList: its current form belongs in the definitions.

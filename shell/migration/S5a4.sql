@@ -12,19 +12,7 @@ SELECT pg_temp.tlv_column('Ans_IO', 'User_Ref', 'r_id');
 SELECT pg_temp.tlv_column('Ans_IO', 'SMS_Ref', 'r_id');
 SELECT pg_temp.tlv_column('Ans_IO', 'Enz_Ref', 'r_id');
 GO
-CREATE TABLE IF NOT EXISTS tbl_ClockRecord (
-    Clock_BarCode   varchar(8),
-    Clock_BDate     varchar(10),
-    Clock_BTime     smallint,
-    Clock_BRdrCode  smallint,
-    Clock_BRecState smallint,
-    Clock_Date      varchar(10),
-    Clock_Time      smallint,
-    Clock_RdrCode   smallint,
-    Clock_Chg       smallint,
-    Clock_RecState  smallint,
-    Clock_User      varchar(15)
-);
+SELECT pg_temp.tlv_table('tbl_ClockRecord');
 GO
--- The trigger Clock_Insert belongs to the attendance routines;
--- vwStudentList: current form in 5.36.
+-- Clock_Insert (the trigger) and vwStudentList: their current form belongs in
+-- the definitions.

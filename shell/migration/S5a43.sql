@@ -9,5 +9,5 @@ BEGIN
 END
 $$;
 GO
--- Sms_EnzebatSms, Sms_InOutSms (5.61), Sms_LessonSms and Sms_RetReq belong
--- to the SMS routines.
+-- Sms_EnzebatSms, Sms_InOutSms, Sms_LessonSms and Sms_RetReq: their current
+-- form belongs in the definitions.

@@ -1,1 +1,2 @@
--- 5.44: SMS_SendSMSGroup and f_GetMobileStudent belong to the SMS routines.
+-- 5.44: SMS_SendSMSGroup and f_GetMobileStudent: their current form belongs
+-- in the definitions.

@@ -1,2 +1,2 @@
--- IO_SMSGenerate (current form: 5.50) and IO_BalanceInOut belong to the
--- attendance routines.
+-- IO_SMSGenerate and IO_BalanceInOut: their current form belongs in the
+-- definitions.

@@ -1,4 +1,4 @@
 -- 5.49: numbers the line must not send to.
 SELECT pg_temp.tlv_column('Sms_SmsNumber', 'SMSNumber_BlackList', 'character varying(50)');
 GO
--- IO_SMSGenerate (current form: 5.50) belongs to the attendance routines.
+-- IO_SMSGenerate: its current form belongs in the definitions.

@@ -1,2 +1,2 @@
--- 5.5: SetTempAverage (current form: 5.28) and f_CutDecimal belong to the
--- score routines.
+-- 5.5: SetTempAverage and f_CutDecimal: their current form belongs in the
+-- definitions.

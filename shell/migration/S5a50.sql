@@ -1,1 +1,2 @@
--- 5.50: IO_SMSGenerate and IO_BalanceInOut belong to the attendance routines.
+-- 5.50: IO_SMSGenerate and IO_BalanceInOut: their current form belongs in the
+-- definitions.

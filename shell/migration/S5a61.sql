@@ -1,1 +1,1 @@
--- 5.61: Sms_InOutSms belongs to the SMS routines.
+-- 5.61: Sms_InOutSms: its current form belongs in the definitions.

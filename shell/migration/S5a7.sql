@@ -1,1 +1,1 @@
--- 5.7: IO_InsertSMS belongs to the attendance routines.
+-- 5.7: IO_InsertSMS: its current form belongs in the definitions.

@@ -4,6 +4,30 @@
 -- times: it creates what is missing, changes what still has an older form and
 -- leaves the rest as it is.
 
+-- tlv_table(table): creates the table, when it is missing, as the base
+-- schema creates it (the migrator hands each script the base statements of
+-- the tables it names), so a table is written once whichever way a database
+-- gets it. True when it was created.
+CREATE OR REPLACE FUNCTION pg_temp.tlv_table(tbl text)
+RETURNS boolean LANGUAGE plpgsql AS $$
+DECLARE
+    statement text;
+BEGIN
+    IF to_regclass(tbl) IS NOT NULL THEN
+        RETURN false;
+    END IF;
+    IF to_regclass('pg_temp.tlv_base_table') IS NOT NULL THEN
+        SELECT b.statement INTO statement FROM pg_temp.tlv_base_table b WHERE b.name = lower(tbl);
+    END IF;
+    IF statement IS NULL THEN
+        RAISE EXCEPTION 'table % is not in the base schema', tbl;
+    END IF;
+    EXECUTE statement;
+    RETURN true;
+END
+$$;
+GO
+
 -- tlv_column(table, column, type [, default]): adds the column when it is
 -- missing, gives it `type` when it has another one and sets the default when
 -- one is given. `type` is written as format_type() prints it ('integer',

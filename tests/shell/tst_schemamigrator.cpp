@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <QSqlQuery>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "DMUpdate.h"
@@ -61,6 +62,9 @@ private Q_SLOTS:
         TDbVersion v;
         QVERIFY(migrator.readVersion(&v));
         QCOMPARE(v.key(), scripts.programKey());
+        // ... and its definitions, stamped as the program reckons them.
+        QCOMPARE(v.definitions, scripts.definitionsDigest());
+        QCOMPARE(migrator.plan(v), TSchemaMigrator::Plan::UpToDate);
     }
 
     void keys_data()
@@ -93,6 +97,10 @@ private Q_SLOTS:
         const int upgrade = int(TSchemaMigrator::Plan::Upgrade);
         const int newer = int(TSchemaMigrator::Plan::Newer);
         QTest::newRow("current") << QList<int>{5, 62, 0} << int(TSchemaMigrator::Plan::UpToDate) << QStringList{} << 0;
+        // Not known to have the definitions in their current form: the last
+        // script again, then the definitions.
+        QTest::newRow("current, definitions stale") << QList<int>{5, 62, 0, 1} << upgrade << QStringList{"5a62"} << 1;
+        QTest::newRow("current, definitions unknown") << QList<int>{5, 62, 0, 2} << upgrade << QStringList{"5a62"} << 1;
         QTest::newRow("one behind") << QList<int>{5, 61, 0} << upgrade << QStringList{"5a62"} << 1;
         QTest::newRow("oldest") << QList<int>{3, 5, 0} << upgrade << QStringList{"3a6", "3a7"} << 96;
         QTest::newRow("4.2 line") << QList<int>{4, 2, 7} << upgrade << QStringList{"4a2a8", "4a2a9"} << 82;
@@ -116,6 +124,11 @@ private Q_SLOTS:
         v.major = version[0];
         v.minor = version[1];
         v.release = version[2];
+        // A fourth number: 1 another digest, 2 none.
+        const int definitions = version.value(3);
+        v.definitions = definitions == 1 ? QStringLiteral("0123456789abcdef0123456789abcdef")
+                        : definitions == 2 ? QString()
+                                           : scripts.definitionsDigest();
         QStringList keys{QStringLiteral("stale")};
         QCOMPARE(int(migrator.plan(v, &keys)), plan);
         QCOMPARE(keys.size(), count);
@@ -193,6 +206,132 @@ private Q_SLOTS:
         // A key without its script stops the run the same way.
         QCOMPARE(migrator.runScript(QStringLiteral("9a0")), TSchemaMigrator::Outcome::Missing);
         QVERIFY(stamp(5, 62));
+    }
+
+    // Definitions that fail after the scripts landed leave the upgrade
+    // undone: the database reads as not current and gets them at the next
+    // start, however far the scripts got.
+    void failedDefinitionsRunAgain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("definitions")));
+        const auto write = [&](const QString &name, const QString &text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        write(QStringLiteral("versions.txt"), QStringLiteral("9a0\n9a1\n"));
+        write(QStringLiteral("S9a1.sql"), QStringLiteral("CREATE TABLE IF NOT EXISTS def_base(id int)\n"));
+        write(QStringLiteral("definitions/100_a.sql"),
+              QStringLiteral("CREATE OR REPLACE VIEW vw_def_a AS SELECT id FROM def_base;\n"));
+        write(QStringLiteral("definitions/200_b.sql"),
+              QStringLiteral("CREATE OR REPLACE VIEW vw_def_b AS SELECT id FROM def_needed;\n"));
+        TDMUpdate scripts(dir.path());
+        TSchemaMigrator migrator(scripts);
+        QVERIFY(stamp(9, 0));
+
+        TDbVersion v;
+        QStringList keys;
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(migrator.plan(v, &keys), TSchemaMigrator::Plan::Upgrade);
+        QStringList heard;
+        QVERIFY(!migrator.runAll(keys, [&](const QString &key, TSchemaMigrator::Outcome outcome, const QString &) {
+            heard << key + QLatin1Char('=') + QString::number(int(outcome));
+        }));
+        QCOMPARE(heard, (QStringList{"9a1=0", "=2"}));
+        // The script landed with its version; the definitions went whole.
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.text(), QStringLiteral("9.1"));
+        QVERIFY(tableExists(QStringLiteral("def_base")));
+        QVERIFY(!tableExists(QStringLiteral("vw_def_a")));
+        QVERIFY(v.definitions.isEmpty());
+        QCOMPARE(migrator.plan(v, &keys), TSchemaMigrator::Plan::Upgrade);
+        QCOMPARE(keys, QStringList{"9a1"});
+
+        QVERIFY(exec(QStringLiteral("CREATE TABLE def_needed(id int)")));
+        QVERIFY(migrator.runAll(keys));
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.definitions, scripts.definitionsDigest());
+        QCOMPARE(migrator.plan(v, &keys), TSchemaMigrator::Plan::UpToDate);
+        QVERIFY(tableExists(QStringLiteral("vw_def_a")));
+        QVERIFY(tableExists(QStringLiteral("vw_def_b")));
+
+        // Changed definitions at the same version are not current either.
+        write(QStringLiteral("definitions/200_b.sql"),
+              QStringLiteral("CREATE OR REPLACE VIEW vw_def_b AS SELECT id, 2 AS two FROM def_needed;\n"));
+        QCOMPARE(migrator.plan(v, &keys), TSchemaMigrator::Plan::Upgrade);
+        QVERIFY(migrator.runAll(keys));
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(migrator.plan(v, &keys), TSchemaMigrator::Plan::UpToDate);
+        QVERIFY(exec(QStringLiteral("SELECT two FROM vw_def_b")));
+
+        // A script that lands clears the stamp in its own transaction.
+        QCOMPARE(migrator.runScript(QStringLiteral("9a1")), TSchemaMigrator::Outcome::Done);
+        QVERIFY(migrator.readVersion(&v));
+        QVERIFY(v.definitions.isEmpty());
+
+        QVERIFY(stamp(5, 62));
+        TDMUpdate program;
+        QCOMPARE(TSchemaMigrator(program).applyDefinitions(), TSchemaMigrator::Outcome::Done);
+    }
+
+    // A station that runs a script on a database another station has
+    // meanwhile brought further never stamps the version back: the script
+    // fails and leaves nothing behind.
+    void stampedVersionNeverGoesBack()
+    {
+        QTemporaryDir dir;
+        const auto write = [&](const QString &name, const QString &text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        write(QStringLiteral("versions.txt"), QStringLiteral("9a0\n9a1\n9a2\n9a10\n"));
+        write(QStringLiteral("S9a1.sql"), QStringLiteral("CREATE TABLE back_one(id int)\n"));
+        write(QStringLiteral("S9a2.sql"), QStringLiteral("CREATE TABLE back_two(id int)\n"));
+        write(QStringLiteral("S9a10.sql"), QStringLiteral("SELECT 1\n"));
+        TDMUpdate scripts(dir.path());
+        TSchemaMigrator migrator(scripts);
+        QVERIFY(stamp(9, 2));
+        QString error;
+        QCOMPARE(migrator.runScript(QStringLiteral("9a1"), &error), TSchemaMigrator::Outcome::Failed);
+        QVERIFY(!error.isEmpty());
+        TDbVersion v;
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.text(), QStringLiteral("9.2"));
+        QVERIFY(!tableExists(QStringLiteral("back_one")));
+        // The same version again (the last script runs again when its
+        // definitions are not current) and a later one still stamp; 9.10
+        // stands after 9.2.
+        QCOMPARE(migrator.runScript(QStringLiteral("9a2")), TSchemaMigrator::Outcome::Done);
+        QCOMPARE(migrator.runScript(QStringLiteral("9a10")), TSchemaMigrator::Outcome::Done);
+        QCOMPARE(migrator.runScript(QStringLiteral("9a2")), TSchemaMigrator::Outcome::Failed);
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.text(), QStringLiteral("9.10"));
+        QVERIFY(stamp(5, 62));
+    }
+
+    // One station at a time holds the upgrade lock, on its own session.
+    void upgradeLockTakesTurns()
+    {
+        TDMUpdate scripts;
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        {
+            TSchemaMigrator mine(scripts);
+            TSchemaMigrator theirs(scripts, other);
+            QCOMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Busy);
+            mine.unlockUpgrade();
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            QCOMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Busy);
+            // A station whose connection ends gives its turn up.
+            other.close();
+            QTRY_COMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            mine.unlockUpgrade();
+        }
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
     }
 };
 

@@ -1,23 +1,28 @@
--- Base schema of the station's database, version 5.62: column types, the
--- version stamp and the optional job scheduler.
+-- Base schema of the station's database, version 5.62: column types and the
+-- version stamp.
 --
--- The files of this folder build a new database when applied in name order,
--- each in one transaction: 0xx shared routines (Jalali dates), 1xx the
--- system tables (users, rights, stations, audit log, settings), 2xx the
--- school records, 3xx to 8xx the tables of scores, IVR, SMS, attendance and
--- tuition, which refer to the tables of 1xx and 2xx.
+-- The files of this folder hold the tables, columns, keys, indexes and seed
+-- rows; they build a new database when applied in name order, each in one
+-- transaction: 1xx the system tables (users, rights, stations, audit log,
+-- settings), 2xx the school records, 3xx to 8xx the tables of scores, IVR,
+-- SMS, attendance and tuition, which refer to the tables of 1xx and 2xx.
+-- Every view, routine and trigger lives in ../definitions/, applied after
+-- these files (and again after every upgrade).
 --
--- VERSION STAMP. DATABASEVER() returns the database's version as four
--- numbers (Major, Minor, Release, Build), read from the one row of
--- Str_DbVersion:
+-- VERSION STAMP. DATABASEVER() (among the definitions) returns the
+-- database's version as four numbers (Major, Minor, Release, Build), read
+-- from the one row of Str_DbVersion:
 --     SELECT Major, Minor, Release, Build FROM DATABASEVER();
 -- A migration script stamps the version it brings by updating that row as
 -- the last statement of its own transaction, so a script that failed leaves
 -- the version where it was and runs again next time:
 --     UPDATE Str_DbVersion SET Major = 5, Minor = 62, Release = 0, Build = 0;
 -- The 4.2 line sets Release to its number after the second "a" (4a2a7 sets
--- 4, 2, 7, 0). DATABASEVER itself is never dropped or replaced. A fresh base
--- database is stamped 5.62.0.0 (seeded in 190_system_seed.sql).
+-- 4, 2, 7, 0). DATABASEVER's form never changes. A fresh base database is
+-- stamped 5.62.0.0 (seeded in 190_system_seed.sql). Definitions holds the
+-- digest of the definitions applied last, written in their own transaction;
+-- a script that lands clears it, so a database whose definitions failed after
+-- its scripts gets them again at the next start.
 
 -- The 23 column types every table uses (SQL Server user types become
 -- domains): tinyint and bit are smallint, datetime is timestamp(3), money is
@@ -54,25 +59,8 @@ CREATE TABLE Str_DbVersion (
     Major    integer NOT NULL,
     Minor    integer NOT NULL,
     Release  integer NOT NULL DEFAULT 0,
-    Build    integer NOT NULL DEFAULT 0
+    Build    integer NOT NULL DEFAULT 0,
+    -- Digest of the definitions applied last; NULL when they are not known
+    -- to be current (a migration script landed after them).
+    Definitions varchar(32)
 );
-
-CREATE FUNCTION DATABASEVER(OUT Major integer, OUT Minor integer, OUT Release integer, OUT Build integer)
-LANGUAGE sql STABLE AS $$
-    SELECT v.Major, v.Minor, v.Release, v.Build FROM Str_DbVersion v
-$$;
-
--- Scheduled jobs (daily backup, attendance SMS) run under pg_cron where the
--- server loads it; it can only live in the database the server names in
--- cron.database_name. Elsewhere the station works without it.
-DO $$
-BEGIN
-    IF EXISTS (SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron') THEN
-        BEGIN
-            CREATE EXTENSION IF NOT EXISTS pg_cron;
-        EXCEPTION WHEN OTHERS THEN
-            RAISE LOG 'pg_cron not created: %', SQLERRM;
-        END;
-    END IF;
-END
-$$;

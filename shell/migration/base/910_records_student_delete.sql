@@ -1,5 +1,5 @@
--- Deleting a student with everything the database holds about him, in every
--- school year. It comes after the tables of every subsystem it empties.
+-- Indexes of the deletion of a student with everything the database holds
+-- about him (Ans_DelStudent): they come after the tables of every subsystem.
 
 -- A member's rows are found by Student_Ref in each of these tables, both by
 -- this deletion and by the foreign keys' checks when the member row goes.
@@ -14,31 +14,5 @@ CREATE INDEX IX_Sms_RecSMS_Student ON Sms_RecSMS (Student_Ref);
 CREATE INDEX IX_Sal_StdPayRoll_Student ON Sal_StdPayRoll (Student_Ref);
 CREATE INDEX IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IX_Sal_Check_Student ON Sal_Check (Student_Ref);
-
--- Ans_DelStudent: the dependants first (a call's details before the call),
--- the member row last. One statement: when any step fails, nothing of the
--- student is deleted.
-CREATE FUNCTION Ans_DelStudent(Ar_Student_Ref integer)
-RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-    DELETE FROM Ans_ReportStd WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_StudentHistory WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_TmpAverageClass WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_TmpAverageLesson WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Sal_StdPayRoll WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Sal_Check WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Sal_Liquid WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Temp_KarnameTosifiScore WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Temp_KarnameTosifi WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_IO WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_IncomeCallDetail
-     WHERE Call_Ref IN (SELECT c.Call_Id FROM Ans_IncomeCall c WHERE c.Student_Ref = Ar_Student_Ref);
-    DELETE FROM Ans_IncomeCall WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_Score WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_StdEnzebat WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_StdVahed WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Sms_RecSMS WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Sms_SMS WHERE Student_Ref = Ar_Student_Ref;
-    DELETE FROM Ans_Student WHERE Student_Id = Ar_Student_Ref;
-END;
-$$;
+CREATE INDEX IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
+CREATE INDEX IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);

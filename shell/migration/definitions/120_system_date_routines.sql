@@ -3,7 +3,7 @@
 -- 1900-01-01, and Delphi's zero, 1899-12-30, both stand for "no date".
 
 -- Jalali date text 'yyyy/mm/dd' of a date; empty for NULL and the zero dates.
-CREATE FUNCTION Str_MiladiToShamsiStr(d timestamp)
+CREATE OR REPLACE FUNCTION Str_MiladiToShamsiStr(d timestamp)
 RETURNS varchar(10) LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
     IF d IS NULL OR d::date IN (DATE '1900-01-01', DATE '1899-12-30') THEN
@@ -17,7 +17,7 @@ $$;
 -- is taken as 13yy). An empty text or the empty mask gives the zero date.
 -- The day is counted from the first of the month, so day 31 of a 30-day
 -- month gives the next month's first day; text that is no date gives NULL.
-CREATE FUNCTION MDateStr(txt varchar)
+CREATE OR REPLACE FUNCTION MDateStr(txt varchar)
 RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     t text := rtrim(coalesce(txt, ''));
@@ -48,13 +48,13 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION f_ShamsiToMiladi(txt varchar)
+CREATE OR REPLACE FUNCTION f_ShamsiToMiladi(txt varchar)
 RETURNS timestamp(0) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT MDateStr(txt)
 $$;
 
 -- Weekday as the attendance reports write it ('' for NULL).
-CREATE FUNCTION Str_DayOfWeek_Num(d timestamp)
+CREATE OR REPLACE FUNCTION Str_DayOfWeek_Num(d timestamp)
 RETURNS char(10) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT (CASE extract(dow FROM d)
               WHEN 6 THEN 'شنبه'
@@ -69,7 +69,7 @@ RETURNS char(10) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- The Persian name of the weekday ('' for NULL).
-CREATE FUNCTION Str_DayOfWeek(d timestamp)
+CREATE OR REPLACE FUNCTION Str_DayOfWeek(d timestamp)
 RETURNS char(10) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT (CASE extract(dow FROM d)
               WHEN 6 THEN 'شنبه'
@@ -85,7 +85,7 @@ $$;
 
 -- The day of a date-time: with flag 1 at the given time of day ('HH:MM' or
 -- 'HH:MM:SS'; an empty text is midnight), with flag 0 at midnight.
-CREATE FUNCTION Str_GetDate(d timestamp, tm varchar, flag integer)
+CREATE OR REPLACE FUNCTION Str_GetDate(d timestamp, tm varchar, flag integer)
 RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
     IF d IS NULL THEN
@@ -99,7 +99,7 @@ END
 $$;
 
 -- Time of day as hours:minutes:seconds.milliseconds, without leading zeros.
-CREATE FUNCTION Str_GetTime(d timestamp)
+CREATE OR REPLACE FUNCTION Str_GetTime(d timestamp)
 RETURNS varchar(12) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT extract(hour FROM d)::integer || ':' || extract(minute FROM d)::integer || ':'
            || floor(extract(second FROM d))::integer || '.'

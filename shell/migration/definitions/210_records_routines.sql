@@ -3,7 +3,7 @@
 -- Ans_SelStdVahed: gives a student, for a school year and class, the default
 -- course units of the class's grade: one Ans_StdVahed row per lesson of the
 -- grade that he does not already have for that year and class.
-CREATE FUNCTION Ans_SelStdVahed(Ar_Student_Ref integer, Ar_xYear_Ref integer, Ar_Class_Ref integer)
+CREATE OR REPLACE FUNCTION Ans_SelStdVahed(Ar_Student_Ref integer, Ar_xYear_Ref integer, Ar_Class_Ref integer)
 RETURNS void LANGUAGE sql AS $$
     INSERT INTO Ans_StdVahed (Student_Ref, LessonCodeAmoozesh_Ref, xYear_Ref, Class_Ref)
     SELECT DISTINCT Ar_Student_Ref, l.LessonCodeAmoozesh_Ref, Ar_xYear_Ref, Ar_Class_Ref

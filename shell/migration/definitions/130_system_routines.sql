@@ -8,7 +8,7 @@
 -- grants migration scripts add) and 'Lev_Access' (group copies, the reset).
 -- Both are served by the one 'Lev_Access' counter, which never falls below
 -- the highest Access_Id, so grant ids stay unique whoever drew them.
-CREATE FUNCTION GetNextId(TableName varchar(50), OUT MaxId integer)
+CREATE OR REPLACE FUNCTION GetNextId(TableName varchar(50), OUT MaxId integer)
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
@@ -30,7 +30,7 @@ $$;
 -- Acs_SaveAcc: grants (AllPatFlg = 1) or revokes one command of one user or
 -- group. An id is drawn whether or not a row is inserted; an existing grant
 -- is kept as it is, RecCtrl included.
-CREATE FUNCTION Acs_SaveAcc(SYSTEM_REF integer, USER_REF integer, ACTIONNAME varchar(50), GRPORUSER_REF integer,
+CREATE OR REPLACE FUNCTION Acs_SaveAcc(SYSTEM_REF integer, USER_REF integer, ACTIONNAME varchar(50), GRPORUSER_REF integer,
                             RECCTRL varchar(1000), AllPatFlg integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -58,30 +58,41 @@ $$;
 
 -- Acs_SaveGrpAcc: every member of the group ends up holding exactly the
 -- group's grants of the system (with an empty RecCtrl), whatever he held.
-CREATE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
+-- The ids of the whole copy are drawn from the counter in one step: the
+-- counter's row stays locked until the caller's transaction ends, so no other
+-- station can draw an id in between.
+CREATE OR REPLACE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
-    member integer;
-    grant_row record;
+    copies integer;
+    first_id integer;
 BEGIN
-    FOR member IN SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
-                   WHERE g.Group_Ref = Acs_SaveGrpAcc.Ar_Group_Ref AND g.User_Ref IS NOT NULL
-                   ORDER BY g.User_Ref LOOP
-        DELETE FROM Lev_Access a WHERE a.User_Ref = member AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref;
-        FOR grant_row IN SELECT a.ActionName FROM Lev_Access a
-                          WHERE a.User_Ref = Acs_SaveGrpAcc.Ar_Group_Ref
-                            AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref
-                          ORDER BY a.Access_Id LOOP
-            INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, GrpOrUser_Ref, RecCtrl)
-            VALUES (GetNextId('Lev_Access'), Acs_SaveGrpAcc.Ar_System_Ref, member, grant_row.ActionName, member, '');
-        END LOOP;
-    END LOOP;
+    DELETE FROM Lev_Access a
+     WHERE a.System_Ref = Ar_System_Ref
+       AND a.User_Ref IN (SELECT g.User_Ref FROM Lev_UserInGrp g WHERE g.Group_Ref = Ar_Group_Ref);
+    SELECT count(*) INTO copies
+      FROM (SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
+             WHERE g.Group_Ref = Ar_Group_Ref AND g.User_Ref IS NOT NULL) m
+      CROSS JOIN Lev_Access a
+     WHERE a.User_Ref = Ar_Group_Ref AND a.System_Ref = Ar_System_Ref;
+    IF copies = 0 THEN
+        RETURN;
+    END IF;
+    first_id := GetNextId('Lev_Access');
+    UPDATE Str_Identity SET LastId = LastId + copies - 1 WHERE lower(rtrim(TableName)) = 'lev_access';
+    INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, GrpOrUser_Ref, RecCtrl)
+    SELECT first_id - 1 + row_number() OVER (ORDER BY m.User_Ref, a.Access_Id),
+           Ar_System_Ref, m.User_Ref, a.ActionName, m.User_Ref, ''
+      FROM (SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
+             WHERE g.Group_Ref = Ar_Group_Ref AND g.User_Ref IS NOT NULL) m
+      CROSS JOIN Lev_Access a
+     WHERE a.User_Ref = Ar_Group_Ref AND a.System_Ref = Ar_System_Ref;
 END
 $$;
 
 -- FindUser: a group's name (flag 1) or a user's staff person as family name,
 -- two blanks and given name (flag 0); null otherwise. At most 50 characters.
-CREATE FUNCTION FindUser(FlagUserOrGroup integer, UserId integer)
+CREATE OR REPLACE FUNCTION FindUser(FlagUserOrGroup integer, UserId integer)
 RETURNS varchar(50) LANGUAGE sql STABLE AS $$
     SELECT CASE FindUser.FlagUserOrGroup
              WHEN 1 THEN (SELECT left(u.UserLogName, 50) FROM Lev_User u WHERE u.User_id = FindUser.UserId)

@@ -2,6 +2,11 @@
 -- while OutPutDate is empty: NULL or one of the zero dates (1900-01-01 of
 -- the old server, 1899-12-30 of the old client).
 
+DROP VIEW IF EXISTS vwJobList, vwMaxPrsKart, vwMaxStdKart, vwMaxPrsCode, vwMaxStdCode, vwStudent_TeacherList,
+    vwTeacher, vwStudentDef, vwStdVahed, vwTeacherLessonList, vwLesson, vwLessonList, vwLessonColList,
+    vwAzmoonList, vwClass, vwPaye, vwReshte, vwShakhe, vwClassList, vwPayeList, vwReshteList, vwShakheList,
+    vwCenterList CASCADE;
+
 CREATE VIEW vwCenterList AS
 SELECT * FROM Ans_Center ORDER BY CenterName;
 
