@@ -2,7 +2,7 @@
 
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
-#include "WavePlayer.h"
+#include "SoundDevice.h"
 
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -47,7 +47,10 @@ void TPromptFolder::play(const QString &code) const
         MessageDlgPersian(QStringLiteral("هشدار"), QStringLiteral("فايل صوتي موجود نيست !"), mbOK, mtWarning);
         return;
     }
-    WavePlayer::playAndWait(file);
+    QString error;
+    if (!PlayWaveAndWait(file, &error))
+        MessageDlgPersian(QStringLiteral("هشدار"), QStringLiteral("پخش فايل صوتي ممكن نشد :") + u'\n' + error, mbOK,
+                          mtWarning);
 }
 
 bool TPromptFolder::isBadCode(const QString &code)

@@ -13,7 +13,8 @@
 #include "RecordsFixture.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
-#include "WavePlayer.h"
+#include "SoundDevice.h"
+#include "WaveFixture.h"
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
@@ -28,7 +29,7 @@ using namespace RecordsFixture;
 // database. A temporary program folder holds prompt files whose names differ
 // from the codes in letter case ("E12.WAV", "l100.wav"). The login's school
 // teaches the high-school level only; its grade "اول" has the lesson L100.
-// Playback goes through a stand-in player.
+// Playback goes through a stand-in sound card.
 class TstLessonWindows : public QObject
 {
     Q_OBJECT
@@ -102,7 +103,7 @@ private Q_SLOTS:
         ProgramFolder::setPath(program.path());
         QDir(program.path()).mkpath(QStringLiteral("pExamName"));
         QDir(program.path()).mkpath(QStringLiteral("pLesson"));
-        writeFile(QStringLiteral("pExamName/E12.WAV"));
+        WaveFixture::writePrompt(QDir(program.path()).filePath(QStringLiteral("pExamName/E12.WAV")), QVector<qint16>(800, 1000));
         writeFile(QStringLiteral("pLesson/l100.wav"));
         startStation(this);
         school = insertId(QStringLiteral("INSERT INTO Ans_Center (CenterName, Dab) VALUES ('البرز', 1) RETURNING Center_Id"));
@@ -188,14 +189,18 @@ private Q_SLOTS:
         QVERIFY(!list->prompts().exists(QStringLiteral("X12")));
 
         {
-            WavePlayer::Recorder played;
+            TScriptedSoundDevice card;
+            card.finishPlaybackAtOnce = true;
+            SetSoundDevice(&card);
             MessageDlgScript::Scope answers;
             qr->setCurrentRow(e12);
             list->LegendClick();
-            QCOMPARE(played.paths(), QStringList{QDir(program.path()).filePath(QStringLiteral("pExamName/E12.WAV"))});
+            QCOMPARE(card.played.size(), 1);
+            QCOMPARE(card.played.first().size(), 800);
             qr->setCurrentRow(rowOf(qr, QStringLiteral("AzmoonCode"), QStringLiteral("E120")));
             list->LegendClick();
-            QCOMPARE(played.paths().size(), 1);
+            QCOMPARE(card.played.size(), 1);
+            SetSoundDevice(nullptr);
             QCOMPARE(answers.texts(), QStringList{noFile});
             QCOMPARE(answers.messages().first().title, QStringLiteral("هشدار"));
         }
