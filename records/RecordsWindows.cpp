@@ -19,7 +19,11 @@
 #include "FrmAnsReshteList.h"
 #include "FrmAnsShakheDef.h"
 #include "FrmAnsShakheList.h"
+#include "FrmAnsStdVahedDef.h"
+#include "FrmAnsStdVahedList.h"
 #include "FrmAnsStudentList.h"
+#include "FrmAnsTeacherLessonDef.h"
+#include "FrmAnsTeacherLessonList.h"
 #include "FrmAnsTeacherList.h"
 #include "FrmAnsTermDef.h"
 #include "FrmAnsTermList.h"
@@ -62,4 +66,9 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsAnsSearch>(QStringLiteral("TFrmAnsAnsSearch"));
     RegisterWindowClass<TFrmAnsClassing>(QStringLiteral("TFrmAnsClassing"));
     RegisterWindowClass<TFrmAnsClassingExtra>(QStringLiteral("TFrmAnsClassingExtra"));
+    // Teachers' lessons and students' course units.
+    RegisterWindowClass<TFrmAnsTeacherLessonList>(QStringLiteral("TFrmAnsTeacherLessonList"));
+    RegisterWindowClass<TFrmAnsTeacherLessonDef>(QStringLiteral("TFrmAnsTeacherLessonDef"));
+    RegisterWindowClass<TFrmAnsStdVahedList>(QStringLiteral("TFrmAnsStdVahedList"));
+    RegisterWindowClass<TFrmAnsStdVahedDef>(QStringLiteral("TFrmAnsStdVahedDef"));
 }
