@@ -15,6 +15,7 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "StandardDialogs.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
@@ -36,6 +37,7 @@ void Application::configure(QApplication &app)
         }
     }
     InstallReportHooks();
+    StandardDialogs::install(app);
 }
 
 void Application::registerAllWindows()
