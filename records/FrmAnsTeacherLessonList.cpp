@@ -76,7 +76,8 @@ void TFrmAnsTeacherLessonList::FormShow()
     m_shown = true;
     DMAnsMain->TeacherLessonFormOpen = true;
     // The school list's cascade brings the first class, which opens its rows.
-    if (!OpenSchoolList())
+    m_openedCenters = OpenSchoolList();
+    if (!m_openedCenters)
         classMoved();
     TFrmList::FormShow();
 }
@@ -89,7 +90,8 @@ void TFrmAnsTeacherLessonList::FormClose()
     m_shown = false;
     TDMAnsMain *dm = DMAnsMain;
     dm->TeacherLessonFormOpen = false;
-    CloseStructure();
+    if (m_openedCenters)
+        CloseStructure();
     for (TDataSet *ds : {dm->qrLessonList, dm->qrTeacherList, dm->qrTeacherLesson})
         ds->close();
 }

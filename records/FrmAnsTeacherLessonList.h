@@ -26,4 +26,5 @@ private:
     void classMoved();
 
     bool m_shown = false;
+    bool m_openedCenters = false;
 };

@@ -1,4 +1,5 @@
 #include "DataSetModel.h"
+#include "DMSal.h"
 #include "FrmAnsAzmoonDef.h"
 #include "FrmAnsAzmoonList.h"
 #include "FrmAnsLessonColDef.h"
@@ -6,6 +7,7 @@
 #include "FrmAnsLessonDef.h"
 #include "FrmAnsLessonList.h"
 #include "KvpDBEdit.h"
+#include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
 #include "MarkGridModel.h"
 #include "MessageDlgPersian.h"
@@ -346,6 +348,39 @@ private Q_SLOTS:
         }
         list->close();
         QTRY_VERIFY(list.isNull());
+    }
+
+    // "..." beside the tuition item reads the items again and leaves the
+    // lesson's item as it was.
+    void tuitionItemRefresh()
+    {
+        new TDMSal(this);
+        const int group = insertId(QStringLiteral("INSERT INTO Sal_PayRollGroup (PayRollGroupName, xYear_Ref) VALUES ('شهريه', ?) RETURNING PayRollGroup_Id"), {year});
+        const int books = insertId(QStringLiteral("INSERT INTO Sal_PayRoll (PayRollName, PayRollGroup_Ref) VALUES ('كتاب', ?) RETURNING PayRoll_Id"), {group});
+        const int lab = insertId(QStringLiteral("INSERT INTO Sal_PayRoll (PayRollName, PayRollGroup_Ref) VALUES ('آزمايشگاه', ?) RETURNING PayRoll_Id"), {group});
+        scalar(QStringLiteral("UPDATE Ans_LessonList SET PayRoll_Ref = ? WHERE LessonCodeAmoozesh = 'L120' RETURNING 1"), {lab});
+        QPointer<TFrmAnsLessonColList> list = showWindow(new TFrmAnsLessonColList);
+        QVERIFY(DMAnsMain->qrLessonColList->locate(QStringLiteral("LessonCodeAmoozesh"), QStringLiteral("L120"), TDataSet::PartialKey));
+        QString before, after;
+        QVariant ref;
+        whenShown<TFrmAnsLessonColDef>([&](TFrmAnsLessonColDef *def) {
+            before = def->dblPayRoll->currentText();
+            insertId(QStringLiteral("INSERT INTO Sal_PayRoll (PayRollName, PayRollGroup_Ref) VALUES ('اردو', ?) RETURNING PayRoll_Id"), {group});
+            def->btnPayRoll->click();
+            after = def->dblPayRoll->currentText();
+            ref = DMAnsMain->qrLessonColList->value(QStringLiteral("PayRoll_Ref"));
+            QCOMPARE(def->dblPayRoll->count(), 3);
+            MessageDlgScript::Scope leave({mrOk});
+            def->close();
+        });
+        list->NEditClick();
+        QCOMPARE(before, QStringLiteral("آزمايشگاه"));
+        QCOMPARE(after, QStringLiteral("آزمايشگاه"));
+        QCOMPARE(ref.toInt(), lab);
+        Q_UNUSED(books)
+        list->close();
+        QTRY_VERIFY(list.isNull());
+        delete DMSal;
     }
 
     // The assignment window: the grade's missing lessons of the school's
