@@ -350,6 +350,39 @@ private Q_SLOTS:
         QTRY_VERIFY(list.isNull());
     }
 
+    void gradeLessonSearch_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("blanks: every lesson of the grade") << "SrchName" << "  " << QStringList{"L100", "L120", "L312"};
+        QTest::newRow("code prefix") << "SrchCode" << "L1" << QStringList{"L100", "L120"};
+        QTest::newRow("12 inside a code is no prefix") << "SrchCode" << "12" << QStringList{};
+        QTest::newRow("Persian yeh and keh find Arabic ones") << "SrchName" << "فیزیک" << QStringList{"L120"};
+        QTest::newRow("a quote") << "SrchName" << "'" << QStringList{};
+        QTest::newRow("a backslash") << "SrchCode" << "\\" << QStringList{};
+        QTest::newRow("percent is literal") << "SrchCode" << "%" << QStringList{};
+        QTest::newRow("underscore is literal") << "SrchCode" << "L_00" << QStringList{};
+    }
+    void gradeLessonSearch()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, codes);
+        TestSupport::exec(QStringLiteral("INSERT INTO Ans_Lesson (LessonCodeAmoozesh_Ref, Paye_Ref) VALUES ('L120', %1), ('L312', %1)").arg(paye));
+        const QStringList designed = DMAnsMain->qrLesson->sql();
+        QPointer<TFrmAnsLessonList> list = showWindow(new TFrmAnsLessonList);
+        MessageDlgScript::Scope answers;
+        typeText(list->findChild<TKvpEditBox *>(box), typed);
+        QVERIFY2(answers.texts().isEmpty(), qPrintable(answers.texts().join(u'\n')));
+        QCOMPARE(values(DMAnsMain->qrLesson, QStringLiteral("LessonCodeAmoozesh_Ref")), codes);
+        list->close();
+        QTRY_VERIFY(list.isNull());
+        QVERIFY(!DMAnsMain->qrLesson->isActive());
+        QCOMPARE(DMAnsMain->qrLesson->sql(), designed);
+        TestSupport::exec(QStringLiteral("DELETE FROM Ans_Lesson WHERE LessonCodeAmoozesh_Ref IN ('L120', 'L312')"));
+    }
+
     // "..." beside the tuition item reads the items again and leaves the
     // lesson's item as it was.
     void tuitionItemRefresh()
