@@ -13,6 +13,7 @@
 #include "ReportSupport.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
+#include "TuitionWindows.h"
 
 void Application::configure(QApplication &app)
 {
@@ -37,6 +38,7 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerTuitionWindows();
 }
 
 int Application::run(QApplication &app)
