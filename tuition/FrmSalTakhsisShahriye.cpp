@@ -1,6 +1,7 @@
 #include "FrmSalTakhsisShahriye.h"
 
 #include "DataSet.h"
+#include "DataSetModel.h"
 #include "FrmSalEntesab.h"
 #include "FrmSalPayRollGroupList.h"
 #include "FrmSalShahriye.h"

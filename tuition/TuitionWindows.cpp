@@ -1,5 +1,8 @@
 #include "TuitionWindows.h"
 
+#include "FrmAnsBoofeJeton.h"
+#include "FrmAnsBoofeSetting.h"
+#include "FrmAnsJetonReport.h"
 #include "FrmSalPayRollGroup.h"
 #include "FrmSalPayRollGroupList.h"
 #include "FrmSalRecive.h"
@@ -18,4 +21,8 @@ void registerTuitionWindows()
     RegisterWindowClass<TFrmSalShahriye>(QStringLiteral("TFrmSalShahriye"));
     RegisterWindowClass<TFrmSalEntesab>(QStringLiteral("TFrmSalEntesab"));
     RegisterWindowClass<TFrmSalRecive>(QStringLiteral("TFrmSalRecive"));
+    // The canteen.
+    RegisterWindowClass<TFrmAnsBoofeJeton>(QStringLiteral("TFrmAnsBoofeJeton"));
+    RegisterWindowClass<TFrmAnsJetonReport>(QStringLiteral("TFrmAnsJetonReport"));
+    RegisterWindowClass<TFrmAnsBoofeSetting>(QStringLiteral("TFrmAnsBoofeSetting"));
 }
