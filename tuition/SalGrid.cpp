@@ -48,6 +48,7 @@ TSalGrid::TSalGrid(QTableView *view, TDataSet *ds, const QStringList &fields, co
 {
     auto *model = new TSalGridModel(ds, this);
     model->numeric = numericFields;
+    model->setReadOnly(false);
     m_model = model;
     model->setColumns(fields, titles);
     view->setModel(model);
