@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -166,24 +167,43 @@ void TFrmAnsBoofeJeton::BtnJetonClick()
     for (int i = 0; i < 7; ++i)
         sp->setParam(jetonText(dayParams[i]), DayOff[i]->isChecked() ? 1 : 0);
 
+    // Students go to the database a batch at a time; a batch the database
+    // refuses is issued again one student at a time, so only the refused
+    // students are left without tokens and are counted.
+    QSqlQuery batch;
+    batch.prepare(jetonText("SELECT count(sp_CreateJeton(s, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"
+                            "  FROM unnest(CAST(? AS integer[])) AS s"));
     int failed = 0;
     {
         TKvpBusy busy(this);
         busy.setAnimationFile(jetonText("DataLR.avi"));
         busy.setMessage1(jetonText("لطفا شکيبا باشيد ..."));
+        busy.setMinDuration(500);
         busy.setProgressMin(0);
         busy.setProgressMax(int(students.size()));
         busy.setProgressPosition(0);
         busy.show();
-        for (int i = 0; i < students.size(); ++i) {
-            sp->setParam(jetonText("studentid"), students[i]);
-            // A student the database refuses is counted; the others go on.
-            if (!sp->execute())
-                ++failed;
-            if (i % 50 == 0) {
-                busy.setProgressPosition(i);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const int size = 250;
+        for (int start = 0; start < students.size(); start += size) {
+            const QList<int> part = students.mid(start, size);
+            QStringList ids;
+            for (int id : part)
+                ids << QString::number(id);
+            batch.addBindValue(from);
+            batch.addBindValue(to);
+            batch.addBindValue(LoginContext().YearId);
+            for (int i = 0; i < 7; ++i)
+                batch.addBindValue(DayOff[i]->isChecked() ? 1 : 0);
+            batch.addBindValue(QString(u"{" + ids.join(u",") + u"}"));
+            if (!batch.exec()) {
+                for (int id : part) {
+                    sp->setParam(jetonText("studentid"), id);
+                    if (!sp->execute())
+                        ++failed;
+                }
             }
+            busy.setProgressPosition(start + int(part.size()));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         busy.close();
     }

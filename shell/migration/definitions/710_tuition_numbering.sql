@@ -6,16 +6,23 @@
 -- number: a printed receipt goes on naming its payment.
 CREATE OR REPLACE FUNCTION Sal_NumberRow()
 RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    last integer;
 BEGIN
     IF NEW.xYear_Ref IS NULL THEN
         RETURN NEW;
     END IF;
     PERFORM pg_advisory_xact_lock(hashtext(TG_TABLE_NAME), NEW.xYear_Ref);
+    -- Written as "the highest row" so the plan kept for the session reads
+    -- the (year, number) index from its end however the table has grown.
     IF TG_TABLE_NAME = 'sal_check' THEN
-        SELECT COALESCE(max(xRow), 0) + 1 INTO NEW.xRow FROM Sal_Check WHERE xYear_Ref = NEW.xYear_Ref;
+        SELECT xRow INTO last FROM Sal_Check WHERE xYear_Ref = NEW.xYear_Ref AND xRow IS NOT NULL
+         ORDER BY xYear_Ref DESC, xRow DESC LIMIT 1;
     ELSE
-        SELECT COALESCE(max(xRow), 0) + 1 INTO NEW.xRow FROM Sal_Liquid WHERE xYear_Ref = NEW.xYear_Ref;
+        SELECT xRow INTO last FROM Sal_Liquid WHERE xYear_Ref = NEW.xYear_Ref AND xRow IS NOT NULL
+         ORDER BY xYear_Ref DESC, xRow DESC LIMIT 1;
     END IF;
+    NEW.xRow := COALESCE(last, 0) + 1;
     RETURN NEW;
 END
 $$;
