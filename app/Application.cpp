@@ -11,7 +11,9 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 #include "TuitionWindows.h"
 
@@ -38,6 +40,8 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerIvrWindows();
+    registerSmsWindows();
     registerTuitionWindows();
 }
 

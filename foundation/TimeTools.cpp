@@ -156,3 +156,21 @@ QString TimeStepSecondDown(const QString &text, int count)
         }
     });
 }
+
+namespace {
+QString &programTimeFormatSetting()
+{
+    static QString format = QStringLiteral("HH:MM:SS");
+    return format;
+}
+}
+
+QString ProgramTimeFormat()
+{
+    return programTimeFormatSetting();
+}
+
+void SetProgramTimeFormat(const QString &format)
+{
+    programTimeFormatSetting() = format;
+}

@@ -19,3 +19,9 @@ QString TimeStepMinuteUp(const QString &text, int count = 1);
 QString TimeStepMinuteDown(const QString &text, int count = 1);
 QString TimeStepSecondUp(const QString &text, int count = 1);
 QString TimeStepSecondDown(const QString &text, int count = 1);
+
+// The program-wide time format that time texts are shown and read in
+// ("HH:MM:SS" until a window sets another; several set "HH:MM" when they are
+// shown, and it stays so for the rest of the run).
+QString ProgramTimeFormat();
+void SetProgramTimeFormat(const QString &format);

@@ -298,7 +298,8 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     qrGroupUser->setKeyField(S("User_id"));
     connect(qrGroupUser, &TDataSet::afterInsert, this, [this] { qrGroupUser->setValue(S("Admin"), 0); });
     qrUserInGrp = query("qrUserInGrp",
-                        {S("SELECT g.*, u.UserLogName, u.UserPass, gr.UserLogName AS GroupName, e.EmpName, e.EmpFamily"),
+                        {S("SELECT g.*, u.UserLogName, u.UserPass, gr.UserLogName AS GroupName, e.EmpName, e.EmpFamily,"),
+                         S("       e.EmpName || ' ' || e.EmpFamily AS Name, u.User_id AS User_Id"),
                          S("  FROM Lev_UserInGrp g"), S("  LEFT JOIN Lev_User u ON u.User_id = g.User_Ref"),
                          S("  LEFT JOIN Lev_User gr ON gr.User_id = g.Group_Ref"),
                          S("  LEFT JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"),

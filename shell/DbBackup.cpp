@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 TDbBackup::TDbBackup(const QSqlDatabase &db)
     : m_db(db)
 {
@@ -44,6 +46,17 @@ QString TDbBackup::pgDumpProgram()
         return versioned;
     const QString found = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     return found.isEmpty() ? QStringLiteral("pg_dump") : found;
+}
+
+QString TDbBackup::dbnameConnectionString(const QString &name)
+{
+    // pg_dump reads a --dbname holding "=" as a connection string of its own
+    // (a database named "x dbname=other" would back up "other"); given as
+    // one, quoted, the name is only ever a name.
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("dbname='") + quoted + QLatin1Char('\'');
 }
 
 // The first name of the target's form that no file holds yet.
@@ -87,7 +100,7 @@ bool TDbBackup::backup(const QString &filePath)
         args << QStringLiteral("--port") << QString::number(m_db.port());
     if (!m_db.userName().isEmpty())
         args << QStringLiteral("--username") << m_db.userName();
-    args << QStringLiteral("--dbname") << m_db.databaseName();
+    args << QStringLiteral("--dbname") << dbnameConnectionString(m_db.databaseName());
 
     QProcess dump;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -95,6 +108,9 @@ bool TDbBackup::backup(const QString &filePath)
         env.insert(QStringLiteral("PGPASSWORD"), m_db.password());
     dump.setProcessEnvironment(env);
     dump.setProcessChannelMode(QProcess::MergedChannels);
+    // A backup holds every password and mark of the school: the file pg_dump
+    // creates is readable by its owner only from its first byte.
+    dump.setChildProcessModifier([] { ::umask(077); });
     dump.start(pgDumpProgram(), args);
     if (!dump.waitForStarted()) {
         m_error = dump.errorString();

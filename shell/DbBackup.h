@@ -10,7 +10,8 @@
 // A backup never replaces an earlier one: the dump is written beside the
 // target under a temporary name and moved into place only when pg_dump
 // succeeded; when the target already exists the new file gets a free name
-// of the same form with "_2", "_3", ... before ".Bak".
+// of the same form with "_2", "_3", ... before ".Bak". Backup files are
+// readable by their owner only.
 class TDbBackup
 {
 public:
@@ -33,6 +34,9 @@ public:
     // The folder for backups the station takes on its own: "Backup" beside
     // the program (created when missing).
     static QString defaultFolder();
+    // The database name as a libpq connection string ("dbname='...'"), the
+    // form in which pg_dump cannot take any part of it for another setting.
+    static QString dbnameConnectionString(const QString &name);
     // The pg_dump of the server's major version when installed, else the one on the PATH.
     static QString pgDumpProgram();
 

@@ -128,10 +128,21 @@ TFrmLogIn::~TFrmLogIn() = default;
 void TFrmLogIn::ReadAdminFile()
 {
     QString name, password;
-    if (ReadAdminPassFile(&name, &password)) {
+    switch (ReadAdminPassFileState(&name, &password)) {
+    case TAdminFileState::Valid:
         AdminLogName = name;
         AdminPassword = password;
+        m_adminFileDamaged = false;
         return;
+    case TAdminFileState::Damaged:
+        // Never read as an empty name and password, and never replaced by
+        // the default pair behind the administrator's back.
+        AdminLogName.clear();
+        AdminPassword.clear();
+        m_adminFileDamaged = true;
+        return;
+    case TAdminFileState::Missing:
+        break;
     }
     WriteAdminPassFile(DefaultAdminName(), DefaultAdminPassword());
     AdminLogName = DefaultAdminName();
@@ -143,6 +154,24 @@ void TFrmLogIn::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     LoadRemembered();
+    if (m_adminFileDamaged && !m_damageShown) {
+        m_damageShown = true;
+        MessageDlgPersian(QString(), AdminFileDamagedText(), mbOK, mtWarning);
+    }
+}
+
+QString TFrmLogIn::AdminFileDamagedText()
+{
+    return frmLogInText("كاربر گرامي : ") + QStringLiteral("\r\n")
+        + frmLogInText("فايل کلمه عبور مدير سيستم (Pass.txt) آسيب ديده است و ورود مدير سيستم ممکن نيست.")
+        + QStringLiteral("\r\n")
+        + frmLogInText("براي بازگرداندن کلمه عبور پيش فرض، اين فايل را از کنار برنامه حذف کنيد.");
+}
+
+bool TFrmLogIn::IsAdminName(const QString &typed) const
+{
+    // An empty name is nobody's, the administrator's least of all.
+    return !m_adminFileDamaged && !AdminLogName.isEmpty() && !typed.isEmpty() && typed == AdminLogName;
 }
 
 void TFrmLogIn::LoadRemembered()
@@ -158,16 +187,31 @@ void TFrmLogIn::LoadRemembered()
     BitBtnOk->setFocus();
 }
 
+// The remembered login holds a password in plain text: its file is made,
+// and kept, readable by its owner only before anything is written to it.
+static void keepPrivate(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 void TFrmLogIn::SaveRemembered()
 {
     std::unique_ptr<QSettings> settings(rememberedLogin());
     if (!settings->isWritable())
         return;
+    keepPrivate(settings->fileName());
     const bool keep = CBPass->isChecked();
     settings->setValue(QStringLiteral("SaveDataBaseUserPass"), keep ? QStringLiteral("1") : QStringLiteral("0"));
     settings->setValue(QStringLiteral("DataBaseUser"), keep ? ELogName->text().trimmed() : QString());
     settings->setValue(QStringLiteral("DataBasePass"), keep ? EPassword->text().trimmed() : QString());
     settings->sync();
+    keepPrivate(settings->fileName());
 }
 
 void TFrmLogIn::done(int result)
@@ -261,7 +305,7 @@ bool TFrmLogIn::PasswordMatches(const QString &typed) const
 
 void TFrmLogIn::EPasswordExit()
 {
-    if (ELogName->text() == AdminLogName) {
+    if (IsAdminName(ELogName->text())) {
         if (EPassword->text() == AdminPassword) {
             Label4->setVisible(true);
             LoginUserId = BuiltInAdminId;
@@ -270,7 +314,9 @@ void TFrmLogIn::EPasswordExit()
         }
         return;
     }
-    if (ELogName->text().isEmpty())
+    // A name of nothing but blanks is no name: it would find a user row
+    // whose login name is empty.
+    if (ELogName->text().trimmed().isEmpty())
         return;
     if (!FindUser(ELogName->text().trimmed()))
         return;
@@ -322,7 +368,7 @@ void TFrmLogIn::BitBtnOkClick()
     if (m_programEnded)
         return;
     setResult(QDialog::Accepted);
-    if (ELogName->text() == AdminLogName) {
+    if (IsAdminName(ELogName->text())) {
         if (EPassword->text() == AdminPassword) {
             LoginUserId = BuiltInAdminId;
             done(QDialog::Accepted);
@@ -331,7 +377,7 @@ void TFrmLogIn::BitBtnOkClick()
         }
         return;
     }
-    if (ELogName->text().isEmpty()) {
+    if (ELogName->text().trimmed().isEmpty()) {
         EndProgram(wrongEntries());
         return;
     }
@@ -369,6 +415,7 @@ void TFrmLogIn::Label4Click()
     if (ReadAdminPassFile(&name, &password)) {
         AdminLogName = name;
         AdminPassword = password;
+        m_adminFileDamaged = false;
     }
 }
 

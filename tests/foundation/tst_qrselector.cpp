@@ -13,6 +13,18 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+namespace {
+// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+}
+
 // The record picker over sel_people: seven people, six of them in town 'a'.
 // The designed text keeps town 'a' only, so Bob (town 'b') must never show:
 // a search that took the designed condition for its own would bring him back.
@@ -157,6 +169,7 @@ private Q_SLOTS:
         QVERIFY(run(sel, [&](TSelectorFrm *form) {
             typeFirst(form, "Ali");
             form->DBG->setCurrentIndex(form->DBG->model()->index(1, 0));
+            shoot(form, "picker");
         }, true));
         QCOMPARE(names(), QStringList({"Ali", "Alireza"}));
         QCOMPARE(qr.value("Name").toString(), QString("Alireza"));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "BaseDatabase.h"
 #include "DbBackup.h"
 #include "TestDatabase.h"
 
@@ -69,6 +70,72 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), first);
         QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files).size(), 2);
+    }
+
+    // Backups hold every password and mark of the school: only their owner
+    // reads them.
+    void backupFileIsPrivate()
+    {
+        QTemporaryDir dir;
+        TDbBackup backup;
+        QVERIFY2(backup.backup(dir.filePath(QStringLiteral("private.Bak"))), qPrintable(backup.lastError()));
+        QCOMPARE(QFile::permissions(backup.fileWritten()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A database name that pg_dump could read as settings of its own backs
+    // up that database, never another one.
+    void craftedDatabaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QString other = QStringLiteral("t_bk_other_%1").arg(QCoreApplication::applicationPid());
+        QTest::newRow("names another database") << QStringLiteral("t_bk dbname=") + other;
+        QTest::newRow("whole connection string") << QStringLiteral("dbname=") + other + QStringLiteral(" port=5432");
+        QTest::newRow("quote and backslash") << QStringLiteral("t_bk o'k\\x %1").arg(QCoreApplication::applicationPid());
+    }
+
+    void craftedDatabaseNames()
+    {
+        QFETCH(QString, name);
+        const QString other = QStringLiteral("t_bk_other_%1").arg(QCoreApplication::applicationPid());
+        QSqlDatabase admin = TestDatabase::maintenance(QStringLiteral("bk_admin"));
+        QVERIFY(admin.open());
+        const auto create = [&](const QString &db, const QString &table) {
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(TBaseDatabase::QuoteIdentifier(db)));
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(TBaseDatabase::QuoteIdentifier(db))))
+                return false;
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(admin, QStringLiteral("bk_fill"));
+            c.setDatabaseName(db);
+            const bool ok = c.open() && QSqlQuery(c).exec(QStringLiteral("CREATE TABLE %1(id int)").arg(table));
+            c.close();
+            return ok;
+        };
+        bool made = create(other, QStringLiteral("only_in_other")) && create(name, QStringLiteral("only_in_named"));
+        QSqlDatabase::removeDatabase(QStringLiteral("bk_fill"));
+        QVERIFY(made);
+
+        QTemporaryDir dir;
+        QString written, error;
+        bool ok = false;
+        {
+            QSqlDatabase named = QSqlDatabase::cloneDatabase(admin, QStringLiteral("bk_named"));
+            named.setDatabaseName(name);
+            QVERIFY2(named.open(), qPrintable(named.lastError().text()));
+            TDbBackup backup(named);
+            ok = backup.backup(dir.filePath(QStringLiteral("named.Bak")));
+            written = backup.fileWritten();
+            error = backup.lastError();
+            named.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bk_named"));
+        for (const QString &db : {name, other})
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(TBaseDatabase::QuoteIdentifier(db)));
+        admin.close();
+        QVERIFY2(ok, qPrintable(error));
+        const QString list = listing(written);
+        QVERIFY2(list.contains(QLatin1String("only_in_named")), qPrintable(list));
+        QVERIFY(!list.contains(QLatin1String("only_in_other")));
     }
 
     void failureLeavesNothing()

@@ -58,24 +58,35 @@ $$;
 
 -- Acs_SaveGrpAcc: every member of the group ends up holding exactly the
 -- group's grants of the system (with an empty RecCtrl), whatever he held.
+-- The ids of the whole copy are drawn from the counter in one step: the
+-- counter's row stays locked until the caller's transaction ends, so no other
+-- station can draw an id in between.
 CREATE OR REPLACE FUNCTION Acs_SaveGrpAcc(Ar_System_Ref integer, Ar_Group_Ref integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
-    member integer;
-    grant_row record;
+    copies integer;
+    first_id integer;
 BEGIN
-    FOR member IN SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
-                   WHERE g.Group_Ref = Acs_SaveGrpAcc.Ar_Group_Ref AND g.User_Ref IS NOT NULL
-                   ORDER BY g.User_Ref LOOP
-        DELETE FROM Lev_Access a WHERE a.User_Ref = member AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref;
-        FOR grant_row IN SELECT a.ActionName FROM Lev_Access a
-                          WHERE a.User_Ref = Acs_SaveGrpAcc.Ar_Group_Ref
-                            AND a.System_Ref = Acs_SaveGrpAcc.Ar_System_Ref
-                          ORDER BY a.Access_Id LOOP
-            INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, GrpOrUser_Ref, RecCtrl)
-            VALUES (GetNextId('Lev_Access'), Acs_SaveGrpAcc.Ar_System_Ref, member, grant_row.ActionName, member, '');
-        END LOOP;
-    END LOOP;
+    DELETE FROM Lev_Access a
+     WHERE a.System_Ref = Ar_System_Ref
+       AND a.User_Ref IN (SELECT g.User_Ref FROM Lev_UserInGrp g WHERE g.Group_Ref = Ar_Group_Ref);
+    SELECT count(*) INTO copies
+      FROM (SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
+             WHERE g.Group_Ref = Ar_Group_Ref AND g.User_Ref IS NOT NULL) m
+      CROSS JOIN Lev_Access a
+     WHERE a.User_Ref = Ar_Group_Ref AND a.System_Ref = Ar_System_Ref;
+    IF copies = 0 THEN
+        RETURN;
+    END IF;
+    first_id := GetNextId('Lev_Access');
+    UPDATE Str_Identity SET LastId = LastId + copies - 1 WHERE lower(rtrim(TableName)) = 'lev_access';
+    INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, GrpOrUser_Ref, RecCtrl)
+    SELECT first_id - 1 + row_number() OVER (ORDER BY m.User_Ref, a.Access_Id),
+           Ar_System_Ref, m.User_Ref, a.ActionName, m.User_Ref, ''
+      FROM (SELECT DISTINCT g.User_Ref FROM Lev_UserInGrp g
+             WHERE g.Group_Ref = Ar_Group_Ref AND g.User_Ref IS NOT NULL) m
+      CROSS JOIN Lev_Access a
+     WHERE a.User_Ref = Ar_Group_Ref AND a.System_Ref = Ar_System_Ref;
 END
 $$;
 

@@ -1,0 +1,25 @@
+#include "IvrWindows.h"
+
+#include "FrmAnsRecordSound.h"
+#include "FrmAnsActiveAzmoonDef.h"
+#include "FrmAnsActiveAzmoonList.h"
+#include "FrmAnsGetVIPFileName.h"
+#include "FrmAnsVIPMsgDef.h"
+#include "FrmAnsVipMessage.h"
+#include "FrmAnsVipMsgList.h"
+#include "FrmAnsZabPublic.h"
+#include "WindowRegistry.h"
+
+void registerIvrWindows()
+{
+    RegisterWindowClass<TFrmAnsRecordSound>(QStringLiteral("TFrmAnsRecordSound"));
+    RegisterWindowClass<TFrmAnsZabPublic>(QStringLiteral("TFrmAnsZabPublic"));
+    // Private and daily messages.
+    RegisterWindowClass<TFrmAnsVipMessage>(QStringLiteral("TFrmAnsVipMessage"));
+    RegisterWindowClass<TFrmAnsGetVIPFileName>(QStringLiteral("TFrmAnsGetVIPFileName"));
+    RegisterWindowClass<TFrmAnsVipMsgList>(QStringLiteral("TFrmAnsVipMsgList"));
+    RegisterWindowClass<TFrmAnsVIPMsgDef>(QStringLiteral("TFrmAnsVIPMsgDef"));
+    // Announced exams.
+    RegisterWindowClass<TFrmAnsActiveAzmoonList>(QStringLiteral("TFrmAnsActiveAzmoonList"));
+    RegisterWindowClass<TFrmAnsActiveAzmoonDef>(QStringLiteral("TFrmAnsActiveAzmoonDef"));
+}
