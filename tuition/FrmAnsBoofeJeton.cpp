@@ -47,7 +47,6 @@ TFrmAnsBoofeJeton::TFrmAnsBoofeJeton(QWidget *parent)
 {
     setObjectName(jetonText("FrmAnsBoofeJeton"));
     setWindowTitle(jetonText("تعريف ژتون غذا"));
-    HelpPage = jetonText("Boofe_Jeton.html");
     resize(1000, 600);
 
     auto *group = new QGroupBox(jetonText("تعيين ژتون"), ClientPanel);

@@ -21,7 +21,6 @@ TFrmSalRecive::TFrmSalRecive(QWidget *parent)
 {
     setObjectName(reciveText("FrmSalRecive"));
     setWindowTitle(reciveText("دريافت شهريه"));
-    HelpPage = reciveText("Sal_Recive.html");
     resize(1180, 660);
 
     qrSumPayRollStd = new TDataSet(this);

@@ -36,7 +36,6 @@ TFrmSalTakhsisShahriye::TFrmSalTakhsisShahriye(QWidget *parent)
 {
     setObjectName(takhsisText("FrmSalTakhsisShahriye"));
     setWindowTitle(takhsisText("تخصيص شهريه دانش آموزان"));
-    HelpPage = takhsisText("Sal_Takhsis.html");
     resize(1020, 600);
 
     auto *v = new QVBoxLayout(ClientPanel);

@@ -41,7 +41,7 @@ GO
 -- finds the student's token of its day.
 CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Row ON Sal_Liquid (xYear_Ref, xRow);
 CREATE INDEX IF NOT EXISTS IX_Sal_Check_Row ON Sal_Check (xYear_Ref, xRow);
-CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id, JetonDate);
+CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_StudentDay ON Ans_Jeton (Student_Id, JetonDate);
 
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
 -- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their

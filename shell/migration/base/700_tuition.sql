@@ -100,7 +100,7 @@ CREATE TABLE Ans_Jeton (
     CONSTRAINT PK_Ans_Jeton PRIMARY KEY (Jeton_Id)
 );
 -- A swipe looks up the student's token of one day.
-CREATE INDEX IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id, JetonDate);
+CREATE INDEX IX_Ans_Jeton_StudentDay ON Ans_Jeton (Student_Id, JetonDate);
 
 -- One row per canteen swipe, written by the canteen card reader.
 CREATE TABLE Ans_BoofeIO (
