@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
@@ -401,6 +403,77 @@ private Q_SLOTS:
     }
 
     // --- allocation ------------------------------------------------------------------------------------
+
+    // The allocation window: a group billed to the ticked students (and
+    // again: nothing twice), then to everybody when nobody is ticked; a
+    // group without items is refused; one item with the dialog's 1.5 units.
+    void allocationWindow()
+    {
+        const int empty = id(S("INSERT INTO Sal_PayRollGroup (PayRollGroupName, xYear_Ref) VALUES ('خالي', %1) "
+                               "RETURNING PayRollGroup_Id").arg(year));
+        TFrmSalTakhsisShahriye window;
+        window.show();
+        // Answers the picker (or the one-item dialog) once it is up.
+        auto choose = [](std::function<void(QWidget *)> act) {
+            QTimer::singleShot(0, [act] {
+                QWidget *modal = QApplication::activeModalWidget();
+                QVERIFY(modal);
+                act(modal);
+            });
+        };
+        auto pickGroup = [&](int wanted) {
+            choose([wanted](QWidget *modal) {
+                auto *picker = qobject_cast<TFrmSalPayRollGroupList *>(modal);
+                QVERIFY(picker);
+                QVERIFY(DMSal->qrPayRollGroupList->locate(QStringLiteral("PayRollGroup_Id"), wanted));
+                picker->Choose();
+            });
+        };
+        markRow(window.gridModel(), QStringLiteral("Student_Id"), students[1]);
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                markRow(window.gridModel(), QStringLiteral("Student_Id"), students[1]);
+            MessageDlgScript::Scope answers;
+            pickGroup(group);
+            QTest::mouseClick(window.BtnGroup, Qt::LeftButton);
+            QCOMPARE(answers.texts(), QStringList{S("عمليات با موفقيت به پايان رسيد")});
+            QCOMPARE(window.gridModel()->markedCount(), 0);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sal_StdPayRoll")), 2);
+        {
+            MessageDlgScript::Scope answers;
+            pickGroup(group);
+            QTest::mouseClick(window.BtnGroup, Qt::LeftButton);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sal_StdPayRoll")), 6);
+        {
+            MessageDlgScript::Scope answers;
+            pickGroup(empty);
+            QTest::mouseClick(window.BtnGroup, Qt::LeftButton);
+            QCOMPARE(answers.texts(), QStringList{S("گروه شهريه انتخابي فاقد عناوين شهريه مي باشد")});
+        }
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_StdPayRoll")));
+        markRow(window.gridModel(), QStringLiteral("Student_Id"), students[2]);
+        {
+            MessageDlgScript::Scope answers;
+            choose([](QWidget *modal) {
+                auto *dialog = qobject_cast<TFrmSalEntesab *>(modal);
+                QVERIFY(dialog);
+                dialog->cbGroup->setCurrentIndex(dialog->cbGroup->findText(S("شهريه")));
+                dialog->cbItem->setCurrentIndex(dialog->cbItem->findText(S("سرويس")));
+                dialog->edtxNo->setText(QStringLiteral("1.5"));
+                dialog->BitBtn1Click();
+            });
+            QTest::mouseClick(window.BtnItem, Qt::LeftButton);
+            QCOMPARE(answers.texts(), QStringList{Done});
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sal_StdPayRoll WHERE Student_Ref = %1 AND xNo = 1.5 "
+                                      "AND xAmount = 750000").arg(students[2])), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sal_StdPayRoll")), 1);
+        window.close();
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_PayRollGroup WHERE PayRollGroup_Id = %1").arg(empty)));
+    }
+
 
     // The student's items window: an amount typed and left pending is saved
     // when moving to the next student; "قبلي" on the first stays there.
