@@ -281,6 +281,9 @@ void TSalPaymentTab::beginEdit()
 
 void TSalPaymentTab::BtnNewClick()
 {
+    // A payment belongs to a student: none chosen, nothing to add.
+    if (m_studentId() == 0)
+        return;
     if (!qr->isActive() && !qr->open())
         return;
     if (qr->state() != TDataSet::Browse)
