@@ -86,7 +86,7 @@ const char *const kSeed[] = {
     "INSERT INTO Sal_Check (xYear_Ref, Student_Ref, xAmount, xCheckNo, xStatus)"
     " SELECT y.XYear_Id, 1 + g % 3000, 1000000, (700000 + g)::text, 'وصول شده'"
     "   FROM year y, generate_series(1, 10000) g",
-    "ANALYZE",
+    "ANALYZE Ans_Student, Ans_Class, Sal_PayRollGroup, Sal_PayRoll, Sal_Liquid, Sal_Check",
 };
 
 struct Figures {
@@ -99,8 +99,9 @@ struct Figures {
             return QStringLiteral("not measured");
         QList<qint64> s = us;
         std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
+        return QStringLiteral("%1 ms worst, median %2 ms, 95% within %3 ms over %4")
+            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1)
+            .arg(ms(s.at(std::min<qsizetype>(s.size() - 1, s.size() * 95 / 100))), 0, 'f', 1).arg(s.size());
     }
 };
 }
@@ -185,7 +186,7 @@ int main(int argc, char **argv)
                 rc = 1;
             }
         }
-        run(QStringLiteral("ANALYZE"));
+        run(QStringLiteral("ANALYZE Sal_StdPayRoll"));
 
         // The receipt window moving from student to student, then saving receipts.
         Figures move, save;
