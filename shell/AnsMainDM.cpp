@@ -242,10 +242,19 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
     qrEnzebatList = query("qrEnzebatList", {S("SELECT * FROM vwEnzebatList"), S(" WHERE Type = :Ar_Type")});
     qrAccess = query("qrAccess", {S("SELECT Access_Id, User_Ref, ActionName, RecCtrl FROM Lev_Access"),
                                   S(" WHERE User_Ref = :AR_USER_REF"),
-                                  S("   AND lower(rtrim(ActionName)) = lower(rtrim(:AR_ACTIONNAME))")});
-    qrTempAve = query("qrTempAve", {S("SELECT * FROM Ans_TmpAverageClass"),
-                                    S(" WHERE Azmoon_Ref = :Ar_Azmoon_Ref AND IPAddress = :Ar_IP"),
-                                    S("   AND Paye_Ref = :Ar_Paye_Ref")});
+                                  S("   AND lower(rtrim(ActionName)) = lower(rtrim(:AR_ACTIONNAME))"),
+                                  // Readers let the last row they read decide.
+                                  S(" ORDER BY Access_Id")});
+    // Dense ranks of the station's prepared averages; the report card walks
+    // the top ranks of each class in this order.
+    qrTempAve = query("qrTempAve",
+                      {S("SELECT t.*,"),
+                       S("       dense_rank() OVER (PARTITION BY t.Class_Ref ORDER BY t.Average DESC)::integer AS GradeClass,"),
+                       S("       dense_rank() OVER (ORDER BY t.Average DESC)::integer AS GradePaye"),
+                       S("  FROM Ans_TmpAverageClass t"),
+                       S(" WHERE t.Azmoon_Ref = :Ar_Azmoon_Ref AND t.IPAddress = :Ar_IpAddress"),
+                       S("   AND t.Paye_Ref = :Ar_Paye_Ref AND t.Average IS NOT NULL"),
+                       S(" ORDER BY GradeClass, GradePaye, t.Family")});
     // The score routines come with the scores subsystem.
     SP_CreateGrpScoreList = command("SP_CreateGrpScoreList",
                                     {S("SELECT Ans_CreateGrpScoreList(:Ar_xYear_Ref, :Ar_Class_Ref, :Ar_Azmoon_Ref,"),

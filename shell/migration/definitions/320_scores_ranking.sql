@@ -1,0 +1,88 @@
+-- Averages and ranks prepared ahead of a report card. Each station keeps its
+-- own rows (told apart by the station code), and preparing a grade replaces
+-- only that station's rows of that grade, so a report card of several grades
+-- prepares them one after the other.
+--
+-- A row enters an average when it counts (f_ScoreCounts: a score, not the
+-- absent mark, a ceiling above 0) and its lesson weighs something (Zarib not
+-- 0 and not NULL). Only rows recorded in the student's current class count.
+-- A date range runs from the first day 00:00 to the day after the last.
+
+CREATE OR REPLACE FUNCTION SetTempAverage(
+    Ar_Class_Ref integer, Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
+    Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    v_paye integer := (SELECT Paye_Ref FROM Ans_Class WHERE Class_Id = Ar_Class_Ref);
+BEGIN
+    DELETE FROM Ans_TmpAverageClass WHERE IPAddress = Ar_IP AND Paye_Ref = v_paye;
+    INSERT INTO Ans_TmpAverageClass (IPAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
+                                     Family, FatherName, Average, RotbeStd_Class, RotbeStd_Paye)
+    SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, a.Class_Ref, a.Student_Id, a.Code, a.Name, a.Family, a.FatherName,
+           a.Average,
+           rank() OVER (PARTITION BY a.Class_Ref ORDER BY a.Average DESC),
+           rank() OVER (ORDER BY a.Average DESC)
+      FROM (SELECT s.Student_Id, s.Class_Ref, s.Code, s.Name, s.Family, s.FatherName,
+                   f_CutAverage(SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib))::double precision
+                       AS Average
+              FROM Ans_Class c
+              JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
+              JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+              JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+             WHERE c.Paye_Ref = v_paye
+               AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+               AND sc.xYear_Ref = Ar_xYear_Ref
+               AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+               AND CASE WHEN Ar_Flag = 1
+                        THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                        ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+             GROUP BY s.Student_Id, s.Class_Ref, s.Code, s.Name, s.Family, s.FatherName) a
+     ORDER BY a.Class_Ref, a.Average DESC;
+END
+$$;
+
+-- Each student's weighted score on 20 in each lesson, with the date of its
+-- latest row. Not cut here: vw_RotbeLesson ranks the cut value.
+CREATE OR REPLACE FUNCTION SetTempAverageLesson(
+    Ar_Class_Ref integer, Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
+    Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    v_paye integer := (SELECT Paye_Ref FROM Ans_Class WHERE Class_Id = Ar_Class_Ref);
+BEGIN
+    DELETE FROM Ans_TmpAverageLesson WHERE IpAddress = Ar_IP AND Paye_Ref = v_paye;
+    INSERT INTO Ans_TmpAverageLesson (IpAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
+                                      Family, FatherName, LessonCodeAmoozesh_Ref, Grade, DateNum)
+    SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
+           sc.LessonCodeAmoozesh_Ref,
+           SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib),
+           max(sc.DateNum)
+      FROM Ans_Class c
+      JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
+      JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+     WHERE c.Paye_Ref = v_paye
+       AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+       AND sc.xYear_Ref = Ar_xYear_Ref
+       AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+       AND CASE WHEN Ar_Flag = 1
+                THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+     GROUP BY s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName, sc.LessonCodeAmoozesh_Ref
+     ORDER BY s.Class_Ref, s.Family;
+END
+$$;
+
+-- Dense ranks of each lesson's cut score, within one station's preparation:
+-- among the grade's rows (GradePaye) and the class's (GradeClass). Readers
+-- choose their station's rows; the station code is in every partition, so
+-- such a filter reaches the table.
+DROP VIEW IF EXISTS vw_RotbeLesson CASCADE;
+CREATE VIEW vw_RotbeLesson AS
+SELECT t.*,
+       dense_rank() OVER (PARTITION BY t.IpAddress, t.Paye_Ref, t.LessonCodeAmoozesh_Ref
+                          ORDER BY f_CutAverage(t.Grade) DESC)::integer AS GradePaye,
+       dense_rank() OVER (PARTITION BY t.IpAddress, t.Class_Ref, t.LessonCodeAmoozesh_Ref
+                          ORDER BY f_CutAverage(t.Grade) DESC)::integer AS GradeClass
+  FROM Ans_TmpAverageLesson t
+ WHERE t.Grade IS NOT NULL;
