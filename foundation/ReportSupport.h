@@ -4,3 +4,8 @@
 // Jalali date text and its Persian message dialog. Called once at start-up;
 // tests that print call it too.
 void InstallReportHooks();
+
+// The lines shown, as an information message, before a report window opens
+// the report designer: designing prints is for those who know how.
+QString DesignerNoticeText();
+void ShowDesignerNotice();
