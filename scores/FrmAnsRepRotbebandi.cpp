@@ -33,11 +33,11 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 
 // The ranking as one statement. Its first WHERE is the filter over the
 // year's score rows (the grade or class condition goes there); the markers
-// are replaced before each run: 1=1 the average's own filter, 2=2 the exam
-// or dates of the listed rows, 3=3 the grouping, 4=4 the average itself.
-// Only rows that count enter an average (a score, not absent, a ceiling
-// above 0, a lesson that weighs something), and only those recorded in the
-// student's current class.
+// are replaced before each run: 1=1 the average's exam or dates, 2=2 the
+// exam or dates of the listed rows, 3=3 the grouping, 4=4 whether scores are
+// brought to 20. Only rows that count enter an average (a score, not absent,
+// a ceiling above 0, a lesson that weighs something), and only those
+// recorded in the student's current class (f_RankingAverage).
 const QStringList RankingSql{
     S("WITH Score AS ("),
     S("SELECT Score.Student_Ref, Score.Azmoon_Ref, Student.Student_Id, Student.Code, Student.Family, Student.Name,"),
@@ -53,13 +53,8 @@ const QStringList RankingSql{
     S("   AND 2=2"),
     S("), Rotbe AS ("),
     S("SELECT Student_Id, Code, Family, Name, FatherName, ReshteName, PayeName, ClassName,"),
-    S("       f_CutAverage((SELECT 4=4"),
-    S("                       FROM Ans_Score sm"),
-    S("                       JOIN Ans_LessonList llm ON llm.LessonCodeAmoozesh = sm.LessonCodeAmoozesh_Ref"),
-    S("                      WHERE sm.Student_Ref = Score.Student_Ref AND sm.Class_Ref = Score.Class_Ref"),
-    S("                        AND sm.xYear_Ref = :Ar_xYear_Ref"),
-    S("                        AND f_ScoreCounts(sm.Num, sm.AzNum) AND llm.Zarib <> 0"),
-    S("                        AND 1=1))::double precision AS Moadel"),
+    S("       f_CutAverage(f_RankingAverage(Score.Student_Ref, Score.Class_Ref, :Ar_xYear_Ref, 1=1, 4=4))"),
+    S("           ::double precision AS Moadel"),
     S("  FROM Score"),
     S(" 3=3"),
     S(")"),
@@ -266,8 +261,7 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
                           S("AND"));
     const bool byExam = rbAzmoon->isChecked();
     ReplaceSqlMarker(qrReport, S("1=1"),
-                     byExam ? S("sm.Azmoon_Ref = Score.Azmoon_Ref")
-                            : S("sm.DateNum >= :Ar_DateAz AND sm.DateNum < :Ar_DateTa"));
+                     byExam ? S("Score.Azmoon_Ref, NULL, NULL") : S("NULL, :Ar_DateAz, :Ar_DateTa"));
     ReplaceSqlMarker(qrReport, S("2=2"),
                      byExam ? S("Score.Azmoon_Ref = :Ar_Azmoon_Ref")
                             : S("Score.DateNum >= :Ar_DateAz AND Score.DateNum < :Ar_DateTa"));
@@ -276,9 +270,7 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
                                 "PayeName,ClassName,Class_Ref")
                             : S("Group By Student_Id,Student_Ref,Code,Family,Name,FatherName,\tReshteName,PayeName,"
                                 "ClassName,Class_Ref"));
-    ReplaceSqlMarker(qrReport, S("4=4"),
-                     cbTabdil->isChecked() ? S("(SUM((sm.Num)*llm.Zarib)/SUM(llm.Zarib))")
-                                           : S("(SUM((sm.Num*20/sm.AzNum)*llm.Zarib)/SUM(llm.Zarib))"));
+    ReplaceSqlMarker(qrReport, S("4=4"), cbTabdil->isChecked() ? S("0") : S("1"));
     const QDateTime from = JalaliStrToDate(dateText(edDateAz));
     const QDateTime to = JalaliStrToDate(dateText(edDateTa));
     const QVariant exam = dm->qrAzmoonList->isActive() && dm->qrAzmoonList->currentRow() >= 0

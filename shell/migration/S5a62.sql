@@ -34,6 +34,8 @@ CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
 CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
+-- Averages and ranks take a student's rows of a year (and exam).
+CREATE INDEX IF NOT EXISTS IX_Ans_Score_Student_Year ON Ans_Score (Student_Ref, xYear_Ref, Azmoon_Ref);
 
 GO
 

@@ -86,3 +86,26 @@ SELECT t.*,
                           ORDER BY f_CutAverage(t.Grade) DESC)::integer AS GradeClass
   FROM Ans_TmpAverageLesson t
  WHERE t.Grade IS NOT NULL;
+
+-- One student's weighted average for the ranking list: the rows recorded in
+-- the class given (the student's current one) in the year, of one exam, or
+-- when no exam is given of the date range; on 20 when Ar_Scaled is 1, else
+-- as they were typed. A routine of its own so the list runs it once per
+-- student with the student's rows found by index, and the planner does not
+-- take the list for a costly statement.
+CREATE OR REPLACE FUNCTION f_RankingAverage(
+    Ar_Student_Ref integer, Ar_Class_Ref integer, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
+    Ar_DateAz timestamp, Ar_DateTa timestamp, Ar_Scaled integer)
+RETURNS double precision LANGUAGE plpgsql STABLE COST 20 AS $$
+BEGIN
+    RETURN (SELECT SUM(CASE WHEN Ar_Scaled = 1 THEN sm.Num * 20 / sm.AzNum ELSE sm.Num END * llm.Zarib)
+                   / SUM(llm.Zarib)
+              FROM Ans_Score sm
+              JOIN Ans_LessonList llm ON llm.LessonCodeAmoozesh = sm.LessonCodeAmoozesh_Ref
+             WHERE sm.Student_Ref = Ar_Student_Ref AND sm.Class_Ref = Ar_Class_Ref
+               AND sm.xYear_Ref = Ar_xYear_Ref
+               AND f_ScoreCounts(sm.Num, sm.AzNum) AND llm.Zarib <> 0
+               AND CASE WHEN Ar_Azmoon_Ref IS NOT NULL THEN sm.Azmoon_Ref = Ar_Azmoon_Ref
+                        ELSE sm.DateNum >= Ar_DateAz AND sm.DateNum < Ar_DateTa END);
+END
+$$;

@@ -1,0 +1,131 @@
+// Averages and ranks over a large school: 3,000 students in 6 grades of 500
+// (20 classes each), 15 lessons and 4 exams a year for five years, about
+// 1,000,000 score rows. Measures the ranking window's statement over a whole
+// year (date mode, no grade) and for one 500-student grade and exam, and the
+// report card's preparation (SetTempAverage with SetTempAverageLesson) of
+// that grade.
+// Targets: whole year under 2 s, one grade under 0.5 s, preparation under 1 s.
+//
+//   bench_ranking [--host SOCKET_DIR] [--keep]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+#include "AnsLevelCombo.h"
+#include "AnsMainDM.h"
+#include "BenchSupport.h"
+#include "DataSet.h"
+#include "DateEdit.h"
+#include "FrmAnsRepRotbebandi.h"
+#include "LoginContext.h"
+#include "MainDM.h"
+
+namespace {
+QTextStream &out = benchOut();
+
+const char *const kSeed[] = {
+    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
+    "INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) SELECT 1, (1398 + g)::text, CASE WHEN g = 5 THEN 1 ELSE 0 END"
+    "  FROM generate_series(1, 5) g",
+    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (1, 'نظري')",
+    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (1, 'رياضي')",
+    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT 1, 'پايه ' || g FROM generate_series(1, 6) g",
+    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
+    "  FROM Ans_Paye p, generate_series(1, 20) g",
+    // 25 students in each of the 120 classes.
+    "INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, Center_Ref)"
+    " SELECT 1 + (g - 1) / 25, g, 0,"
+    "        (ARRAY['احمدي','کریمی','رضايي','محمدی','حسيني','موسوی','کاظمي','جعفري','صادقی','رحيمي'])[1 + g % 10]"
+    "          || ' ' || (g % 97), 'علي', 1"
+    "   FROM generate_series(1, 3000) g",
+    "INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib)"
+    " SELECT 'L' || g, 'درس ' || g, 1 + g % 3 FROM generate_series(1, 15) g",
+    "INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) SELECT 1, g, 'آزمون ' || g FROM generate_series(1, 20) g",
+    // Exam e of year y is exam 4*(y-1)+e, dated 40 days apart from the year's start.
+    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
+    "                       Num, AzNum, DateNum)"
+    " SELECT s.Student_Id, y, 'L' || l, 4 * (y - 1) + e, s.Class_Ref, 100100,"
+    "        CASE WHEN (s.Student_Id + l + e) % 40 = 0 THEN -1 ELSE ((s.Student_Id * 7 + l * 3 + e) % 81) / 4.0 END,"
+    "        20, TIMESTAMP '2019-09-23' + (y - 1) * INTERVAL '1 year' + e * INTERVAL '40 days'"
+    "   FROM Ans_Student s, generate_series(1, 5) y, generate_series(1, 4) e, generate_series(1, 15) l",
+    // Rows prepared but not scored yet.
+    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, AzNum, DateNum)"
+    " SELECT 1 + g % 3000, 5, 'L' || (1 + g % 15), 20, 1 + (g % 3000) / 25, 20, TIMESTAMP '2024-03-01'"
+    "   FROM generate_series(1, 100000) g",
+    "ANALYZE Ans_Score", "ANALYZE Ans_Student", "ANALYZE Ans_Class", "ANALYZE Ans_LessonList",
+};
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchServer server(QStringLiteral("bench_ranking"));
+    if (!server.openOwnDatabase())
+        return 1;
+    QElapsedTimer t;
+    t.start();
+    if (!benchRun(kSeed))
+        return 1;
+    out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toLongLong() << " scores in "
+        << t.elapsed() << " ms\n";
+    out.flush();
+
+    new TDMMain(&app);
+    auto *dm = new TDMAnsMain(&app);
+    TLoginContext &ctx = LoginContext();
+    ctx.UserId = BuiltInAdminId;
+    ctx.CenterId = 1;
+    ctx.YearId = 5;
+    ctx.StationCode = QStringLiteral("10.0.0.7");
+
+    int rc = 0;
+    auto *w = new TFrmAnsRepRotbebandi;
+    w->show();
+    const int runs = server.argument(QStringLiteral("--runs"), QStringLiteral("5")).toInt();
+
+    // One grade, the year's second exam.
+    dm->qrAzmoonList->locate(QStringLiteral("Azmoon_Id"), 18);
+    BenchSamples grade;
+    for (int i = 0; i < runs; ++i)
+        grade.time([&] { w->BuildRankingQuery(); });
+    if (w->qrReport->rowCount() != 500) {
+        out << "the grade ranking lists " << w->qrReport->rowCount() << " students, not 500\n";
+        rc = 1;
+    }
+    benchFigure(QStringLiteral("ranking one grade for one exam"), grade, 500);
+
+    // The whole year by dates: without a grade the ranking covers every class.
+    w->rbDate->setChecked(true);
+    w->edDateAz->setDateValue(QDateTime(QDate(2023, 9, 23), QTime(0, 0)));
+    w->edDateTa->setDateValue(QDateTime(QDate(2024, 9, 21), QTime(0, 0)));
+    dm->qrPayeList->close();
+    BenchSamples year;
+    for (int i = 0; i < runs; ++i)
+        year.time([&] { w->BuildRankingQuery(); });
+    if (w->qrReport->rowCount() != 3000) {
+        out << "the year's ranking lists " << w->qrReport->rowCount() << " students, not 3000\n";
+        rc = 1;
+    }
+    benchFigure(QStringLiteral("ranking a whole year by dates"), year, 2000);
+    delete w;
+
+    // The report card's preparation of one grade for one exam.
+    BenchSamples prepare;
+    QSqlQuery q;
+    for (int i = 0; i < runs; ++i)
+        prepare.time([&] {
+            if (!q.exec(QStringLiteral("SELECT SetTempAverage(1, '10.0.0.7', 5, 18, 0, NULL, NULL),"
+                                       "       SetTempAverageLesson(1, '10.0.0.7', 5, 18, 0, NULL, NULL)")))
+                rc = 1;
+        });
+    const int prepared = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_TmpAverageClass")).toInt();
+    if (prepared != 500) {
+        out << "the preparation made " << prepared << " rows, not 500\n";
+        rc = 1;
+    }
+    benchFigure(QStringLiteral("SetTempAverage and SetTempAverageLesson of a grade"), prepare, 1000);
+    return rc;
+}
