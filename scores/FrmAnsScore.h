@@ -1,0 +1,101 @@
+#pragma once
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QMenu;
+class TDataSet;
+class TDataSetModel;
+class TDateEdit;
+class TKvpDBTreeView;
+
+// TFrmAnsScore: teachers and office staff choose an exam, a class and a
+// lesson (or one of its check-list items), prepare the class's list and type
+// scores or levels. Every write goes through this window's own statements
+// with its audit line in one transaction; the grid's dataset only keeps the
+// shown copy. A command on the whole list checks every row first and then
+// writes all of them, or none.
+class TFrmAnsScore : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmAnsScore(QWidget *parent = nullptr);
+    ~TFrmAnsScore() override;
+
+    QComboBox *cbAzmoon = nullptr;
+    TKvpDBTreeView *tvClass = nullptr;
+    TKvpDBTreeView *tvLesson = nullptr;
+    TDateEdit *DateEdit = nullptr;
+    QPushButton *SpeedButton4 = nullptr;   // "اعمال تاريخ"
+    QPushButton *BitBtn1 = nullptr;        // prepare the list
+    QPushButton *BtnDelete = nullptr;
+    QLineEdit *SrchCode = nullptr;
+    QLineEdit *SrchFamily = nullptr;
+    QLineEdit *SrchName = nullptr;
+    QTableView *wwDBGrid1 = nullptr;
+    QPlainTextEdit *DBMemo1 = nullptr;
+    QPushButton *BtnSave = nullptr;
+    QPushButton *BtnCopyDesc = nullptr;
+    QLineEdit *NumericEdit1 = nullptr;     // the ceiling
+    QPushButton *BitBtn3 = nullptr;        // apply the ceiling
+    QMenu *PopupMenu1 = nullptr;
+
+    TDataSet *qrAzmoonList = nullptr, *qrShakhe = nullptr, *qrReshte = nullptr, *qrPaye = nullptr,
+             *qrClass = nullptr, *qrLesson = nullptr, *qrCheckList = nullptr, *qrScore = nullptr;
+
+    void FormShow();
+    void FormClose();
+    void LoadScoreEditRight();
+    bool MayChangeRecorded() const { return m_mayChange; }
+    // Whether the row is a recorded score this user may no longer change.
+    bool IsRowLocked(int row) const;
+    bool IsDescriptive() const { return m_descriptive; }
+
+    void PrepareScoreList();
+    void ApplyScoreSearch();
+    // Writes one typed value of a row (field Num, ScoreName, DateNum or
+    // Description); false when it was refused (and said why).
+    bool PostScore(int row, const QString &field, const QVariant &typed);
+
+    // The commands on the whole list; each asks first.
+    void BitBtn3Click();        // the ceiling for every row
+    void SpeedButton4Click();   // the date box's date for every row
+    void N8Click();             // the current row's score for every row
+    void BtnCopyDescClick();    // the remark for every row
+    void N1Click();             // remove the current row
+    void N2Click();             // one more row for the current student
+    void N4Click();             // one more row for every row's student
+    void BtnDeleteClick();      // delete the whole list
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    struct Change {
+        QVariant num, azNum, scoreName, dateNum, description;
+        QString typed;
+    };
+    Change rowValues(int row) const;
+    bool writeRow(int row, const Change &c, bool withAudit);
+    bool applyToAll(const QString &field, const QVariant &value, const QString &auditLine);
+    bool readdRows(const QList<int> &rows);
+    void reloadList();
+    int currentItem() const;
+    QString currentLesson() const;
+    QString names(const char *what) const;
+    QDateTime dateBoxValue() const;
+    bool numericList() const;
+
+    QStringList m_scoreSql;
+    QDateTime m_openTime;
+    bool m_mayChange = true;
+    bool m_descriptive = false;
+    bool m_shown = false;
+    TDataSetModel *m_model = nullptr;
+};

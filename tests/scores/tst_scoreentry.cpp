@@ -1,0 +1,259 @@
+#include <QtTest>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "AnsMainDM.h"
+#include "DataSet.h"
+#include "FrmAnsScore.h"
+#include "LoginContext.h"
+#include "MainDM.h"
+#include "MessageDlgPersian.h"
+#include "ScoresWindows.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+#include "WindowRegistry.h"
+
+using TestSupport::exec;
+using TestSupport::scalar;
+
+namespace {
+QString S(const char *text) { return QString::fromUtf8(text); }
+const QString ScoreError = S("خطا در ورود نمره");
+const QString BadCeiling = S("سقف نمرات بايد عددي بزرگتر از صفر باشد");
+}
+
+// The score entry window on a real database. Fixture: one grade with the
+// numeric class "الف" (three students) and the descriptive class "ب" (one
+// student), the grade's lesson L1, the exam "مهر". A second user (id 5)
+// whose score-entry grant rows are set per test. Every question is answered
+// yes and every message recorded.
+class TstScoreEntry : public QObject
+{
+    Q_OBJECT
+    TestDatabase db;
+    QTemporaryDir tmp;
+    int center = 0, year = 0, classA = 0, classB = 0, exam = 0;
+
+    int id(const QString &sql) { return scalar(sql).toInt(); }
+    int count(const QString &sql) { return scalar(sql).toInt(); }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const PersianMessage &m : MessageDlgScript::recorded())
+            out << m.message;
+        return out;
+    }
+    TFrmAnsScore *openOn(int cls)
+    {
+        auto *w = new TFrmAnsScore;
+        w->show();
+        w->cbAzmoon->setCurrentIndex(1);
+        w->qrClass->locate(S("Class_Id"), cls);
+        w->PrepareScoreList();
+        return w;
+    }
+    QStringList nums()
+    {
+        QStringList out;
+        QSqlQuery q;
+        q.exec(S("SELECT coalesce(Num::text, '-') || '/' || AzNum FROM Ans_Score WHERE Class_Ref = %1 ORDER BY Score_Id")
+                   .arg(classA));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(db.create(), qPrintable(db.lastError()));
+        QVERIFY(tmp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        new TDMMain(this);
+        new TDMAnsMain(this);
+        registerScoresWindows();
+        center = id(S("INSERT INTO Ans_Center (CenterName) VALUES ('مدرسه') RETURNING Center_Id"));
+        year = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1403', 1) RETURNING XYear_Id").arg(center));
+        const int shakhe = id(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'نظري') RETURNING Shakhe_Id").arg(center));
+        const int reshte = id(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'رياضي') RETURNING Reshte_Id").arg(shakhe));
+        const int paye = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte));
+        classA = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName, ScoreType) VALUES (%1, 'الف', 0) RETURNING Class_Id").arg(paye));
+        classB = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName, ScoreType) VALUES (%1, 'ب', 1) RETURNING Class_Id").arg(paye));
+        exam = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 1, 'مهر') RETURNING Azmoon_Id").arg(center));
+        QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES ('L1', 'رياضي', 2)")));
+        QVERIFY(exec(S("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref) VALUES (%1, 'L1')").arg(paye)));
+        for (const char *f : {"احمدي", "بهرامي", "چيتساز"})
+            QVERIFY(exec(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Center_Ref)"
+                           " VALUES (0, 7, 'علي', '%1', %2, %3)").arg(S(f)).arg(classA).arg(center)));
+        QVERIFY(exec(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Center_Ref)"
+                       " VALUES (0, 8, 'سارا', 'داوري', %1, %2)").arg(classB).arg(center)));
+        QVERIFY(exec(S("INSERT INTO Lev_User (User_id, UserLogName) VALUES (5, 'teacher')")));
+        TLoginContext &ctx = LoginContext();
+        ctx.UserId = BuiltInAdminId;
+        ctx.CenterId = center;
+        ctx.YearId = year;
+        ctx.StationCode = S("10.0.0.7");
+        ctx.ActionCaption = S("ثبت نـمـرات");
+        QVERIFY(IsWindowClassRegistered(S("TFrmAnsScore")));
+    }
+
+    void init()
+    {
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        LoginContext().UserId = BuiltInAdminId;
+        QVERIFY(exec(S("DELETE FROM Ans_Score")));
+        QVERIFY(exec(S("DELETE FROM Lev_Access")));
+    }
+    void cleanup() { MessageDlgScript::uninstall(); }
+
+    void preparesTheClass()
+    {
+        auto *w = openOn(classA);
+        QCOMPARE(w->qrScore->rowCount(), 3);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Log WHERE xDescLOg = 'آماده سازي ليست نمرات :الف - آزمون : مهر - درس : رياضي'")), 1);
+        w->PrepareScoreList();
+        QCOMPARE(w->qrScore->rowCount(), 3);
+        delete w;
+    }
+
+    void typedScores_data()
+    {
+        QTest::addColumn<bool>("descriptiveClass");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // "" refused
+        QTest::newRow("12.349 cut") << false << S("12.349") << S("12.34");
+        QTest::newRow("20 of 20") << false << S("20") << S("20");
+        QTest::newRow("20.01 refused") << false << S("20.01") << S("");
+        QTest::newRow("absent") << false << S("-1") << S("-1");
+        QTest::newRow("-1.5 refused") << false << S("-1.5") << S("");
+        QTest::newRow("not a number") << false << S("12a") << S("");
+        QTest::newRow("20.01 in a descriptive class") << true << S("20.01") << S("20.01");
+    }
+    void typedScores()
+    {
+        QFETCH(bool, descriptiveClass);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto *w = openOn(descriptiveClass ? classB : classA);
+        QVERIFY(w->qrScore->rowCount() > 0);
+        const qsizetype shown = messages().size();
+        const bool ok = w->PostScore(0, S("Num"), typed);
+        QCOMPARE(ok, !stored.isEmpty());
+        const int scoreId = w->qrScore->value(0, S("Score_Id")).toInt();
+        const QVariant num = scalar(S("SELECT Num FROM Ans_Score WHERE Score_Id = %1").arg(scoreId));
+        if (stored.isEmpty()) {
+            QVERIFY(num.isNull());
+            QCOMPARE(messages().mid(shown), QStringList{ScoreError});
+        } else {
+            QCOMPARE(num.toDouble(), stored.toDouble());
+            // The audit line keeps what was typed; the post stamps the date box's date.
+            QCOMPARE(count(S("SELECT count(*) FROM Ans_Log WHERE xDescLOg LIKE 'ورود نمره  (%1) براي%'").arg(typed)), 1);
+            QVERIFY(!scalar(S("SELECT DateNum FROM Ans_Score WHERE Score_Id = %1").arg(scoreId)).isNull());
+            QCOMPARE(w->qrScore->value(0, S("Num")).toDouble(), stored.toDouble());
+        }
+        delete w;
+    }
+
+    // The recorded-score lock: grant rows read in their order, the last one
+    // deciding; a row without "*" ends the reading.
+    void lock_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QStringList>("grants");
+        QTest::addColumn<bool>("scored");
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("mayChange");   // recorded scores, and so delete the list
+        QTest::newRow("built-in administrator") << true << QStringList{S("5*1")} << true << 3 << false << true;
+        QTest::newRow("locked user, old score") << false << QStringList{S("5*1")} << true << 3 << true << false;
+        QTest::newRow("locked user, today's score") << false << QStringList{S("5*1")} << true << 0 << false << false;
+        QTest::newRow("locked user, row never scored") << false << QStringList{S("5*1")} << false << 3 << false
+                                                       << false;
+        QTest::newRow("allowed user") << false << QStringList{S("5*0")} << true << 3 << false << true;
+        QTest::newRow("last grant wins") << false << QStringList{S("5*1"), S("5*0")} << true << 3 << false << true;
+        QTest::newRow("no star ends the reading") << false << QStringList{S("5*1"), S("-1"), S("5*0")} << true << 3
+                                                  << true << false;
+    }
+    void lock()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QStringList, grants);
+        QFETCH(bool, scored);
+        QFETCH(int, daysAgo);
+        QFETCH(bool, locked);
+        QFETCH(bool, mayChange);
+        for (int i = 0; i < grants.size(); ++i)
+            QVERIFY(exec(S("INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, RecCtrl)"
+                           " VALUES (%1, 1, 5, 'ActAnsAmalScore', '%2')").arg(10 - i).arg(grants[i])));
+        // Ids run backwards, so the grants' order is the ids' order only when read by Access_Id.
+        QVERIFY(exec(S("UPDATE Lev_Access SET Access_Id = 100 - Access_Id")));
+        LoginContext().UserId = admin ? BuiltInAdminId : 5;
+        auto *w = openOn(classA);
+        QVERIFY(exec(S("UPDATE Ans_Score SET Num = %1, DateSabt = clock_timestamp() - interval '%2 days'")
+                         .arg(scored ? S("15") : S("NULL")).arg(daysAgo)));
+        w->ApplyScoreSearch();
+        QCOMPARE(w->IsRowLocked(0), locked);
+        QCOMPARE(w->PostScore(0, S("Num"), S("11")), !locked);
+        QCOMPARE(w->MayChangeRecorded(), mayChange);
+        QCOMPARE(w->BtnDelete->isEnabled(), mayChange);
+        delete w;
+    }
+
+    // A command on the whole list meeting a refused row changes nothing;
+    // otherwise every row and its audit line are written together.
+    void wholeList()
+    {
+        auto *w = openOn(classA);
+        QVERIFY(w->PostScore(1, S("Num"), S("15")));
+        const QStringList before = nums();
+
+        w->NumericEdit1->setText(S("10"));   // 15 would be above the ceiling
+        w->BitBtn3Click();
+        QCOMPARE(nums(), before);
+        QCOMPARE(messages().last(), ScoreError);
+
+        w->NumericEdit1->setText(S("0"));
+        w->BitBtn3Click();
+        QCOMPARE(messages().last(), BadCeiling);
+        QCOMPARE(nums(), before);
+
+        const int logs = count(S("SELECT count(*) FROM Ans_Log"));
+        w->NumericEdit1->setText(S("25"));
+        w->BitBtn3Click();
+        QCOMPARE(nums(), (QStringList{S("-/25"), S("15/25"), S("-/25")}));
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Log")), logs + 4);
+
+        // Copying a score over a locked row: nothing.
+        QVERIFY(exec(S("INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, RecCtrl)"
+                       " VALUES (1, 1, 5, 'ActAnsAmalScore', '5*1')")));
+        QVERIFY(exec(S("UPDATE Ans_Score SET DateSabt = DateSabt - interval '2 days' WHERE Num IS NOT NULL")));
+        LoginContext().UserId = 5;
+        w->LoadScoreEditRight();
+        w->ApplyScoreSearch();
+        w->qrScore->setCurrentRow(0);
+        w->PostScore(0, S("Num"), S("9"));
+        const QStringList locked = nums();
+        w->N8Click();
+        QCOMPARE(nums(), locked);
+        delete w;
+    }
+
+    // The search boxes reach the database as quoted text.
+    void search()
+    {
+        auto *w = openOn(classA);
+        w->SrchFamily->setText(S("به"));
+        QCOMPARE(w->qrScore->rowCount(), 1);
+        w->SrchFamily->setText(S("x' OR '1'='1"));
+        QCOMPARE(w->qrScore->rowCount(), 0);
+        w->SrchFamily->clear();
+        w->SrchCode->setText(S("7"));
+        QCOMPARE(w->qrScore->rowCount(), 3);
+        delete w;
+    }
+};
+
+QTEST_MAIN(TstScoreEntry)
+#include "tst_scoreentry.moc"
