@@ -102,12 +102,13 @@ QStringList TDMSmsMain::QueueSql(TSmsDuplicateRule rule)
 {
     QStringList sql{
         S("INSERT INTO Sms_SMS (User_Ref, Student_Ref, GrpSmsName_Ref, Msg, Phone, AutoSendDate, SendPriority,"),
-        S("                     TryMax, IsNeedDelivery, IsValid, Flash, ActiveYet, LenSms, SMSNumber, Send_FeedBack)"),
+        S("                     TryMax, IsNeedDelivery, IsValid, Flash, ActiveYet, LenSms, SMSNumber, Send_FeedBack,"),
+        S("                     SMSGroup_Ref)"),
         S("SELECT CAST(:Ar_User_Ref AS integer), CAST(:Ar_Student_Ref AS integer), CAST(:Ar_Label AS varchar(50)),"),
         S("       CAST(:Ar_Msg AS text), CAST(:Ar_Phone AS varchar(20)), CAST(:Ar_AutoSendDate AS timestamp(3)),"),
         S("       CAST(:Ar_SendPriority AS smallint), CAST(:Ar_TryMax AS integer), CAST(:Ar_IsNeedDelivery AS smallint),"),
         S("       0, CAST(:Ar_Flash AS smallint), CAST(:Ar_ActiveYet AS smallint), CAST(:Ar_LenSms AS varchar(50)),"),
-        S("       CAST(:Ar_SMSNumber AS varchar(50)), 0")};
+        S("       CAST(:Ar_SMSNumber AS varchar(50)), 0, CAST(:Ar_SMSGroup_Ref AS integer)")};
     switch (rule) {
     case drNone:
         break;
@@ -155,6 +156,7 @@ TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule 
     cm.setParam(S("Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
     cm.setParam(S("Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
     cm.setParam(S("Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
+    cm.setParam(S("Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
     if (!cm.execute()) {
         if (error)
             *error = cm.lastError();

@@ -37,6 +37,7 @@ struct TSmsQueueRow {
     QVariant ActiveYet;             // NULL unless the writer chose by kind
     QVariant LenSms;                // length information, single message and reply only
     QVariant SMSNumber;             // the line; NULL for every window of the SMS menu
+    QVariant SMSGroupRef;           // the sending's Sms_SMSGroup row when the text is the same for all
 };
 
 // How a sender recognises a row it queued before: the same number at the
