@@ -140,23 +140,28 @@ void TFrmSalRepCheck::bindParams()
 void TFrmSalRepCheck::PrintList()
 {
     TReport report;
-    report.addDataset(repCheckText("FrxReport"), query());
-    report.addDataset(repCheckText("FrxCenter"), CenterQuery(&report));
-    report.loadTemplate(repCheckText("SalCheckReport.fr3"));
-    FillReportHeader(&report);
+    PrepareReport(&report);
+    report.showPreview(this, true);
+}
+
+void TFrmSalRepCheck::PrepareReport(TReport *report)
+{
+    report->addDataset(repCheckText("FrxReport"), query());
+    report->addDataset(repCheckText("FrxCenter"), CenterQuery(report));
+    report->loadTemplate(repCheckText("SalCheckReport.fr3"));
+    FillReportHeader(report);
     // An unticked bound leaves its object as designed.
     if (cbDueAz->isChecked())
-        report.setText(repCheckText("m_DateAzResid"), edDueAz->text());
+        report->setText(repCheckText("m_DateAzResid"), edDueAz->text());
     if (cbDueTa->isChecked())
-        report.setText(repCheckText("m_DateTaResid"), edDueTa->text());
+        report->setText(repCheckText("m_DateTaResid"), edDueTa->text());
     if (cbRecAz->isChecked())
-        report.setText(repCheckText("m_DateAz"), edRecAz->text());
+        report->setText(repCheckText("m_DateAz"), edRecAz->text());
     if (cbRecTa->isChecked())
-        report.setText(repCheckText("m_DateTa"), edRecTa->text());
+        report->setText(repCheckText("m_DateTa"), edRecTa->text());
     if (cbAmountAz->isChecked())
-        report.setText(repCheckText("m_PayAz"), edAmountAz->text());
+        report->setText(repCheckText("m_PayAz"), edAmountAz->text());
     if (cbAmountTa->isChecked())
-        report.setText(repCheckText("m_PayTa"), edAmountTa->text());
-    report.setText(repCheckText("m_Status"), StatusTitle(cbStatus->currentIndex()));
-    report.showPreview(this, true);
+        report->setText(repCheckText("m_PayTa"), edAmountTa->text());
+    report->setText(repCheckText("m_Status"), StatusTitle(cbStatus->currentIndex()));
 }

@@ -14,6 +14,8 @@ public:
     // The status a choice lists ("" for every cheque) and the title printed for it.
     static QString StatusOfChoice(int choice);
     static QString StatusTitle(int choice);
+    // Loads the template and fills the page's header and ranges.
+    void PrepareReport(TReport *report);
     void PrintList();
 
     TKvpEditBox *edCode, *edName, *edFamily, *edClass, *edAmountAz, *edAmountTa;

@@ -106,15 +106,20 @@ void TSalReciveTab::bindParams()
 void TSalReciveTab::PrintList()
 {
     TReport report;
-    report.addDataset(m_kind == Cheque ? repReciveText("FrxCheckList") : repReciveText("FrxReport"), query());
-    report.addDataset(repReciveText("FrxCenter"), CenterQuery(&report));
-    report.loadTemplate(m_kind == Cash ? repReciveText("SalNaghdList.fr3") : m_kind == Instalment ? repReciveText("SalAghsadList.fr3")
-                                                                                     : repReciveText("SalCheckList.fr3"));
-    FillReportHeader(&report);
-    const bool range = cbRange->isChecked();
-    report.setText(repReciveText("m_DateAz"), range ? edDateAz->text() : repReciveText("فاقد محدوده"));
-    report.setText(repReciveText("m_DateTa"), range ? edDateTa->text() : repReciveText("فاقد محدوده"));
+    PrepareReport(&report);
     report.showPreview(this, true);
+}
+
+void TSalReciveTab::PrepareReport(TReport *report)
+{
+    report->addDataset(m_kind == Cheque ? repReciveText("FrxCheckList") : repReciveText("FrxReport"), query());
+    report->addDataset(repReciveText("FrxCenter"), CenterQuery(report));
+    report->loadTemplate(m_kind == Cash ? repReciveText("SalNaghdList.fr3") : m_kind == Instalment ? repReciveText("SalAghsadList.fr3")
+                                                                                     : repReciveText("SalCheckList.fr3"));
+    FillReportHeader(report);
+    const bool range = cbRange->isChecked();
+    report->setText(repReciveText("m_DateAz"), range ? edDateAz->text() : repReciveText("فاقد محدوده"));
+    report->setText(repReciveText("m_DateTa"), range ? edDateTa->text() : repReciveText("فاقد محدوده"));
 }
 
 TFrmSalRepRecive::TFrmSalRepRecive(QWidget *parent)

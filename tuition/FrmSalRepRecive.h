@@ -16,6 +16,8 @@ public:
     TSalReciveTab(Kind kind, QWidget *parent);
 
     Kind kind() const { return m_kind; }
+    // Loads the template and fills the page's header and ranges.
+    void PrepareReport(TReport *report);
     void PrintList();
 
     TKvpEditBox *edCode, *edName, *edFamily, *edClass, *edAmount, *edDocNo;

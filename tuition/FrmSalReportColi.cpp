@@ -18,15 +18,17 @@
 
 namespace {
 QString coliText(const char *text) { return QString::fromUtf8(text); }
-const char *const kTitle = "(Select PayRollName From Sal_PayRoll Where PayRoll_Id = PayRoll_Ref)";
 }
 
 TFrmSalReportColi::TFrmSalReportColi(QWidget *parent)
-    : TSalReportList(parent, {coliText("Select Name, Family, FatherName, Code, ClassName, PayRoll_Ref, xNo, xAmount, xDescription,"),
-                              coliText("       StdPayRoll_ID, ") + coliText(kTitle) + coliText(" PayRollName"),
-                              coliText("  From Sal_StdPayRoll, Ans_Student, Ans_Class"),
-                              coliText(" Where xYear_Ref = :Ar_xYear_Ref AND Student_Ref = Student_ID AND Class_ID = Class_Ref"),
-                              coliText(" Order By Family, Name, StdPayRoll_ID")})
+    : TSalReportList(parent, {coliText("Select s.Name, s.Family, s.FatherName, s.Code, c.ClassName, p.PayRoll_Ref, p.xNo, p.xAmount,"),
+                              coliText("       p.xDescription, p.StdPayRoll_ID, r.PayRollName"),
+                              coliText("  From Sal_StdPayRoll p"),
+                              coliText("  Join Ans_Student s On s.Student_ID = p.Student_Ref"),
+                              coliText("  Join Ans_Class c On c.Class_ID = s.Class_Ref"),
+                              coliText("  Left Join Sal_PayRoll r On r.PayRoll_Id = p.PayRoll_Ref"),
+                              coliText(" Where p.xYear_Ref = :Ar_xYear_Ref"),
+                              coliText(" Order By s.Family, s.Name, p.StdPayRoll_ID")})
 {
     setObjectName(coliText("FrmSalReportColi"));
     setWindowTitle(coliText("گزارش کلي تخصيص شهريه دانش آموزان"));
@@ -70,10 +72,16 @@ void TFrmSalReportColi::showEvent(QShowEvent *event)
 
 QStringList TFrmSalReportColi::conditions() const
 {
-    return {TextCondition(coliText("Name"), edName->text()),         TextCondition(coliText("Family"), edFamily->text()),
-            TextCondition(coliText("FatherName"), edFather->text()), CodeCondition(coliText("Code"), edCode->text()),
-            TextCondition(coliText("ClassName"), edClass->text()),   TextCondition(coliText(kTitle), edTitle->text()),
-            AmountCondition(coliText("xNo"), edNo->text()),          AmountCondition(coliText("xAmount"), edAmount->text())};
+    // Written against the tables, not the select list: conditions go after
+    // the statement's WHERE.
+    return {TextCondition(coliText("s.Name"), edName->text()),
+            TextCondition(coliText("s.Family"), edFamily->text()),
+            TextCondition(coliText("s.FatherName"), edFather->text()),
+            CodeCondition(coliText("s.Code"), edCode->text()),
+            TextCondition(coliText("c.ClassName"), edClass->text()),
+            TextCondition(coliText("r.PayRollName"), edTitle->text()),
+            AmountCondition(coliText("p.xNo"), edNo->text()),
+            AmountCondition(coliText("p.xAmount"), edAmount->text())};
 }
 
 void TFrmSalReportColi::bindParams()
