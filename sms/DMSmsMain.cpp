@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TDMSmsMain *DMSmsMain = nullptr;
 
@@ -163,6 +165,47 @@ TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule 
         return qrFailed;
     }
     return cm.rowsAffected() == 0 ? qrDuplicate : qrQueued;
+}
+
+int TDMSmsMain::QueueSmsRows(const QList<TSmsQueueRow> &rows, TSmsDuplicateRule rule, QString *error)
+{
+    QSqlQuery q;
+    if (!q.prepare(QueueSql(rule).join(u'\n'))) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    int written = 0;
+    for (const TSmsQueueRow &row : rows) {
+        if (row.Phone.trimmed().isEmpty())
+            continue;
+        if (!row.AutoSendDate.isValid()) {
+            if (error)
+                *error = S("no send moment");
+            return -1;
+        }
+        q.bindValue(S(":Ar_User_Ref"), QueueUserId());
+        q.bindValue(S(":Ar_Student_Ref"), row.StudentRef.isNull() ? QVariant() : row.StudentRef);
+        q.bindValue(S(":Ar_Label"), row.Label);
+        q.bindValue(S(":Ar_Msg"), row.Msg);
+        q.bindValue(S(":Ar_Phone"), row.Phone.trimmed());
+        q.bindValue(S(":Ar_AutoSendDate"), row.AutoSendDate);
+        q.bindValue(S(":Ar_SendPriority"), row.SendPriority);
+        q.bindValue(S(":Ar_TryMax"), row.TryMax >= 1 ? row.TryMax : 2);
+        q.bindValue(S(":Ar_IsNeedDelivery"), row.IsNeedDelivery);
+        q.bindValue(S(":Ar_Flash"), row.Flash);
+        q.bindValue(S(":Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
+        q.bindValue(S(":Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
+        q.bindValue(S(":Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
+        q.bindValue(S(":Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return -1;
+        }
+        written += q.numRowsAffected();
+    }
+    return written;
 }
 
 TSmsNumberChoice TDMSmsMain::ChooseNumber(TSmsNumberKind kind, const QVariant &mobile, const QVariant &fatherMobile,

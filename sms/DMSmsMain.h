@@ -87,6 +87,11 @@ public:
     // without a number or send moment is refused (qrNoNumber, qrFailed).
     // Callers that queue many rows wrap the calls in one transaction.
     TSmsQueueResult QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule rule, QString *error = nullptr);
+    // Many rows through one prepared statement, for the senders that queue
+    // a whole school at once; rows without a number are passed over (the
+    // caller counts them). The number written, -1 at the first failure
+    // (the caller's transaction then takes all of them back).
+    int QueueSmsRows(const QList<TSmsQueueRow> &rows, TSmsDuplicateRule rule, QString *error = nullptr);
     // The statement QueueSms runs for a rule (exposed for the benchmarks and
     // for writers that run it as one set-based statement).
     static QStringList QueueSql(TSmsDuplicateRule rule);

@@ -189,6 +189,7 @@ TFrmSalSMSBedehi::Result TFrmSalSMSBedehi::SendDebtSms(const QList<int> &student
     if (!q.exec())
         return fail(q.lastError().text());
     int found = 0;
+    QList<TSmsQueueRow> rows;
     while (q.next()) {
         ++found;
         const TSmsNumberChoice number =
@@ -211,11 +212,12 @@ TFrmSalSMSBedehi::Result TFrmSalSMSBedehi::SendDebtSms(const QList<int> &student
         row.SMSNumber = line;
         if (!perStudent)
             row.SMSGroupRef = result.group;
-        QString error;
-        if (DMSmsMain->QueueSms(row, drNone, &error) != qrQueued)
-            return fail(error);
-        ++result.queued;
+        rows << row;
     }
+    QString error;
+    result.queued = DMSmsMain->QueueSmsRows(rows, drNone, &error);
+    if (result.queued < 0)
+        return fail(error);
     result.skipped += students.size() - found;   // not (or no longer) in this station's list
     if (!db.commit())
         return fail(db.lastError().text());

@@ -16,6 +16,7 @@ RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
     n integer;
 BEGIN
+    PERFORM set_config('client_min_messages', 'warning', true);   -- no notice for the first build
     DROP TABLE IF EXISTS pg_temp.Sal_Bedehi;
     CREATE TEMP TABLE Sal_Bedehi AS
     WITH pay AS (
@@ -54,6 +55,7 @@ RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
     n integer;
 BEGIN
+    PERFORM set_config('client_min_messages', 'warning', true);
     DROP TABLE IF EXISTS pg_temp.Sal_Bestan;
     CREATE TEMP TABLE Sal_Bestan AS
     WITH pay AS (
