@@ -24,6 +24,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 TPickListQueries &PickListQueries()
@@ -296,6 +297,16 @@ bool TMemberPickList::runSearch()
     const QString condition = searchCondition();
     if (!condition.isEmpty())
         AddWhereCondition(m_list, condition, QStringLiteral("AND"));
+    if (!m_listOrder.isEmpty()) {
+        QStringList lines = m_list->sql();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &line) {
+                                       return line.trimmed().startsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive);
+                                   }),
+                    lines.end());
+        lines << QStringLiteral(" ORDER BY ") + m_listOrder;
+        m_list->setSql(lines);
+    }
     if (m_list->open())
         return true;
     searchFailed(m_list->lastError());
@@ -305,6 +316,13 @@ bool TMemberPickList::runSearch()
 void TMemberPickList::searchFailed(const QString &error)
 {
     MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم") + u'\n' + error, mbOK, mtError);
+}
+
+void TMemberPickList::setListOrder(const QString &orderBy)
+{
+    m_listOrder = orderBy;
+    if (m_shown)
+        runSearch();
 }
 
 QList<int> TMemberPickList::MarkedRows() const

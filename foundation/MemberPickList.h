@@ -87,6 +87,10 @@ public:
     virtual void DBGStdDblClick();
     // Runs the search again (every change of a search box).
     void SrchFamilyChange();
+    // The grid's order (an ORDER BY list in the shared query's terms) for
+    // every later search; empty keeps the designed order. Runs the search.
+    void setListOrder(const QString &orderBy);
+    QString listOrder() const { return m_listOrder; }
 
 protected:
     // The shared query and its columns; the own query's designed text.
@@ -112,4 +116,5 @@ private:
     QStringList m_savedListSql;
     QStringList m_savedOwnSql;
     QString m_sortText;
+    QString m_listOrder;
 };

@@ -42,4 +42,5 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsClassDef>(QStringLiteral("TFrmAnsClassDef"));
     RegisterWindowClass<TFrmAnsJobDef>(QStringLiteral("TFrmAnsJobDef"));
     RegisterWindowClass<TFrmAnsStudentDef>(QStringLiteral("TFrmAnsStudentDef"));
+    registerRecordsPrintWindows();
 }
