@@ -318,6 +318,11 @@ void TMemberPickList::searchFailed(const QString &error)
     MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم") + u'\n' + error, mbOK, mtError);
 }
 
+QStringList TMemberPickList::designedOwnSql() const
+{
+    return m_shown ? m_savedOwnSql : m_own->sql();
+}
+
 void TMemberPickList::setListOrder(const QString &orderBy)
 {
     m_listOrder = orderBy;
@@ -352,7 +357,7 @@ bool TMemberPickList::PrintSelectionQuery()
     QStringList list;
     for (int id : ids)
         list << QString::number(id);
-    const QStringList designed = m_shown ? m_savedOwnSql : m_own->sql();
+    const QStringList designed = designedOwnSql();
     m_own->close();
     m_own->setSql(designed);
     AddWhereCondition(m_own, QStringLiteral("(Student_Id IN ( ") + list.join(u',') + QStringLiteral(" ) )"),

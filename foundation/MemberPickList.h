@@ -70,6 +70,8 @@ public:
     TDataSet *listQuery() const { return m_list; }
     TDataSet *ownQuery() const { return m_own; }
     TDataSetModel *gridModel() const { return m_model; }
+    // The own query's designed text (as it was when the window showed).
+    QStringList designedOwnSql() const;
 
     // --- the marked rows, in the order they were marked ---
     QList<int> MarkedRows() const;
