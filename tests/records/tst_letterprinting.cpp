@@ -340,6 +340,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("1389/01/01")));
         QVERIFY(text.indexOf(order.at(0)) < text.indexOf(order.at(1)));
         QVERIFY(text.indexOf(order.at(1)) < text.indexOf(order.at(2)));
+        shoot(w, QStringLiteral("FrmAnsRepKargoziniStd"));
         w->close();
     }
 
@@ -353,6 +354,7 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(QStringLiteral("كريمي")) >= 0);
         QVERIFY(text.indexOf(QStringLiteral("كريمي")) < text.indexOf(QStringLiteral("رحيمي")));
         QVERIFY(text.contains(QStringLiteral("520")));
+        shoot(w, QStringLiteral("FrmAnsRepKargoziniPrs"));
         w->close();
     }
 
@@ -387,6 +389,7 @@ private Q_SLOTS:
                                  QStringLiteral("الزامي")})
             QVERIFY2(text.contains(s), qPrintable(s));
         QCOMPARE(pdfImageCount(pdf), pages);   // the emblem on each form
+        shoot(w, QStringLiteral("FrmAnsRepRezayatOrdu"));
         w->close();
     }
 
@@ -416,6 +419,7 @@ private Q_SLOTS:
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("تهراني")));
         QVERIFY(!text.contains(QStringLiteral("جعفري")));
+        shoot(w, QStringLiteral("FrmAnsRepScan"));
         w->close();
         QVERIFY(QFile::rename(programDir.filePath(QStringLiteral("Arm.off")), programDir.filePath(QStringLiteral("Arm.jpg"))));
     }

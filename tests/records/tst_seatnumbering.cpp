@@ -458,6 +458,8 @@ private Q_SLOTS:
         keepPdf(labels);
         QCOMPARE(pdfPages(labels), 3);
         shoot(w, QStringLiteral("FrmAnsRepKartJalase"));
+        w->PageControl1->setCurrentIndex(1);
+        shoot(w, QStringLiteral("FrmAnsRepKartJalase_print"));
         w->close();
     }
 
