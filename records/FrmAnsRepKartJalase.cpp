@@ -4,6 +4,7 @@
 #include "DataSetModel.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
+#include "MarkGridModel.h"
 #include "MessageDlgPersian.h"
 #include "NumericEdit.h"
 #include "RecordsPrinting.h"
@@ -23,9 +24,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
+#include <functional>
 
 namespace {
 QRadioButton *kjRadio(QGroupBox *box, const char *name, const QString &text)
@@ -42,6 +47,33 @@ QPushButton *kjButton(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(QString::fromLatin1(name));
     return b;
 }
+
+// The grid's seat cell in manual numbering: what is typed there is saved as
+// the seat field's text is, never written into the shared list itself.
+class TSeatCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(int row, const QString &text)> commit;
+
+    // A plain box: a seat is checked when it is saved, like the seat field.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return new QLineEdit(parent);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            line->setText(v.isNull() || v.toLongLong() == 0 ? QString() : QString::number(v.toLongLong()));
+        }
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && commit)
+            commit(index.row(), line->text());
+    }
+};
 
 QString kjArray(const QList<qlonglong> &values)
 {
@@ -278,6 +310,33 @@ void TFrmAnsRepKartJalase::RadioTypeClick()
 {
     const bool manual = numbering() == ntManual;
     PnlManual->setVisible(manual);
+    // The seat column is typed into only while numbering by hand.
+    if (auto *model = qobject_cast<TMarkGridModel *>(gridModel())) {
+        model->editableFields = {QStringLiteral("IDIO")};
+        model->setReadOnly(!manual);
+        const int column = model->columnOfField(QStringLiteral("IDIO"));
+        if (column >= 0 && !DBGStd->itemDelegateForColumn(column)) {
+            auto *delegate = new TSeatCellDelegate(DBGStd);
+            delegate->commit = [this](int row, const QString &text) {
+                // Saving searches again, which resets the grid: not while it commits.
+                QTimer::singleShot(0, this, [this, row, text] {
+                    TDataSet *list = listQuery();
+                    if (!list || !list->isActive() || row >= list->rowCount())
+                        return;
+                    if (list->currentRow() != row)
+                        list->setCurrentRow(row);
+                    EdtSeat->setText(text);
+                    EdtSeat->setModified(true);
+                    SaveManualSeat();
+                });
+            };
+            DBGStd->setItemDelegateForColumn(column, delegate);
+        }
+    }
+    DBGStd->setEditTriggers(manual ? QAbstractItemView::EditTriggers(QAbstractItemView::EditKeyPressed
+                                                                     | QAbstractItemView::AnyKeyPressed
+                                                                     | QAbstractItemView::SelectedClicked)
+                                   : QAbstractItemView::NoEditTriggers);
     if (manual)
         listScrolled();
 }

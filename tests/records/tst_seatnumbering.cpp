@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -405,6 +406,29 @@ private Q_SLOTS:
         QTest::keyClick(w->EdtSeat, Qt::Key_Return);
         QCOMPARE(scope.texts().size(), 2);
         QVERIFY(!seats().contains(QStringLiteral("باقري")));
+
+        // The grid's seat cell takes a seat the same way, clash check included.
+        const int column = w->gridModel()->columnOfField(QStringLiteral("IDIO"));
+        auto typeInCell = [&](const QString &family, const QString &seat) {
+            QVERIFY(list->locate(QStringLiteral("Family"), family));
+            const QModelIndex cell = w->gridModel()->index(list->currentRow(), column);
+            w->DBGStd->setCurrentIndex(cell);
+            w->DBGStd->edit(cell);
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor && w->DBGStd->isAncestorOf(editor));
+            editor->selectAll();
+            typeText(editor, seat);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        typeInCell(QStringLiteral("جعفري"), QStringLiteral("12"));
+        QTRY_COMPARE(seats().value(QStringLiteral("جعفري")), 12);
+        QCOMPARE(w->listQuery()->value(QStringLiteral("IDIO")).toInt(), 12);
+        typeInCell(QStringLiteral("رضايي"), QStringLiteral("12"));
+        QTRY_COMPARE(scope.texts().size(), 3);
+        QVERIFY(!seats().contains(QStringLiteral("رضايي")));
+        // Out of manual numbering the cell is read only.
+        w->setNumbering(TFrmAnsRepKartJalase::ntSequential);
+        QVERIFY(!(w->gridModel()->flags(w->gridModel()->index(0, column)) & Qt::ItemIsEditable));
         w->close();
     }
 
