@@ -735,7 +735,7 @@ bool TFrmMain::ChooseCenterAndYear(int yearForm)
 bool TFrmMain::FillStatus()
 {
     TLoginContext &ctx = LoginContext();
-    StatusPanel(0)->setText(S("نگارش ") + Version());
+    StatusPanel(0)->setText(S("نگارش ") + LeftToRightRun(Version()));
 
     QString error;
     const QDateTime now = DMMain->GetServerDate(&error);

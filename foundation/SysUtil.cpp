@@ -30,6 +30,11 @@ QString BlankDateMask()
     return QStringLiteral("    /  /  ");
 }
 
+QString LeftToRightRun(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);   // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
 QDate ZeroDate()
 {
     return QDate(1899, 12, 30);

@@ -1,4 +1,5 @@
 #include "FrmAnsUpdateDatabase.h"
+#include "WindowRegistry.h"
 
 #include "DbBackup.h"
 #include "KvpBusy.h"
@@ -108,8 +109,14 @@ void TFrmAnsUpdateDatabase::Timer1Timer()
     m_mayClose = false;
     UpgradeDatabase();
     m_mayClose = true;
-    if (m_outcome == Outcome::Newer || m_outcome == Outcome::BackupFailed || m_cancelled)
+    if (m_outcome == Outcome::Newer) {
+        // The program is older than its database: fetch the newer one.
+        if (IsWindowClassRegistered(QStringLiteral("TFrmUpgradeIVR")))
+            ShowFormModalByClass(QStringLiteral("TFrmUpgradeIVR"));
         reject();
+    } else if (m_outcome == Outcome::BackupFailed || m_cancelled) {
+        reject();
+    }
 }
 
 void TFrmAnsUpdateDatabase::addLine(const QString &line)

@@ -10,6 +10,7 @@
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -419,8 +420,47 @@ void TFrmLogIn::Label4Click()
     }
 }
 
+// The built-in administrator's password, asked in a small window of its own;
+// false when the window was cancelled.
+static bool askUpdatePassword(QWidget *parent, QString *typed)
+{
+    QDialog ask(parent);
+    ask.setObjectName(QStringLiteral("UpdatePassword"));
+    ask.setWindowTitle(QStringLiteral("مدرسه تاويلو"));
+    ask.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&ask);
+    layout->addWidget(new QLabel(QStringLiteral("براي اجراي فايل بروز رساني ، کلمه عبور مدير سيستم را وارد نماييد :")));
+    auto *password = new QLineEdit;
+    password->setObjectName(QStringLiteral("EAdminPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(password);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("تاييد"));
+    auto *cancel = new QPushButton(QStringLiteral("انصراف"));
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    if (ask.exec() != QDialog::Accepted)
+        return false;
+    *typed = password->text();
+    return true;
+}
+
 void TFrmLogIn::Label3Click()
 {
+    // An update file runs SQL on the database before anybody has logged in:
+    // only the built-in administrator may start one.
+    QString typed;
+    if (!askUpdatePassword(this, &typed))
+        return;
+    if (AdminPassword.isEmpty() || typed != AdminPassword) {
+        MessageDlgPersian(QString(), wrongEntries(), mbOK, mtWarning);
+        return;
+    }
     TUpdateFileRunner runner(TDMMain::HisDB());
     runner.chooseAndRun(this);
 }

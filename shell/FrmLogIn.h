@@ -27,7 +27,9 @@ class TDMAnsSdi;
 //
 // The remember-me box keeps the name and password in the machine-wide
 // settings (system scope), in a file only its owner reads; when they can't
-// be written, nothing is kept or loaded. The link "Update" runs an update file on the station's connection;
+// be written, nothing is kept or loaded. The link "Update" asks for the
+// built-in administrator's password and then runs an update file on a
+// connection of its own;
 // the administrator's link changes his password, which counts at once.
 class TFrmLogIn : public QDialog
 {

@@ -407,7 +407,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("questions");
         QTest::newRow("first question cancelled") << true << QList<int>{mrCancel} << 1;
         QTest::newRow("second question cancelled") << true << QList<int>{mrOk, mrCancel} << 2;
-        QTest::newRow("nothing marked") << false << QList<int>{mrOk} << 1;
+        // Nothing ticked: no question at all, as the list's delete says.
+        QTest::newRow("nothing marked") << false << QList<int>{mrOk} << 0;
     }
     void cancellingOrMarkingNothingDeletesNothing()
     {

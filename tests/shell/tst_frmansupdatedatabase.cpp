@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include "MessageDlgPersian.h"
 #include "SchemaMigrator.h"
 #include "TestDatabase.h"
+#include "WindowRegistry.h"
 
 // The upgrade window as the start-up shows it: backup, scripts in order, the
 // log, the countdown; and what it does when it must not run anything.
@@ -338,6 +340,16 @@ private Q_SLOTS:
         QFETCH(QString, firstLine);
         QVERIFY(exec(setup));
         const QString backups = dir.filePath(QStringLiteral("none-") + QTest::currentDataTag());
+        // A database newer than the program opens the upgrade window; a
+        // stand-in here notes that it was opened and closes at once.
+        static int upgradeWindows;
+        upgradeWindows = 0;
+        RegisterWindowClass(QStringLiteral("TFrmUpgradeIVR"), [](QWidget *owner) -> QWidget * {
+            ++upgradeWindows;
+            auto *standIn = new QDialog(owner);
+            QTimer::singleShot(0, standIn, &QDialog::reject);
+            return standIn;
+        });
         MessageDlgScript::Scope answers;
         {
             TFrmAnsUpdateDatabase w;
@@ -353,11 +365,13 @@ private Q_SLOTS:
             if (outcome == int(TFrmAnsUpdateDatabase::Outcome::Newer)) {
                 QVERIFY(answers.messages()[0].message.contains(QStringLiteral(" با نسخه5.62 نرم افزار يکي نيست\n")));
                 QTRY_VERIFY(!w.isVisible());
+                QCOMPARE(upgradeWindows, 1);
             } else {
                 QTest::qWait(100);
                 QVERIFY(w.isVisible());   // until the user closes it
                 QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->isEnabled());
                 w.close();
+                QCOMPARE(upgradeWindows, 0);
             }
         }
         QVERIFY(!QDir(backups).exists() || QDir(backups).isEmpty());

@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -433,6 +434,51 @@ private Q_SLOTS:
         QTest::keyClick(w.EPassword, Qt::Key_F2);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.LoginUserId, BuiltInAdminId);
+    }
+
+    // The "Update" link runs SQL before anybody has logged in: without the
+    // built-in administrator's password no file is even chosen.
+    void updateLinkAsksTheAdministrator_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fileChosen");
+        QTest::newRow("cancelled") << false << QString() << false;
+        QTest::newRow("wrong password") << true << "124" << false;
+        QTest::newRow("no password") << true << "" << false;
+        QTest::newRow("the administrator's") << true << TFrmLogIn::DefaultAdminPassword() << true;
+    }
+    void updateLinkAsksTheAdministrator()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, password);
+        QFETCH(bool, fileChosen);
+        TFrmLogIn w;
+        showActive(w);
+        bool asked = false, fileDialog = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == &w)
+                return;
+            if (modal->objectName() == QLatin1String("UpdatePassword")) {
+                asked = true;
+                auto *dialog = qobject_cast<QDialog *>(modal);
+                dialog->findChild<QLineEdit *>(QStringLiteral("EAdminPassword"))->setText(password);
+                answered ? dialog->accept() : dialog->reject();
+            } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                fileDialog = true;
+                files->reject();
+            }
+        });
+        watcher.start(20);
+        MessageDlgScript::Scope messages;
+        QTest::mouseClick(w.Label3, Qt::LeftButton);
+        watcher.stop();
+        QVERIFY(asked);
+        QCOMPARE(fileDialog, fileChosen);
+        QCOMPARE(messages.texts(), answered && !fileChosen ? QStringList{wrong()} : QStringList{});
+        w.reject();
     }
 
     void lookAtIt()
