@@ -202,6 +202,11 @@ QString TBaseDatabase::BuildingName(const QString &name)
         + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(16));
 }
 
+QString TBaseDatabase::CreationLockKey(const QString &name)
+{
+    return QStringLiteral("telvarino: create database ") + name;
+}
+
 namespace {
 
 // The turn of one station at creating `name`: a session advisory lock on the
@@ -212,7 +217,7 @@ class CreationTurn
 public:
     CreationTurn(const QSqlDatabase &admin, const QString &name)
         : m_admin(admin)
-        , m_key(QStringLiteral("telvarino: create database ") + name)
+        , m_key(TBaseDatabase::CreationLockKey(name))
     {
     }
     ~CreationTurn()

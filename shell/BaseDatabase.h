@@ -45,6 +45,10 @@ public:
     // each name, so a build that was cut off is found and dropped by the next.
     static QString BuildingName(const QString &name);
 
+    // The text whose hashtextextended(text, 0) is the advisory lock a station
+    // holds in the server's maintenance database while it creates `name`.
+    static QString CreationLockKey(const QString &name);
+
     // Whether the server holds a database called `name` (exactly, case counts).
     static bool databaseExists(const QSqlDatabase &server, const QString &name, bool *exists,
                                QString *error = nullptr);

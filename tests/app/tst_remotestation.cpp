@@ -191,8 +191,7 @@ class TstRemoteStation : public QObject
         return db;
     }
 
-    // The databases of the server whose names begin with `prefix` or are the
-    // building name of `name`.
+    // Which of `name` and its building name the server holds.
     QStringList databases(const QString &name)
     {
         QSqlDatabase db = remote(QStringLiteral("postgres"));
@@ -350,6 +349,14 @@ private Q_SLOTS:
     void twoStationsStartingAtOnce()
     {
         const QString name = QStringLiteral("telvarino_pair");
+        // The test holds the turn at creating the database until both
+        // stations wait for it, so they surely come at once.
+        QSqlDatabase holder = remote(QStringLiteral("postgres"));
+        QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+        QSqlQuery turn(holder);
+        turn.prepare(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"));
+        turn.addBindValue(TBaseDatabase::CreationLockKey(name));
+        QVERIFY(turn.exec());
         QList<QProcess *> stations;
         for (const QString &which : {QStringLiteral("pair1"), QStringLiteral("pair2")}) {
             auto *p = new QProcess(this);
@@ -358,6 +365,23 @@ private Q_SLOTS:
                      {QStringLiteral("--station"), programFolder(which, name, password)});
             stations << p;
         }
+        int waiting = 0;
+        QSqlQuery waiters(holder);
+        for (int i = 0; i < 3000 && waiting < 2; ++i) {
+            if (stations[0]->state() == QProcess::NotRunning && stations[1]->state() == QProcess::NotRunning)
+                break;
+            QTest::qWait(20);
+            if (waiters.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+                && waiters.next())
+                waiting = waiters.value(0).toInt();
+        }
+        waiters.finish();
+        turn.prepare(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"));
+        turn.addBindValue(TBaseDatabase::CreationLockKey(name));
+        QVERIFY(turn.exec());
+        turn.finish();
+        holder.close();
+        QCOMPARE(waiting, 2);
         for (QProcess *p : std::as_const(stations)) {
             QVERIFY(p->waitForFinished(180000));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
