@@ -494,6 +494,8 @@ bool TFrmMain::ConnectStation()
                                                       [&busy](int done, int total) {
                                                           busy.setProgressMax(total);
                                                           busy.setProgressPosition(done);
+                                                          QCoreApplication::processEvents(
+                                                              QEventLoop::ExcludeUserInputEvents);
                                                       })
                     != TBaseDatabase::Failed;
                 if (!ready)
