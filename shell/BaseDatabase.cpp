@@ -350,8 +350,14 @@ TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server,
     bool exists = false;
     if (!existsOn(admin, name, &exists, error))
         return Failed;
-    if (exists)
+    if (exists) {
+        // Nobody builds a database that exists: a building copy beside it
+        // is what a station that died left behind.
+        bool leftover = false;
+        if (existsOn(admin, BuildingName(name), &leftover, nullptr) && leftover)
+            dropDatabase(admin, BuildingName(name));
         return Existed;
+    }
     // Another station may be building it: wait for the turn, then look again.
     CreationTurn turn(admin, name);
     if (!turn.take(error) || !existsOn(admin, name, &exists, error))

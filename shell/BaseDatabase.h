@@ -64,7 +64,8 @@ public:
 
     // The start-up's step: when the server lacks the database `name`, create
     // it as createDatabase does. A station that waited while another built it
-    // finds it made (Existed).
+    // finds it made (Existed). A building copy left beside an existing
+    // database is dropped.
     static Outcome ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr,
                                   const Progress &progress = {});
 };

@@ -340,10 +340,21 @@ private Q_SLOTS:
         AttachDbConnectionString().applyTo(server);
         QString error;
         QCOMPARE(TBaseDatabase::ensureDatabase(server, name, &error), TBaseDatabase::Created);
+        QCOMPARE(databases(name), QStringList{name});
+        QCOMPARE(stateOf(name), whole);
+
+        // A building copy found beside the database (its station died after
+        // another had made it) goes at the next start too.
+        {
+            QSqlDatabase db = remote(QStringLiteral("postgres"));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE %1").arg(TBaseDatabase::BuildingName(name))));
+            db.close();
+        }
+        QCOMPARE(TBaseDatabase::ensureDatabase(server, name, &error), TBaseDatabase::Existed);
         server = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("next_start"));
         QCOMPARE(databases(name), QStringList{name});
-        QCOMPARE(stateOf(name), whole);
     }
 
     void twoStationsStartingAtOnce()
