@@ -20,6 +20,7 @@
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
+#include "TuitionWindows.h"
 
 void Application::configure(QApplication &app)
 {
@@ -47,6 +48,7 @@ void Application::registerAllWindows()
     registerRecordsWindows();
     registerIvrWindows();
     registerSmsWindows();
+    registerTuitionWindows();
 }
 
 int Application::run(QApplication &app)

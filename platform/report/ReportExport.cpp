@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include <gif_lib.h>
-#include <xlsxwriter.h>
+#include "XlsxWriterApi.h"
 
 namespace {
 bool ensurePrepared(TReport &report, QString *error)
@@ -339,26 +339,31 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
     QList<QTextTable *> tables;
     collectTables(logical.rootFrame(), tables);
 
+    const XlsxWriterApi *x = XlsxWriterApi::get();
+    if (!x) {
+        *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
+        return false;
+    }
     const QString temp = temporaryBeside(file, QStringLiteral(".xlsx"));
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    lxw_workbook *book = x->workbook_new(QFile::encodeName(temp).constData());
     if (!book) {
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    worksheet_right_to_left(sheet);
-    lxw_format *wrap = workbook_add_format(book);
-    format_set_text_wrap(wrap);
-    format_set_font_name(wrap, "Tahoma");
+    lxw_worksheet *sheet = x->workbook_add_worksheet(book, nullptr);
+    x->worksheet_right_to_left(sheet);
+    lxw_format *wrap = x->workbook_add_format(book);
+    x->format_set_text_wrap(wrap);
+    x->format_set_font_name(wrap, "Tahoma");
     static const QRegularExpression numberRe(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     lxw_row_t row = 0;
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QString &text) {
         QString plain = text;
         plain.remove(QLatin1Char(','));
         if (numberRe.match(plain).hasMatch() && plain.size() < 15 && !(plain.startsWith(QLatin1Char('0')) && plain.size() > 1 && !plain.startsWith(QLatin1String("0."))))
-            worksheet_write_number(sheet, r, c, plain.toDouble(), wrap);
+            x->worksheet_write_number(sheet, r, c, plain.toDouble(), wrap);
         else if (!text.isEmpty())
-            worksheet_write_string(sheet, r, c, text.toUtf8().constData(), wrap);
+            x->worksheet_write_string(sheet, r, c, text.toUtf8().constData(), wrap);
     };
     if (tables.isEmpty()) {
         // A report without tables: its lines, one per row.
@@ -374,7 +379,7 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
                     continue;
                 writeCell(row, lxw_col_t(c), cellText(table, cell));
                 if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-                    worksheet_merge_range(sheet, row, lxw_col_t(c), row + lxw_row_t(cell.rowSpan() - 1),
+                    x->worksheet_merge_range(sheet, row, lxw_col_t(c), row + lxw_row_t(cell.rowSpan() - 1),
                                           lxw_col_t(c + cell.columnSpan() - 1), cellText(table, cell).toUtf8().constData(),
                                           wrap);
             }
@@ -382,10 +387,10 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
         }
         ++row; // a blank row between tables
     }
-    const lxw_error rc = workbook_close(book);
+    const lxw_error rc = x->workbook_close(book);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
-        *error = QStringLiteral("پرونده %1 نوشته نشد: %2").arg(file, QString::fromLatin1(lxw_strerror(rc)));
+        *error = QStringLiteral("پرونده %1 نوشته نشد: %2").arg(file, QString::fromLatin1(x->lxw_strerror(rc)));
         return false;
     }
     return replaceWith(temp, file, error);
