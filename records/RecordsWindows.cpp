@@ -16,6 +16,7 @@
 #include "FrmAnsTermList.h"
 #include "FrmAnsYearDef.h"
 #include "FrmAnsYearList.h"
+#include "FrmAnsGetFileListStdName.h"
 #include "FrmAnsJobDef.h"
 #include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
@@ -42,4 +43,6 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsClassDef>(QStringLiteral("TFrmAnsClassDef"));
     RegisterWindowClass<TFrmAnsJobDef>(QStringLiteral("TFrmAnsJobDef"));
     RegisterWindowClass<TFrmAnsStudentDef>(QStringLiteral("TFrmAnsStudentDef"));
+    // Members from a spreadsheet, opened by both member lists.
+    RegisterWindowClass<TFrmAnsGetFileListStdName>(QStringLiteral("TFrmAnsGetFileListStdName"));
 }
