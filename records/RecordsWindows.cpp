@@ -18,6 +18,7 @@
 #include "FrmAnsYearList.h"
 #include "FrmAnsGetFileListStdName.h"
 #include "FrmAnsJobDef.h"
+#include "FrmAnsWebExportStd.h"
 #include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
 
@@ -45,4 +46,5 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsStudentDef>(QStringLiteral("TFrmAnsStudentDef"));
     // Members from a spreadsheet, opened by both member lists.
     RegisterWindowClass<TFrmAnsGetFileListStdName>(QStringLiteral("TFrmAnsGetFileListStdName"));
+    RegisterWindowClass<TFrmAnsWebExportStd>(QStringLiteral("TFrmAnsWebExportStd"));
 }
