@@ -18,6 +18,9 @@
 #include "FrmAnsYearList.h"
 #include "FrmAnsGetFileListStdName.h"
 #include "FrmAnsJobDef.h"
+#include "FrmAnsReportStdTypeDef.h"
+#include "FrmAnsReportStdTypeList.h"
+#include "FrmAnsReportStudent.h"
 #include "FrmAnsWebExportStd.h"
 #include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
@@ -47,4 +50,8 @@ void registerRecordsWindows()
     // Members from a spreadsheet, opened by both member lists.
     RegisterWindowClass<TFrmAnsGetFileListStdName>(QStringLiteral("TFrmAnsGetFileListStdName"));
     RegisterWindowClass<TFrmAnsWebExportStd>(QStringLiteral("TFrmAnsWebExportStd"));
+    // Daily reports on students.
+    RegisterWindowClass<TFrmAnsReportStudent>(QStringLiteral("TFrmAnsReportStudent"));
+    RegisterWindowClass<TFrmAnsReportStdTypeList>(QStringLiteral("TFrmAnsReportStdTypeList"));
+    RegisterWindowClass<TFrmAnsReportStdTypeDef>(QStringLiteral("TFrmAnsReportStdTypeDef"));
 }
