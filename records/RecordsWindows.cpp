@@ -21,6 +21,8 @@
 #include "FrmAnsReportStdTypeDef.h"
 #include "FrmAnsReportStdTypeList.h"
 #include "FrmAnsReportStudent.h"
+#include "FrmAnsReportStudentEdit.h"
+#include "FrmAnsReportStudentReport.h"
 #include "FrmAnsWebExportStd.h"
 #include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
@@ -54,4 +56,6 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsReportStudent>(QStringLiteral("TFrmAnsReportStudent"));
     RegisterWindowClass<TFrmAnsReportStdTypeList>(QStringLiteral("TFrmAnsReportStdTypeList"));
     RegisterWindowClass<TFrmAnsReportStdTypeDef>(QStringLiteral("TFrmAnsReportStdTypeDef"));
+    RegisterWindowClass<TFrmAnsReportStudentReport>(QStringLiteral("TFrmAnsReportStudentReport"));
+    RegisterWindowClass<TFrmAnsReportStudentEdit>(QStringLiteral("TFrmAnsReportStudentEdit"));
 }

@@ -1,7 +1,10 @@
 #include <QtTest>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QImage>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlError>
@@ -13,6 +16,8 @@
 #include "DataSetModel.h"
 #include "DateEdit.h"
 #include "FrmAnsReportStudent.h"
+#include "FrmAnsReportStudentEdit.h"
+#include "FrmAnsReportStudentReport.h"
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
@@ -386,6 +391,149 @@ private Q_SLOTS:
         QCOMPARE(html.count(S("متن گردش علمي")), 2);   // each student once, with his own report
         if (qEnvironmentVariableIsSet("TELVARINO_SHOTS"))
             QFile::copy(pdf, qEnvironmentVariable("TELVARINO_SHOTS") + S("/dailyreport.pdf"));
+    }
+    // --- the list of all reports and the edit window ---------------------------
+private:
+    void seedForList()
+    {
+        QVERIFY(exec(S("UPDATE Ans_Student SET Description = 'پيگيري شود' WHERE Student_Id = %1").arg(ids.value(S("ب")))));
+        QVERIFY(exec(S("INSERT INTO Ans_ReportStd (Serial, Student_Ref, xYear_Ref, xDate, ReportType_Ref, ReportTitle, xBody,"
+                       " NiazBePeigiri, MasoolPeigiri, Description) VALUES"
+                       " (1, %1, 7, date_trunc('day', clock_timestamp()) + interval '9 hours', %3, 'امروز', 'رفتار خوب', 0, '', ''),"
+                       " (2, %2, 7, date_trunc('day', clock_timestamp()) - interval '3 days', %3, 'قبلا', 'ديرکرد در کلاس', 1,"
+                       "  'معاون', 'پيگيري شود'),"
+                       " (3, %2, 7, date_trunc('day', clock_timestamp()) - interval '5 days', %3, 'قديمي', 'متن', 0, '', ''),"
+                       " (4, %2, 6, clock_timestamp(), %3, 'پارسال', 'رفتار', 1, '', '')")
+                         .arg(ids.value(S("الف"))).arg(ids.value(S("ب"))).arg(typeA)));
+    }
+    static QStringList titles(TDataSet *ds)
+    {
+        QStringList out;
+        for (int r = 0; r < ds->rowCount(); ++r)
+            out << ds->value(r, S("ReportTitle")).toString();
+        return out;
+    }
+
+private Q_SLOTS:
+    void listFilters_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("niaz");
+        QTest::addColumn<bool>("dateTicked");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("at first: today's of this year") << S("") << S("") << 2 << true << QStringList{S("امروز")};
+        QTest::newRow("all of this year") << S("") << S("") << 2 << false
+                                          << QStringList{S("امروز"), S("قبلا"), S("قديمي")};
+        QTest::newRow("part of a word of the body") << S("srch_Matn") << S("رکرد") << 2 << false << QStringList{S("قبلا")};
+        QTest::newRow("remark is the report's, not the student's") << S("srch_Desc") << S("پيگيري") << 2 << false
+                                                                   << QStringList{S("قبلا")};
+        QTest::newRow("needs follow-up") << S("") << S("") << 1 << false << QStringList{S("قبلا")};
+        QTest::newRow("needs none") << S("") << S("") << 0 << false << QStringList{S("امروز"), S("قديمي")};
+        QTest::newRow("family name") << S("srch_Family") << S("الف") << 2 << false << QStringList{S("امروز")};
+        QTest::newRow("follow-up person") << S("srch_Masool") << S("معاون") << 2 << false << QStringList{S("قبلا")};
+        QTest::newRow("class") << S("srch_Class") << S("اول") << 2 << false
+                               << QStringList{S("امروز"), S("قبلا"), S("قديمي")};
+        QTest::newRow("a quote typed") << S("srch_Mozoo") << S("'") << 2 << false << QStringList{};
+    }
+    void listFilters()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, niaz);
+        QFETCH(bool, dateTicked);
+        QFETCH(QStringList, expected);
+        seedForList();
+        QPointer<TFrmAnsReportStudentReport> w = new TFrmAnsReportStudentReport;
+        w->show();
+        w->cbDate->setChecked(dateTicked);
+        w->rg_Niaz[niaz]->click();
+        if (!box.isEmpty())
+            w->findChild<QLineEdit *>(box)->setText(typed);
+        QCOMPARE(titles(w->qrReportList), expected);
+        w->close();
+    }
+
+private:
+    // Runs the script on the edit window once the list has opened it.
+    void onEditWindow(std::function<void(TFrmAnsReportStudentEdit *)> script)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, this, [timer, script] {
+            auto *edit = qobject_cast<TFrmAnsReportStudentEdit *>(QApplication::activeModalWidget());
+            if (!edit || !edit->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            script(edit);
+            if (edit->isVisible()) {
+                MessageDlgScript::Scope answers({mrOk});
+                edit->close();
+            }
+        });
+        timer->start();
+    }
+
+private Q_SLOTS:
+    // The edit window changes the four columns it shows and leaves the edit
+    // stamp; the list then shows the same report, changed.
+    void editFromTheList()
+    {
+        seedForList();
+        QPointer<TFrmAnsReportStudentReport> w = new TFrmAnsReportStudentReport;
+        w->show();
+        w->cbDate->setChecked(false);
+        QVERIFY(w->qrReportList->locate(S("ReportTitle"), S("قديمي")));
+        const int id = w->qrReportList->value(S("ReportStd_ID")).toInt();
+        QStringList seen;
+        onEditWindow([&](TFrmAnsReportStudentEdit *edit) {
+            seen << edit->lbFamily->text() << edit->mBody->toPlainText();
+            edit->mBody->setPlainText(S("متن تازه"));
+            edit->cbNiazBePeigiri->setChecked(true);
+            MessageDlgScript::Scope answers;
+            QTest::keyClick(edit, Qt::Key_F2);
+            seen << answers.texts();
+            QTest::keyClick(edit, Qt::Key_Escape);   // nothing unsaved: no question
+            seen << answers.texts();
+        });
+        w->wwDBGrid1DblClick();
+        QCOMPARE(seen, (QStringList{S("ب"), S("متن"), S("اطلاعات ذخيره شد"), S("اطلاعات ذخيره شد")}));
+        QCOMPARE(w->qrReportList->value(S("ReportStd_ID")).toInt(), id);
+        QCOMPARE(w->qrReportList->value(S("xBody")).toString(), S("متن تازه"));
+        QCOMPARE(rows(S("SELECT xEdit, xEditDate IS NULL, NiazBePeigiri, ReportTitle FROM Ans_ReportStd WHERE ReportStd_ID = %1").arg(id)),
+                 QStringList{S("0|true|1|قديمي")});
+        w->close();
+    }
+
+    // Closing with unsaved changes asks first; "خير" keeps the window, "بلي"
+    // leaves the report as it was.
+    void editCancelAsksAndKeepsTheReport()
+    {
+        seedForList();
+        QPointer<TFrmAnsReportStudentReport> w = new TFrmAnsReportStudentReport;
+        w->show();
+        QCOMPARE(w->qrReportList->rowCount(), 1);
+        bool stayed = false;
+        onEditWindow([&](TFrmAnsReportStudentEdit *edit) {
+            edit->mBody->setPlainText(S("نيمه کاره"));
+            {
+                MessageDlgScript::Scope answers({mrCancel});
+                edit->btnCancelClick();
+                stayed = edit->isVisible() && answers.texts() == QStringList{S("اطلاعات ذخيره نشده، خارج ميشويد ؟")};
+            }
+            MessageDlgScript::Scope answers({mrOk});
+            edit->btnCancelClick();
+        });
+        w->wwDBGrid1DblClick();
+        QVERIFY(stayed);
+        QCOMPARE(scalar(S("SELECT xBody FROM Ans_ReportStd WHERE ReportTitle = 'امروز'")).toString(), S("رفتار خوب"));
+        // An empty list opens nothing.
+        w->srch_Mozoo->setText(S("هيچ"));
+        QCOMPARE(w->qrReportList->rowCount(), 0);
+        w->wwDBGrid1DblClick();
+        QVERIFY(!QApplication::activeModalWidget());
+        w->close();
     }
 };
 
