@@ -1,16 +1,21 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QProcess>
 #include <memory>
 #include <QScreen>
 
 #include "FoundationWindows.h"
 #include "FrmMain.h"
+#include "ProgramFolder.h"
+#include "ProgramUpdater.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "StandardDialogs.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
@@ -32,6 +37,7 @@ void Application::configure(QApplication &app)
         }
     }
     InstallReportHooks();
+    StandardDialogs::install(app);
 }
 
 void Application::registerAllWindows()
@@ -45,6 +51,16 @@ void Application::registerAllWindows()
 
 int Application::run(QApplication &app)
 {
+    // A newer version fetched by the upgrade window takes its place before
+    // anything runs, and the station starts again as that version.
+    if (QFileInfo(TProgramUpdater::pendingFolder(ProgramFolder::path())).isDir()) {
+        QString error;
+        if (TProgramUpdater::applyPending(ProgramFolder::path(), &error)) {
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+            return 0;
+        }
+        qWarning("the upgrade could not be put in place: %s", qPrintable(error));
+    }
     configure(app);
     registerAllWindows();
     TFrmMain main;

@@ -25,6 +25,7 @@
 #include "ProgramFolder.h"
 #include "SkinData.h"
 #include "SqlCommand.h"
+#include "StationCodeClaim.h"
 #include "StationCommand.h"
 #include "StatusDashboard.h"
 #include "SysUtil.h"
@@ -579,7 +580,14 @@ bool TFrmMain::StartUp()
     new TDMAnsMain;
     new TDMSmsMain;
     new TDMSal;
-    ctx.StationCode = GetStationCode();
+    // The station holds its code while it runs; a second station on this
+    // machine runs under the address with a suffix.
+    QString claimError;
+    ctx.StationCode = StationCodeClaim::claim(TDMMain::HisDB(), GetStationCode(), &claimError);
+    if (ctx.StationCode.isEmpty()) {
+        FailStartUp(claimError);
+        return false;
+    }
     ctx.StationName = GetComputerNameStr();
 
     bool unreadable = false;
@@ -590,8 +598,11 @@ bool TFrmMain::StartUp()
         }
         TFrmAnsUpdateDatabase update(this);
         update.exec();
-        if (update.outcome() == TFrmAnsUpdateDatabase::Outcome::Newer
-            || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Unreadable) {
+        // Only a database brought to the program's version goes on to the
+        // login; anything else ends the station after the window's message
+        // and log, and the next start tries again.
+        if (update.outcome() != TFrmAnsUpdateDatabase::Outcome::Upgraded
+            && update.outcome() != TFrmAnsUpdateDatabase::Outcome::UpToDate) {
             EndStation();
             return false;
         }
@@ -720,7 +731,7 @@ bool TFrmMain::ChooseCenterAndYear(int yearForm)
 bool TFrmMain::FillStatus()
 {
     TLoginContext &ctx = LoginContext();
-    StatusPanel(0)->setText(S("نگارش ") + Version());
+    StatusPanel(0)->setText(S("نگارش ") + LeftToRightRun(Version()));
 
     QString error;
     const QDateTime now = DMMain->GetServerDate(&error);

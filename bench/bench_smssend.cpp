@@ -21,7 +21,7 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -37,23 +37,7 @@
 #include <QTableView>
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
@@ -85,24 +69,12 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
-    }
-};
 
 const QString Station = QStringLiteral("10.0.0.9");
 
 // The wizard on step 2 with the first 10,000 students chosen by their own
 // number; the time of the add itself goes into `add`.
-TFrmSmsSendGroupSmsDef_NEW *wizardWithChoice(Figures *add)
+TFrmSmsSendGroupSmsDef_NEW *wizardWithChoice(BenchSamples *add)
 {
     auto *w = new TFrmSmsSendGroupSmsDef_NEW;
     w->show();
@@ -120,7 +92,7 @@ TFrmSmsSendGroupSmsDef_NEW *wizardWithChoice(Figures *add)
     return w;
 }
 
-bool sendGroup(const QString &body, Figures &figures)
+bool sendGroup(const QString &body, BenchSamples &figures)
 {
     TSqlCommand *sp = DMSmsMain->sp_SendSMSGroup;
     sp->setParam(QStringLiteral("Ar_Body"), body);
@@ -148,55 +120,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_smssend_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_smssend"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
-            << scalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toLongLong() << " queue rows in " << t.elapsed()
+        if (!benchRun(kSeed))
+            return 1;
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toLongLong() << " queue rows in " << t.elapsed()
             << " ms\n";
         out.flush();
 
@@ -205,10 +140,10 @@ int main(int argc, char **argv)
         TLoginContext &ctx = LoginContext();
         ctx.UserId = BuiltInAdminId;
         ctx.StationCode = Station;
-        ctx.CenterId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        ctx.CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
 
-        Figures add, keys, choice, plain, filled, single;
+        BenchSamples add, keys, choice, plain, filled, single;
         for (int round = 0; round < 3; ++round) {
             auto *w = wizardWithChoice(&add);
             const int chosen = w->StationRecipientCount();
@@ -243,11 +178,11 @@ int main(int argc, char **argv)
                     choice.add(step.nsecsElapsed() / 1000);
                 }
             }
-            const int before = scalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toInt();
+            const int before = benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toInt();
             if (!sendGroup(QStringLiteral("جلسه اوليا روز پنجشنبه ساعت ده برگزار مي شود"), plain)
                 || !sendGroup(QStringLiteral("*ج* *ن* *ف* فرزند *پ*، نام کاربري *ر* رمز *ع* تولد *ت*"), filled))
                 rc = 1;
-            const int written = scalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toInt() - before;
+            const int written = benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toInt() - before;
             if (written != 20000) {
                 out << "queued " << written << " rows for two sendings to 10000\n";
                 rc = 1;
@@ -270,24 +205,12 @@ int main(int argc, char **argv)
         }
         MessageDlgScript::uninstall();
 
-        out << "add 10,000 chosen members: " << add.text() << " (target < 1000 ms)\n";
-        out << "member list with 10,000 chosen, search keystroke: " << keys.text() << " (target < 100 ms)\n";
-        out << "member list with 10,000 chosen, change of choice: " << choice.text() << " (target < 100 ms)\n";
-        out << "group send to 10,000, one text for all: " << plain.text() << " (target < 1000 ms)\n";
-        out << "group send to 10,000, placeholders filled: " << filled.text() << " (target < 1000 ms)\n";
-        out << "one single message: " << single.text() << " (target < 10 ms)\n";
-        db.close();
+        benchFigure(QStringLiteral("add 10,000 chosen members"), add, 1000);
+        benchFigure(QStringLiteral("member list with 10,000 chosen, search keystroke"), keys, 100);
+        benchFigure(QStringLiteral("member list with 10,000 chosen, change of choice"), choice, 100);
+        benchFigure(QStringLiteral("group send to 10,000, one text for all"), plain, 1000);
+        benchFigure(QStringLiteral("group send to 10,000, placeholders filled"), filled, 1000);
+        benchFigure(QStringLiteral("one single message"), single, 10);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

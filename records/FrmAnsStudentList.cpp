@@ -289,6 +289,9 @@ void TFrmAnsStudentList::N1Click()
 
 void TFrmAnsStudentList::NDeleteClick()
 {
+    // Nothing ticked, nothing to delete: no question, as the base list does.
+    if (!gridModel() || gridModel()->markedCount() == 0)
+        return;
     if (MessageDlgPersian(QString(),
                           frmAnsStudentListText("با حذف اطلاعات دانش آموز کليه سوابق در تمام سالهاي تحصيلي حذف خواهد شد. و ديگر دسترسي نداريد. تاييد مي کنيد ؟"),
                           mbOK | mbCancel, mtWarning) != mrOk)

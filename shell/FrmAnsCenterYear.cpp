@@ -212,10 +212,11 @@ void TFrmAnsCenterYear::SpeedButton1Click()
 
 void TFrmAnsCenterYear::closeEvent(QCloseEvent *event)
 {
-    // The close box and Alt+F4 do nothing until a choice is made; Esc and
-    // the cancel button end the station instead.
+    // The close box and Alt+F4 are the window's Cancel, as Esc and the
+    // cancel button are: without a school and year the station ends.
     if (!m_cancelling && (ChosenCenterId == -1 || ChosenYearId == -1)) {
         event->ignore();
+        reject();
         return;
     }
     QDialog::closeEvent(event);
@@ -235,15 +236,20 @@ void TFrmAnsCenterYear::done(int result)
 
 bool TFrmAnsCenterYear::RegisterStationSession(int yearId)
 {
-    QString code;
-    QFile file(GetTempDir() + QStringLiteral("IpSt.txt"));
-    if (!GetTempDir().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text))
-        code = QString::fromUtf8(file.readLine()).trimmed();
-    else
-        MessageDlgPersian(QString(),
-                          frmAnsCenterYearText("کاربر گرامي : ") + QLatin1Char('\r')
-                              + frmAnsCenterYearText("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
-                          mbOK, mtWarning);
+    // The code the station holds (the address, or the address with a suffix
+    // when another station on this machine has it); the file when the
+    // start-up has none.
+    QString code = LoginContext().StationCode;
+    if (code.isEmpty()) {
+        QFile file(GetTempDir() + QStringLiteral("IpSt.txt"));
+        if (!GetTempDir().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text))
+            code = QString::fromUtf8(file.readLine()).trimmed();
+        else
+            MessageDlgPersian(QString(),
+                              frmAnsCenterYearText("کاربر گرامي : ") + QLatin1Char('\r')
+                                  + frmAnsCenterYearText("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
+                              mbOK, mtWarning);
+    }
 
     std::unique_ptr<TDMAnsSdi> own;
     TDMAnsSdi *sdi = DMAnsSdi;

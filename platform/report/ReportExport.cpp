@@ -15,6 +15,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cstdio>
+
 #include <gif_lib.h>
 #include "XlsxWriterApi.h"
 
@@ -27,16 +29,30 @@ bool ensurePrepared(TReport &report, QString *error)
     return false;
 }
 
-// A temporary file beside the target, renamed over it once complete.
-QString temporaryBeside(const QString &file)
+// A temporary file of its own beside the target (same folder, so the final
+// rename cannot cross file systems); two exports to one name never share it.
+QString temporaryBeside(const QString &file, const QString &suffix = QString())
 {
-    return file + QStringLiteral(".part");
+    const QFileInfo fi(file);
+    QTemporaryFile t(fi.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + fi.fileName() +
+                     QStringLiteral(".XXXXXX") + suffix);
+    t.setAutoRemove(false);
+    if (!t.open())
+        return file + QStringLiteral(".part");
+    return t.fileName();
 }
 
+// Puts the finished temporary file in the target's place in one step: the
+// old file stays whole until the new one is complete, and nobody ever finds
+// the name missing.
 bool replaceWith(const QString &temp, const QString &file, QString *error)
 {
-    QFile::remove(file);
-    if (!QFile::rename(temp, file)) {
+    // A temporary file is private to its owner; the export reads like any
+    // file the user saves (or keeps the permissions of the one it replaces).
+    QFile::setPermissions(temp, QFile::exists(file) ? QFile::permissions(file)
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                          QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(temp);
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
@@ -144,7 +160,19 @@ bool ReportExport::html(TReport &report, const QString &file, QString *error)
         out = QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>") +
               report.parsedTemplate().styleSheet() + QStringLiteral("</style></head><body>") + out +
               QStringLiteral("</body></html>\n");
-    } else if (!out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
+    } else {
+        // A template with its own <html> that names no direction still reads
+        // right to left, as the printed page does.
+        static const QRegularExpression dirRe(QStringLiteral("<(html|body)\\b[^>]*\\bdir\\s*="),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression htmlRe(QStringLiteral("<html\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!dirRe.match(out).hasMatch()) {
+            const QRegularExpressionMatch hm = htmlRe.match(out);
+            if (hm.hasMatch())
+                out.insert(hm.capturedEnd(), QStringLiteral(" dir=\"rtl\""));
+        }
+    }
+    if (out.contains(QLatin1String("<html"), Qt::CaseInsensitive) && !out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
         static const QRegularExpression headRe(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch hm = headRe.match(out);
         if (hm.hasMatch())
@@ -304,15 +332,19 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
 {
     if (!ensurePrepared(report, error))
         return false;
+    // The cells in the order the template wrote them (the pages are laid out
+    // mirrored): the sheet itself reads right to left.
+    QTextDocument logical;
+    logical.setHtml(report.preparedHtml());
     QList<QTextTable *> tables;
-    collectTables(report.document()->rootFrame(), tables);
+    collectTables(logical.rootFrame(), tables);
 
     const XlsxWriterApi *x = XlsxWriterApi::get();
     if (!x) {
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
     }
-    const QString temp = temporaryBeside(file) + QStringLiteral(".xlsx");
+    const QString temp = temporaryBeside(file, QStringLiteral(".xlsx"));
     lxw_workbook *book = x->workbook_new(QFile::encodeName(temp).constData());
     if (!book) {
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
@@ -335,7 +367,7 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
     };
     if (tables.isEmpty()) {
         // A report without tables: its lines, one per row.
-        const QStringList lines = report.document()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines = logical.toPlainText().split(QLatin1Char('\n'));
         for (const QString &line : lines)
             writeCell(row++, 0, line.trimmed());
     }

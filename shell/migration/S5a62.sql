@@ -32,6 +32,8 @@ CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Student ON Sms_RecSMS (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_StdPayRoll_Student ON Sal_StdPayRoll (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
+CREATE INDEX IF NOT EXISTS IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
+CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
 
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
 -- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their

@@ -18,6 +18,7 @@
 #include "DMSmsMain.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmExitSave.h"
+#include "FrmAnsUpdateDatabase.h"
 #include "FrmLogIn.h"
 #include "FrmMain.h"
 #include "FrmSplash.h"
@@ -153,22 +154,22 @@ private Q_SLOTS:
     {
         MessageDlgScript::Scope answers;
         ModalDriver driver;
-        bool closeBoxKeptItOpen = false;
+        bool closeBoxClosedIt = false;
         int schools = 0;
         driver.add("TFrmLogIn", [](QWidget *w) { typeLogin(w, TFrmLogIn::DefaultAdminName(), TFrmLogIn::DefaultAdminPassword()); });
         driver.add("TFrmAnsCenterYear", [&](QWidget *w) {
             auto *choice = static_cast<TFrmAnsCenterYear *>(w);
             schools = choice->dbgCenter->model()->rowCount();   // the administrator sees every school
             QTest::keyClick(choice, Qt::Key_F2);
+            // The title bar's close box is the window's Cancel.
             choice->close();
-            closeBoxKeptItOpen = choice->isVisible();
-            QTest::keyClick(choice, Qt::Key_Escape);
+            closeBoxClosedIt = !choice->isVisible();
         });
         driver.start();
         TFrmMain w;
         QVERIFY(!w.StartUp());
         QCOMPARE(driver.done(), 2);
-        QVERIFY(closeBoxKeptItOpen);
+        QVERIFY(closeBoxClosedIt);
         QCOMPARE(schools, 2);
         QVERIFY(texts(answers).contains(S("ابتدا سال تحصيلي جديد تعريف نماييد")));
         QCOMPARE(scalar("SELECT count(*) FROM Lev_StationStat").toInt(), 0);
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), S("مدرسه تاويلو 5.62.0"));
         QCOMPARE(w.layoutDirection(), Qt::RightToLeft);
         QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
-        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش 5.62.0"));
+        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش ") + LeftToRightRun(QStringLiteral("5.62.0")));
         QCOMPARE(w.StatusPanel(1)->text(), S("نام كاربر : دورف سيستم"));
         QCOMPARE(w.StatusPanel(3)->text(), S("سال تحصيلي : 1404-1403 دوم"));
         QCOMPARE(w.StatusPanel(4)->text(), S(" مدرسه تاويلو "));
@@ -403,6 +404,7 @@ private Q_SLOTS:
         QTest::newRow("login cancelled") << "cancel";
         QTest::newRow("user without school year") << "noyear";
         QTest::newRow("version unreadable") << "version";
+        QTest::newRow("no backup before the upgrade") << "backup";
     }
     void startUpEndsTheStation()
     {
@@ -425,6 +427,18 @@ private Q_SLOTS:
         }
         if (kind == "version")
             QVERIFY(exec(QStringLiteral("ALTER FUNCTION DATABASEVER RENAME TO databasever_gone")));
+        bool loginShown = false;
+        if (kind == "backup") {
+            // The upgrade's backup cannot connect (the server refuses the
+            // option); the user ends at the question and the login never comes.
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+            driver.add("TFrmAnsUpdateDatabase",
+                       [](QWidget *) { qputenv("PGOPTIONS", "-c telvarino_no_such_setting=1"); });
+            driver.add("TFrmLogIn", [&](QWidget *w) {
+                loginShown = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+        }
         driver.start();
         {
             TFrmMain w;
@@ -432,6 +446,15 @@ private Q_SLOTS:
             QVERIFY(w.StationEnded());
         }
         TFrmMain::setLauncher({});
+        if (kind == "backup") {
+            qunsetenv("PGOPTIONS");
+            QVERIFY(!loginShown);
+            QCOMPARE(driver.done(), 1);
+            QVERIFY(texts(answers).contains(TFrmAnsUpdateDatabase::BackupFailedText()));
+            QCOMPARE(scalar("SELECT Minor FROM DATABASEVER()").toInt(), 61);
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 62")));
+            return;
+        }
         if (kind == "server") {
             writeIni(TestDatabase::host(), db.name());
             QCOMPARE(launched, QStringList({QStringLiteral("SqlSetup")}));
