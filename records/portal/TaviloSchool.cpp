@@ -179,7 +179,7 @@ void TPortalClient::finished(QNetworkReply *reply, const QString &operation, con
     reply->deleteLater();
     TPortalAnswer answer;
     answer.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
 
     // A SOAP fault first: it may come with HTTP 500.
     QString faultString;
