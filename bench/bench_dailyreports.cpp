@@ -4,11 +4,11 @@
 // the report list's filters over the year's reports.
 // Targets: the save under 1 s, a keystroke under 100 ms.
 //
-//   bench_dailyreports [--host SOCKET_DIR]
+//   bench_dailyreports [--host SOCKET_DIR] [--keep]
 //
 // The server defaults to the test cluster ($TELVARINO_TEST_PGHOST, or the
 // socket_dir of build/testdb beside this program's folder). The benchmark
-// works in a database of its own and drops it afterwards.
+// works in a database of its own and drops it afterwards (--keep leaves it).
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
@@ -201,7 +201,7 @@ int main(int argc, char **argv)
         server.setHostName(host);
         server.setUserName(user);
         server.setDatabaseName(QStringLiteral("postgres"));
-        if (server.open())
+        if (server.open() && !args.contains(QStringLiteral("--keep")))
             QSqlQuery(server).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_drop"));

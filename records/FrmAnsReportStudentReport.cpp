@@ -38,7 +38,10 @@ TFrmAnsReportStudentReport::TFrmAnsReportStudentReport(QWidget *parent)
 
     qrReportList = new TDataSet(this);
     qrReportList->setObjectName(P("qrReportList"));
-    m_sql = {P("SELECT r.*, t.ReportType, s.Name, s.Family, s.Code, s.Description AS Description_1, c.ClassName"),
+    // The columns the grid shows and the edit needs: the bodies stay on the
+    // server, so a keystroke over a year of reports answers at once.
+    m_sql = {P("SELECT r.ReportStd_ID, r.Serial, r.xDate, r.ReportTitle, r.xPrint, r.xExport, r.MasoolPeigiri,"),
+             P("       r.Description, r.NiazBePeigiri, r.xUser, t.ReportType, s.Name, s.Family, s.Code, c.ClassName"),
              P("  FROM Ans_ReportStd r"),
              P("  LEFT JOIN Ans_ReportType t ON t.ReportType_Id = r.ReportType_Ref"),
              P("  LEFT JOIN Ans_Student s ON s.Student_Id = r.Student_Ref"),

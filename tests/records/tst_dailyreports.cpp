@@ -451,6 +451,8 @@ private Q_SLOTS:
         if (!box.isEmpty())
             w->findChild<QLineEdit *>(box)->setText(typed);
         QCOMPARE(titles(w->qrReportList), expected);
+        if (qEnvironmentVariableIsSet("TELVARINO_SHOTS") && !dateTicked && box.isEmpty() && niaz == 2)
+            w->grab().save(qEnvironmentVariable("TELVARINO_SHOTS") + S("/reportlist.png"));
         w->close();
     }
 
@@ -500,7 +502,7 @@ private Q_SLOTS:
         w->wwDBGrid1DblClick();
         QCOMPARE(seen, (QStringList{S("ب"), S("متن"), S("اطلاعات ذخيره شد"), S("اطلاعات ذخيره شد")}));
         QCOMPARE(w->qrReportList->value(S("ReportStd_ID")).toInt(), id);
-        QCOMPARE(w->qrReportList->value(S("xBody")).toString(), S("متن تازه"));
+        QCOMPARE(scalar(S("SELECT xBody FROM Ans_ReportStd WHERE ReportStd_ID = %1").arg(id)).toString(), S("متن تازه"));
         QCOMPARE(rows(S("SELECT xEdit, xEditDate IS NULL, NiazBePeigiri, ReportTitle FROM Ans_ReportStd WHERE ReportStd_ID = %1").arg(id)),
                  QStringList{S("0|true|1|قديمي")});
         w->close();

@@ -199,6 +199,8 @@ private Q_SLOTS:
         auto w = openWindow();
         w->ShowPortalPage(S("User"));
         QCOMPARE(w->qrStudent->rowCount(), 178);
+        if (qEnvironmentVariableIsSet("TELVARINO_SHOTS"))
+            w->grab().save(qEnvironmentVariable("TELVARINO_SHOTS") + S("/portal_members.png"));
         MessageDlgScript::Scope answers;
         w->uploadMembers();
         QVERIFY(QTest::qWaitFor([&] { return !w->busy(); }, 5000));
