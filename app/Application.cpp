@@ -21,6 +21,7 @@
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
+#include "TuitionWindows.h"
 
 void Application::configure(QApplication &app)
 {
@@ -49,6 +50,7 @@ void Application::registerAllWindows()
     registerRecordsPortalWindows();
     registerIvrWindows();
     registerSmsWindows();
+    registerTuitionWindows();
 }
 
 int Application::run(QApplication &app)

@@ -3,7 +3,9 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DorvDBRecordCount.h"
+#include "FormLabels.h"
 #include "HelpViewer.h"
+#include "MarkGridModel.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -45,69 +47,8 @@ QString MemberCodeText(const QVariant &code)
 
 void ShowMemberDetails(const QVariant &code)
 {
-    const QString cls = QStringLiteral("TFrmAnsClassingExtra");
-    QPointer<QWidget> window = CreateFormByClass(cls, QApplication::activeWindow());
-    if (!window) {
-        MessageDlgPersian(QString(), QStringLiteral("Class not Found!"), mbOK, mtCustom);
-        return;
-    }
-    struct Free {
-        QPointer<QWidget> &w;
-        ~Free() { delete w.data(); }
-    } free{window};
-    if (auto *lbCode = window->findChild<QLabel *>(QStringLiteral("lbCode")))
-        lbCode->setText(MemberCodeText(code).trimmed());
-    if (!window->isWindow())
-        window->setWindowFlag(Qt::Window);
-    window->setWindowModality(Qt::ApplicationModal);
-    if (auto *dialog = qobject_cast<QDialog *>(window.data())) {
-        dialog->exec();
-        return;
-    }
-    QEventLoop loop;
-    QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    while (window && window->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-namespace {
-// The grid's model: the check column in the button face, marked rows yellow
-// with black text, cell hints.
-class TPickGridModel : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QString checkTitle;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const bool checkColumn = hasCheckColumn() && index.column() == 0;
-        switch (role) {
-        case Qt::BackgroundRole:
-            if (checkColumn)
-                return QApplication::palette().button();
-            return isMarked(index.row()) ? QVariant(QColor(Qt::yellow)) : QVariant();
-        case Qt::ForegroundRole:
-            return !checkColumn && isMarked(index.row()) ? QVariant(QColor(Qt::black)) : QVariant();
-        case Qt::ToolTipRole: {
-            const QVariant v = TDataSetModel::data(index, Qt::DisplayRole);
-            return v.isValid() && !v.toString().isEmpty() ? QVariant(v.toString()) : QVariant();
-        }
-        default:
-            return TDataSetModel::data(index, role);
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && hasCheckColumn() && section == 0 && role == Qt::DisplayRole)
-            return checkTitle;
-        return TDataSetModel::headerData(section, orientation, role);
-    }
-};
+    ShowFormModalByClassWithLabels(QStringLiteral("TFrmAnsClassingExtra"),
+                                   {{QStringLiteral("lbCode"), MemberCodeText(code).trimmed()}}, true);
 }
 
 TMemberPickList::TMemberPickList(QWidget *parent)
@@ -219,7 +160,7 @@ void TMemberPickList::setUp(TDataSet *list, const QStringList &fields, const QSt
     DBGStd->setPalette(pal);
     if (!list)
         return;
-    auto *model = new TPickGridModel(list, this);
+    auto *model = new TMarkGridModel(list, this);
     m_model = model;
     QStringList shownFields = fields, shownTitles = titles;
     const int check = fields.indexOf(QStringLiteral("Selected"));

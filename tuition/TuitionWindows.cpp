@@ -1,0 +1,28 @@
+#include "TuitionWindows.h"
+
+#include "FrmAnsBoofeJeton.h"
+#include "FrmAnsBoofeSetting.h"
+#include "FrmAnsJetonReport.h"
+#include "FrmSalPayRollGroup.h"
+#include "FrmSalPayRollGroupList.h"
+#include "FrmSalRecive.h"
+#include "FrmSalSection.h"
+#include "FrmSalEntesab.h"
+#include "FrmSalShahriye.h"
+#include "FrmSalTakhsisShahriye.h"
+#include "WindowRegistry.h"
+
+void registerTuitionWindows()
+{
+    RegisterWindowClass<TFrmSalPayRollGroup>(QStringLiteral("TFrmSalPayRollGroup"));
+    RegisterWindowClass<TFrmSalSection>(QStringLiteral("TFrmSalSection"));
+    RegisterWindowClass<TFrmSalPayRollGroupList>(QStringLiteral("TFrmSalPayRollGroupList"));
+    RegisterWindowClass<TFrmSalTakhsisShahriye>(QStringLiteral("TFrmSalTakhsisShahriye"));
+    RegisterWindowClass<TFrmSalShahriye>(QStringLiteral("TFrmSalShahriye"));
+    RegisterWindowClass<TFrmSalEntesab>(QStringLiteral("TFrmSalEntesab"));
+    RegisterWindowClass<TFrmSalRecive>(QStringLiteral("TFrmSalRecive"));
+    // The canteen.
+    RegisterWindowClass<TFrmAnsBoofeJeton>(QStringLiteral("TFrmAnsBoofeJeton"));
+    RegisterWindowClass<TFrmAnsJetonReport>(QStringLiteral("TFrmAnsJetonReport"));
+    RegisterWindowClass<TFrmAnsBoofeSetting>(QStringLiteral("TFrmAnsBoofeSetting"));
+}
