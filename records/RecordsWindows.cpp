@@ -78,6 +78,8 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsTeacherLessonDef>(QStringLiteral("TFrmAnsTeacherLessonDef"));
     RegisterWindowClass<TFrmAnsStdVahedList>(QStringLiteral("TFrmAnsStdVahedList"));
     RegisterWindowClass<TFrmAnsStdVahedDef>(QStringLiteral("TFrmAnsStdVahedDef"));
+    // Letters, cards and member lists printed from the pick lists.
+    registerRecordsPrintWindows();
     // Members from a spreadsheet, opened by both member lists.
     RegisterWindowClass<TFrmAnsGetFileListStdName>(QStringLiteral("TFrmAnsGetFileListStdName"));
     RegisterWindowClass<TFrmAnsWebExportStd>(QStringLiteral("TFrmAnsWebExportStd"));
