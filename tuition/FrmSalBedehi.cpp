@@ -28,22 +28,21 @@ QString SalExactAmountText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    QString t = value.toString().trimmed();
-    bool negative = t.startsWith(u'-');
+    // A number read as double prints without exponent; a numeric read as
+    // text (the totals) keeps every digit it has.
+    QString t = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 4)
+                                                     : value.toString().trimmed();
+    const bool negative = t.startsWith(u'-');
     if (negative)
         t.remove(0, 1);
     QString whole = t.section(u'.', 0, 0);
     QString fraction = t.section(u'.', 1);
     while (fraction.endsWith(u'0'))
         fraction.chop(1);
-    if (whole.contains(u'e', Qt::CaseInsensitive)) {   // a float that came through as such
-        whole = QString::number(value.toDouble(), 'f', 0);
-        fraction.clear();
-        negative = false;
-    }
     for (int i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u',');
-    return (negative ? bedehiText("-") : QString()) + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
+    const bool zero = whole == u"0" && fraction.isEmpty();
+    return (negative && !zero ? bedehiText("-") : QString()) + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
 
 TFrmSalBedehi::TFrmSalBedehi(QWidget *parent)
@@ -74,9 +73,12 @@ TFrmSalBedehi::TFrmSalBedehi(QWidget *parent)
         model()->setFormatter(bedehiText(f), [](const QVariant &v) -> QVariant { return SalExactAmountText(v); });
 
     // The totals of the rows the filters leave.
-    m_totalSql = {bedehiText("Select sum(SumSal) SumSal, sum(PayNaghd) PayNaghd, sum(BedehiAghsat) BedehiAghsat,"),
-                  bedehiText("       sum(CheckVosulNashode) CheckVosulNashode, sum(CheckVosulShode) CheckVosulShode,"),
-                  bedehiText("       sum(SumSal) - sum(CheckVosulShode) - sum(PayNaghd) BedehiCol"),
+    // As text: the data layer reads numbers as doubles, and the school's
+    // totals are shown to the last digit.
+    m_totalSql = {bedehiText("Select sum(SumSal)::text SumSal, sum(PayNaghd)::text PayNaghd,"),
+                  bedehiText("       sum(BedehiAghsat)::text BedehiAghsat, sum(CheckVosulNashode)::text CheckVosulNashode,"),
+                  bedehiText("       sum(CheckVosulShode)::text CheckVosulShode,"),
+                  bedehiText("       (sum(SumSal) - sum(CheckVosulShode) - sum(PayNaghd))::text BedehiCol"),
                   bedehiText("  From Sal_Bedehi Where 1=1")};
     qrTotal = new TDataSet(this);
     qrTotal->setObjectName(bedehiText("qrTotal"));

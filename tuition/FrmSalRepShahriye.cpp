@@ -63,12 +63,12 @@ TFrmSalRepShahriye::TFrmSalRepShahriye(QWidget *parent)
     const QString one = statementText(" WHERE Student_Ref = s.Student_Ref AND xYear_Ref = :Ar_xYear_Ref");
     qrBedehi_Total = query("qrBedehi_Total",
         {statementText("Select s.Student_Ref,"),
-         statementText("  (Select sum(xNo::numeric * xAmount::numeric) From Sal_StdPayRoll") + one + statementText(") SumSal,"),
-         statementText("  (Select sum(xAmount::numeric) From Sal_Liquid") + one + statementText(" AND xIsLiquid = 1) Naghd,"),
+         statementText("  (Select sum(xNo::numeric * xAmount::numeric) From Sal_StdPayRoll") + one + statementText(")::text SumSal,"),
+         statementText("  (Select sum(xAmount::numeric) From Sal_Liquid") + one + statementText(" AND xIsLiquid = 1)::text Naghd,"),
          statementText("  (Select sum(xAmount::numeric) From Sal_Liquid") + one
-             + statementText(" AND coalesce(xIsLiquid, 0) = 0 AND xIsPayed = 0) Aghsat,"),
+             + statementText(" AND coalesce(xIsLiquid, 0) = 0 AND xIsPayed = 0)::text Aghsat,"),
          statementText("  (Select sum(xAmount::numeric) From Sal_Check") + one + statementText(" AND xStatus IS DISTINCT FROM '")
-             + TDMSal::CheckBounced() + statementText("') SumCheck"),
+             + TDMSal::CheckBounced() + statementText("')::text SumCheck"),
          statementText("  From unnest(CAST(:Ar_Ids AS integer[])) AS s(Student_Ref)")});
     const QStringList items = TDMSal::StdPayRollSql();
     qrStdPayRoll = query("qrStdPayRoll", {items.at(0), items.at(1), statementText(" From Sal_StdPayRoll Where ") + statementText(kChosen),

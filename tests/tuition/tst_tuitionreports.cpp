@@ -315,6 +315,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.lbSumSal->text(), S("3,000,000,000.75"));
         QCOMPARE(w.lbBedehi->text(), S("3,000,000,000.75"));
+        // The grid writes plain digits too, never a double's exponent.
+        QCOMPARE(w.model()->data(w.model()->index(0, w.model()->columnOfField(S("SumSal")))).toString(),
+                 S("1,000,000,000.25"));
         typeInto(w.edFamily, S("هيچکس"));
         QCOMPARE(w.query()->rowCount(), 0);
         QCOMPARE(w.lbSumSal->text(), QString());
