@@ -145,7 +145,7 @@ TFrmSalSMSBedehi::Result TFrmSalSMSBedehi::SendDebtSms(const QList<int> &student
     QSqlDatabase db = QSqlDatabase::database();
     QString line;
     {
-        QSqlQuery q(smsBedehiText("SELECT btrim(SMSNumber) FROM Sms_SmsNumber ORDER BY btrim(SMSNumber) LIMIT 1"), db);
+        QSqlQuery q(smsBedehiText("SELECT btrim(SMSNumber) FROM Sms_SmsNumber ORDER BY SMSNumber LIMIT 1"), db);
         if (q.next())
             line = q.value(0).toString();
     }

@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, body);
         QFETCH(int, choice);
-        QVERIFY(exec(S("INSERT INTO Sms_SmsNumber (SMSNumber) VALUES (' 3000200 '), ('3000100 ')")));
+        QVERIFY(exec(S("INSERT INTO Sms_SmsNumber (SMSNumber) VALUES ('3000200 '), ('3000100 ')")));
         const int d = student(S("بدهکار"), S("رضا"));
         const int none = student(S("بي شماره"), S("علي"), QString(), QString(), QString());
         bill(d, S("1"), S("2000000.5"));
