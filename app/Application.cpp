@@ -18,6 +18,7 @@
 #include "StandardDialogs.h"
 #include "IvrWindows.h"
 #include "RecordsWindows.h"
+#include "ScoresWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
 #include "TuitionWindows.h"
@@ -46,6 +47,7 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerScoresWindows();
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();
