@@ -114,6 +114,13 @@ using namespace SheetImportText;
 // ---------------------------------------------------------------------------
 // The run
 
+TSheetImportRun::TSheetImportRun(const QSqlDatabase &db)
+    : m_db(db)
+{
+}
+
+TSheetImportRun::~TSheetImportRun() = default;
+
 TSheetImportRun::Outcome TSheetImportRun::execute(const SheetTable &sheet)
 {
     m_log.clear();
@@ -135,6 +142,10 @@ TSheetImportRun::Outcome TSheetImportRun::execute(const SheetTable &sheet)
         m_error = m_db.lastError().text();
         return DatabaseError;
     }
+    // Savepoints cannot be prepared statements: they run as plain text.
+    m_savepoint = std::make_unique<QSqlQuery>(m_db);
+    m_release = std::make_unique<QSqlQuery>(m_db);
+    m_rollback = std::make_unique<QSqlQuery>(m_db);
     if (!prepare()) {
         m_db.rollback();
         return DatabaseError;
@@ -183,20 +194,19 @@ bool TSheetImportRun::exec(QSqlQuery &query)
 
 TSheetImportRun::RowResult TSheetImportRun::runWrite(QSqlQuery &query, QString &reason)
 {
-    QSqlQuery point(m_db);
-    if (!point.exec(QStringLiteral("SAVEPOINT import_row"))) {
-        m_error = point.lastError().text();
+    if (!m_savepoint->exec(QStringLiteral("SAVEPOINT import_row"))) {
+        m_error = m_savepoint->lastError().text();
         return Failed;
     }
     if (query.exec()) {
         const int changed = query.numRowsAffected();
-        point.exec(QStringLiteral("RELEASE SAVEPOINT import_row"));
+        m_release->exec(QStringLiteral("RELEASE SAVEPOINT import_row"));
         return changed > 0 ? Stored : Unchanged;
     }
     const QString state = query.lastError().nativeErrorCode();
     const QString message = query.lastError().databaseText();
-    if (!point.exec(QStringLiteral("ROLLBACK TO SAVEPOINT import_row"))) {
-        m_error = point.lastError().text();
+    if (!m_rollback->exec(QStringLiteral("ROLLBACK TO SAVEPOINT import_row"))) {
+        m_error = m_rollback->lastError().text();
         return Failed;
     }
     // Data exceptions (22...) and integrity violations (23...) belong to the
@@ -249,6 +259,25 @@ bool TScoreImport::prepare()
         return false;
     while (q.next())
         m_exams.insert(q.value(0).toString(), q.value(1).toInt());
+    m_insert = std::make_unique<QSqlQuery>(m_db);
+    const bool prepared = descriptive ? m_insert->prepare(QStringLiteral(
+        "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
+        " ScoreName, DateSabt, DateNum, CheckList_Ref, ReadNum) "
+        "SELECT CAST(:s AS int), CAST(:y AS int), CAST(:l AS varchar), CAST(:a AS int), CAST(:c AS int), CAST(:u AS int),"
+        " CAST(:n AS varchar), clock_timestamp()::timestamp, CAST(:d AS timestamp), CAST(:k AS int), 0 "
+        "WHERE NOT EXISTS (SELECT 1 FROM Ans_Score WHERE Student_Ref = :s AND rtrim(LessonCodeAmoozesh_Ref) = :l"
+        " AND Azmoon_Ref IS NOT DISTINCT FROM :a AND ScoreName = :n AND DateNum = :d AND CheckList_Ref = :k)"))
+                                      : m_insert->prepare(QStringLiteral(
+        "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
+        " Num, DateSabt, DateNum, AzNum, ReadNum) "
+        "SELECT CAST(:s AS int), CAST(:y AS int), CAST(:l AS varchar), CAST(:a AS int), CAST(:c AS int), CAST(:u AS int),"
+        " CAST(:v AS double precision), clock_timestamp()::timestamp, CAST(:d AS timestamp), CAST(:z AS double precision), 0 "
+        "WHERE NOT EXISTS (SELECT 1 FROM Ans_Score WHERE Student_Ref = :s AND rtrim(LessonCodeAmoozesh_Ref) = :l"
+        " AND Azmoon_Ref IS NOT DISTINCT FROM :a AND Num = :v AND DateNum = :d AND AzNum = :z)"));
+    if (!prepared) {
+        m_error = m_insert->lastError().text();
+        return false;
+    }
     if (!descriptive) {
         if (!q.exec(QStringLiteral("SELECT rtrim(LessonCodeAmoozesh) FROM Ans_LessonList"))) {
             m_error = q.lastError().text();
@@ -317,7 +346,7 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
     }
     const QDateTime dateNum(date, QTime(0, 0));
 
-    QSqlQuery write(m_db);
+    QSqlQuery &write = *m_insert;
     if (descriptive) {
         const QString itemCode = cell(sheet, row, m_column[Lesson]);
         const auto item = m_items.constFind(itemCode);
@@ -331,13 +360,6 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
             reason = G("كد سطح در سيستم وجود ندارد : ") + levelCode;
             return Refused;
         }
-        write.prepare(QStringLiteral(
-            "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
-            " ScoreName, DateSabt, DateNum, CheckList_Ref, ReadNum) "
-            "SELECT CAST(:s AS int), CAST(:y AS int), CAST(:l AS varchar), CAST(:a AS int), CAST(:c AS int), CAST(:u AS int),"
-            " CAST(:n AS varchar), clock_timestamp()::timestamp, CAST(:d AS timestamp), CAST(:k AS int), 0 "
-            "WHERE NOT EXISTS (SELECT 1 FROM Ans_Score WHERE Student_Ref = :s AND rtrim(LessonCodeAmoozesh_Ref) = :l"
-            " AND Azmoon_Ref IS NOT DISTINCT FROM :a AND ScoreName = :n AND DateNum = :d AND CheckList_Ref = :k)"));
         write.bindValue(QStringLiteral(":l"), item->lesson);
         write.bindValue(QStringLiteral(":n"), *level);
         write.bindValue(QStringLiteral(":k"), item->id);
@@ -370,13 +392,6 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
             reason = G("نمره %1 خارج از محدوده صفر تا %2 است").arg(scoreText, ceilingText);
             return Refused;
         }
-        write.prepare(QStringLiteral(
-            "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
-            " Num, DateSabt, DateNum, AzNum, ReadNum) "
-            "SELECT CAST(:s AS int), CAST(:y AS int), CAST(:l AS varchar), CAST(:a AS int), CAST(:c AS int), CAST(:u AS int),"
-            " CAST(:v AS double precision), clock_timestamp()::timestamp, CAST(:d AS timestamp), CAST(:z AS double precision), 0 "
-            "WHERE NOT EXISTS (SELECT 1 FROM Ans_Score WHERE Student_Ref = :s AND rtrim(LessonCodeAmoozesh_Ref) = :l"
-            " AND Azmoon_Ref IS NOT DISTINCT FROM :a AND Num = :v AND DateNum = :d AND AzNum = :z)"));
         write.bindValue(QStringLiteral(":l"), lesson);
         write.bindValue(QStringLiteral(":v"), *score);
         write.bindValue(QStringLiteral(":z"), *ceiling);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct SheetTable;
@@ -31,8 +32,8 @@ class TSheetImportRun
 public:
     enum Outcome { Done, NothingToRead, BadColumns, DatabaseError };
 
-    explicit TSheetImportRun(const QSqlDatabase &db) : m_db(db) {}
-    virtual ~TSheetImportRun() = default;
+    explicit TSheetImportRun(const QSqlDatabase &db);
+    virtual ~TSheetImportRun();
 
     // Called after each row with (rows done, rows in all).
     std::function<void(int, int)> progress;
@@ -70,6 +71,7 @@ protected:
     void addLog(const QString &line) { m_log << line; }
 
     QSqlDatabase m_db;
+    std::unique_ptr<QSqlQuery> m_savepoint, m_release, m_rollback;
     QString m_error;
     QStringList m_log;
     int m_refused = 0;
@@ -138,6 +140,7 @@ private:
     };
     QHash<QString, Item> m_items;              // by organisation code
     QHash<QString, QString> m_levels;          // organisation code -> level name
+    std::unique_ptr<QSqlQuery> m_insert;       // prepared once a run
 };
 
 // Check-list items of lessons; an item the lesson already has (same

@@ -64,9 +64,8 @@ class TstSheetImport : public QObject
         return book.sheet(0);
     }
 
-    TScoreImport scoreRun(bool withCeiling = true, bool withExam = true)
+    void setUp(TScoreImport &run, bool withCeiling = true, bool withExam = true)
     {
-        TScoreImport run(QSqlDatabase::database());
         run.centerId = school;
         run.yearId = year;
         run.userId = 100100;
@@ -74,7 +73,6 @@ class TstSheetImport : public QObject
         run.defaultExamId = examE1;
         run.setColumn(TScoreImport::Ceiling, 4, withCeiling);
         run.setColumn(TScoreImport::Exam, 5, withExam);
-        return run;
     }
 
     int scoreCount() { return scalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toInt(); }
@@ -150,7 +148,8 @@ private Q_SLOTS:
         QFETCH(Row, row);
         QFETCH(QVariant, stored);
         QFETCH(QString, reason);
-        TScoreImport run = scoreRun();
+        TScoreImport run(QSqlDatabase::database());
+        setUp(run);
         QCOMPARE(run.execute(sheetOf({row})), TSheetImportRun::Done);
         if (!stored.isValid()) {
             QCOMPARE(scoreCount(), 0);
@@ -177,14 +176,16 @@ private Q_SLOTS:
         const SheetTable sheet = sheetOf({{1001, 15, QStringLiteral("L100")},
                                           {1001, -5, QStringLiteral("L100")},
                                           {1002, 18.75, QStringLiteral("L200")}});
-        TScoreImport first = scoreRun(false, false);
+        TScoreImport first(QSqlDatabase::database());
+        setUp(first, false, false);
         QCOMPARE(first.execute(sheet), TSheetImportRun::Done);
         QCOMPARE(first.storedCount(), 2);
         QCOMPARE(first.refusedCount(), 1);
         QVERIFY(first.log().first().startsWith(QStringLiteral("رديف 3 : ")));
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE Azmoon_Ref = ? AND AzNum = 20 AND DateNum = '2024-10-01'"), {examE1}).toInt(), 2);
 
-        TScoreImport again = scoreRun(false, false);
+        TScoreImport again(QSqlDatabase::database());
+        setUp(again, false, false);
         QCOMPARE(again.execute(sheet), TSheetImportRun::Done);
         QCOMPARE(again.storedCount(), 0);
         QCOMPARE(again.unchangedCount(), 2);
@@ -194,7 +195,8 @@ private Q_SLOTS:
     // A column beyond the sheet stops the run before anything is read.
     void columnBeyondTheSheet()
     {
-        TScoreImport run = scoreRun(false, false);
+        TScoreImport run(QSqlDatabase::database());
+        setUp(run, false, false);
         run.setColumn(TScoreImport::Date, 9, true);
         QCOMPARE(run.execute(sheetOf({{1001, 15, QStringLiteral("L100")}})), TSheetImportRun::BadColumns);
         QVERIFY(run.log().first().contains(QStringLiteral("ستون 9")));
@@ -204,7 +206,8 @@ private Q_SLOTS:
     // Levels of check-list items, by the organisation's codes.
     void descriptiveScores()
     {
-        TScoreImport run = scoreRun(false, false);
+        TScoreImport run(QSqlDatabase::database());
+        setUp(run, false, false);
         run.descriptive = true;
         const Row titles{QStringLiteral("code"), QStringLiteral("level"), QStringLiteral("item")};
         QCOMPARE(run.execute(sheetOf({{1001, QStringLiteral("S1"), QStringLiteral("K1")},
@@ -290,7 +293,8 @@ private Q_SLOTS:
         }
         QVERIFY(SheetFixture::writeXlsx(path, {{QStringLiteral("Sheet1"), filled}}));
         QVERIFY(book.open(path));
-        TScoreImport run = scoreRun();
+        TScoreImport run(QSqlDatabase::database());
+        setUp(run);
         run.setColumn(TScoreImport::Lesson, 1);
         run.setColumn(TScoreImport::Exam, 2, true);
         run.setColumn(TScoreImport::Code, 4);
