@@ -16,8 +16,10 @@
 #include "MessageDlgPersian.h"
 #include "ScoresWindows.h"
 #include "TestDatabase.h"
+#include "WindowRegistry.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -229,6 +231,29 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE CheckList_Ref = ?"), {a}).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE CheckList_Ref = ?"), {b}).toInt(), 1);
         list->close();
+    }
+
+    // Every command of these windows opens its class, right to left; with
+    // TELVARINO_SHOT_DIR set a picture of each is kept for a look by eye.
+    void windowsOpenByClass_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const char *name : {"TFrmAnsScoreTypeList", "TFrmAnsCheckListLessonList", "TFrmAnsGetFileScore",
+                                 "TFrmAnsCheckListGetFile", "TFrmAnsLessonColGetFile", "TFrmAnsRepExcellScore"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void windowsOpenByClass()
+    {
+        QFETCH(QString, className);
+        QWidget *w = CreateFormByClass(className, nullptr);
+        QVERIFY(w);
+        w->show();
+        QTest::qWait(30);
+        QCOMPARE(w->layoutDirection(), Qt::RightToLeft);
+        if (const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(className + QStringLiteral(".png")));
+        w->close();
+        delete w;
     }
 };
 
