@@ -33,6 +33,10 @@ TFrmAnsCheckListLessonList::TFrmAnsCheckListLessonList(QWidget *parent)
     setGridColumns({G("Selected"), G("LessonName"), G("CheckListName"), G("CheckListCode_Sazman"), G("Disable")},
                    {G("انتخاب"), G("نام درس"), G("عنوان"), G("كد سازماني"), G("غير فعال")}, {6, 24, 30, 14, 8});
     cmOneDel->setSql({G("DELETE FROM Ans_CheckList"), G("WHERE CheckList_Id = :Ar_CheckList_Id")});
+    // An inactive item shows a cross, an active one nothing.
+    gridModel()->setFormatter(G("Disable"), [](const QVariant &v) -> QVariant {
+        return v.toInt() == 1 ? QVariant(QStringLiteral("✖")) : QVariant(QString());
+    });
 
     auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
     auto search = [&](const char *name, const QString &hint, int at) {

@@ -7,6 +7,7 @@
 #include "DataSet.h"
 #include "FrmAnsCheckListLessonDef.h"
 #include "FrmAnsCheckListLessonList.h"
+#include "FrmAnsLessonColList.h"
 #include "FrmAnsScoreTypeDef.h"
 #include "DataSetModel.h"
 #include "KvpDBEdit.h"
@@ -18,7 +19,9 @@
 #include "TestDatabase.h"
 #include "WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,6 +234,26 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE CheckList_Ref = ?"), {a}).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE CheckList_Ref = ?"), {b}).toInt(), 1);
         list->close();
+    }
+
+    // The catalogue as a picker hands back the lesson current when it closes
+    // and leaves the shared catalogue query as it found it.
+    void lessonPicker()
+    {
+        TDataSet *qr = DMAnsMain->qrLessonColList;
+        const QStringList designed = qr->sql();
+        QTimer::singleShot(50, [qr] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *list = qobject_cast<TFrmAnsLessonColList *>(w); list && list->isVisible()) {
+                    for (int r = 0; r < qr->rowCount(); ++r)
+                        if (qr->value(r, QStringLiteral("LessonCodeAmoozesh")).toString().trimmed() == QStringLiteral("L200"))
+                            qr->setCurrentRow(r);
+                    list->close();
+                }
+        });
+        QCOMPARE(TFrmAnsLessonColList::PickLesson(nullptr), QStringLiteral("L200"));
+        QVERIFY(!qr->isActive());
+        QCOMPARE(qr->sql(), designed);
     }
 
     // Every command of these windows opens its class, right to left; with
