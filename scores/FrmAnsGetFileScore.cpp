@@ -88,8 +88,7 @@ std::unique_ptr<TSheetImportRun> TFrmAnsGetFileScore::makeRun()
 {
     const bool numeric = rbNumeric->isChecked();
     if (numeric && !colCeiling.tick->isChecked()) {
-        const std::optional<double> ceiling = SheetImportText::cutScore(EdtSaghf->text());
-        if (!ceiling || *ceiling <= 0) {
+        if (!SheetImportText::ceilingFromText(EdtSaghf->text())) {
             MessageDlgPersian(QString(), G("سقف نمره بايد عددي بزرگتر از صفر باشد."), mbOK, mtWarning);
             EdtSaghf->setFocus();
             return nullptr;

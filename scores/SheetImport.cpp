@@ -78,6 +78,19 @@ std::optional<double> cutScore(const QString &text, bool *empty)
     return v == 0 ? 0.0 : v;
 }
 
+std::optional<double> ceilingFromText(const QString &text)
+{
+    const std::optional<double> v = cutScore(text);
+    if (!v || *v <= 0)
+        return std::nullopt;
+    return v;
+}
+
+bool acceptsScore(double value, double ceiling)
+{
+    return value == -1 || (value >= 0 && value <= ceiling);
+}
+
 std::optional<QDate> cellDate(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDate)
@@ -371,8 +384,8 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
         }
         // The ceiling first: the score is checked against it.
         const QString ceilingText = m_used[Ceiling] ? cell(sheet, row, m_column[Ceiling]) : defaultCeiling;
-        const std::optional<double> ceiling = cutScore(ceilingText);
-        if (!ceiling || *ceiling <= 0) {
+        const std::optional<double> ceiling = ceilingFromText(ceilingText);
+        if (!ceiling) {
             reason = G("سقف نمره بايد عددي بزرگتر از صفر باشد : ") + ceilingText;
             return Refused;
         }
@@ -387,8 +400,7 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
             reason = G("نمره عدد نيست : ") + scoreText;
             return Refused;
         }
-        // -1 is the mark of an absent student; anything else lies in 0..ceiling.
-        if (*score != -1 && (*score < 0 || *score > *ceiling)) {
+        if (!acceptsScore(*score, *ceiling)) {
             reason = G("نمره %1 خارج از محدوده صفر تا %2 است").arg(scoreText, ceilingText);
             return Refused;
         }

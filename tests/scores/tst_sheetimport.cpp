@@ -5,6 +5,7 @@
 // student 1001 and its own exam E9. Lessons L100 and L200; two levels and an
 // item of L100 with organisation codes for descriptive scores. Every sheet is
 // written here with libxlsxwriter.
+#include "DateEdit.h"
 #include "FrmAnsGetFileScore.h"
 #include "LoginContext.h"
 #include "MainDM.h"
@@ -15,7 +16,10 @@
 #include "SheetReader.h"
 #include "TestDatabase.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -256,6 +260,38 @@ private Q_SLOTS:
         QCOMPARE(answers.messages().last().message, BadColumnsMessage);
         QCOMPARE(scoreCount(), 0);
         delete w;
+    }
+
+    // The window's transfer with its defaults: the exam chosen in the box, the
+    // date of the date box, the ceiling box; a ceiling box that is no number
+    // above 0 is refused before anything runs.
+    void windowTransfer()
+    {
+        LoginContext().CenterId = school;
+        LoginContext().YearId = year;
+        LoginContext().UserId = 100100;
+        const QString path = tmp.filePath(QStringLiteral("window.xlsx"));
+        QVERIFY(SheetFixture::writeXlsx(path, {{QStringLiteral("Sheet1"), {{QStringLiteral("code"), QStringLiteral("score"), QStringLiteral("lesson")},
+                                                                           {1001, 8, QStringLiteral("L100")},
+                                                                           {1002, 9.999, QStringLiteral("L100")}}}}));
+        MessageDlgScript::Scope answers;
+        auto *w = new TFrmAnsGetFileScore;
+        w->show();
+        QVERIFY(w->OpenWorkbook(path));
+        w->cbAzmoon->setCurrentIndex(w->cbAzmoon->findData(examE2));
+        w->edtDate->setText(QStringLiteral("1403/07/10"));
+        w->EdtSaghf->setText(QStringLiteral("0"));
+        w->BitBtn1Click();
+        QCOMPARE(answers.messages().last().message, QStringLiteral("سقف نمره بايد عددي بزرگتر از صفر باشد."));
+        QCOMPARE(scoreCount(), 0);
+        w->EdtSaghf->setText(QStringLiteral("10"));
+        w->BitBtn1Click();
+        QCOMPARE(answers.messages().last().message, QStringLiteral("عمليات با موفقيت خاتمه يافت."));
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE Azmoon_Ref = ? AND AzNum = 10 "
+                                       "AND DateNum = '2024-10-01' AND User_Ref = 100100"), {examE2}).toInt(), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT Num FROM Ans_Score WHERE Student_Ref = ?"), {ahmadi}).toDouble(), 9.99);
+        QVERIFY(w->Memo1->toPlainText().contains(QStringLiteral("تعداد انتقال موفق : 2")));
+        w->close();
     }
 
     // The entry sheet: the class's active students by family, whole-number
