@@ -17,6 +17,7 @@
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
 #include "IvrWindows.h"
+#include "PortalWindows.h"
 #include "RecordsWindows.h"
 #include "ScoresWindows.h"
 #include "SmsWindows.h"
@@ -47,6 +48,7 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerRecordsPortalWindows();
     registerScoresWindows();
     registerIvrWindows();
     registerSmsWindows();
