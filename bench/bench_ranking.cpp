@@ -4,7 +4,10 @@
 // year (date mode, no grade) and for one 500-student grade and exam, and the
 // report card's preparation (SetTempAverage with SetTempAverageLesson) of
 // that grade.
-// Targets: whole year under 2 s, one grade under 0.5 s, preparation under 1 s.
+// Then a command on a whole score list of 40 students (the ceiling), which
+// checks every row and writes them with their audit lines in one transaction.
+// Targets: whole year under 2 s, one grade under 0.5 s, preparation under 1 s,
+// the whole-list command under 100 ms.
 //
 //   bench_ranking [--host SOCKET_DIR] [--keep]
 #include <QApplication>
@@ -18,8 +21,12 @@
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "FrmAnsRepRotbebandi.h"
+#include "FrmAnsScore.h"
 #include "LoginContext.h"
 #include "MainDM.h"
+#include "MessageDlgPersian.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 QTextStream &out = benchOut();
@@ -127,5 +134,36 @@ int main(int argc, char **argv)
         rc = 1;
     }
     benchFigure(QStringLiteral("SetTempAverage and SetTempAverageLesson of a grade"), prepare, 1000);
+
+    // A class of 40 in a grade of its own, its list prepared for exam 20.
+    if (!benchRun(QStringLiteral("INSERT INTO Ans_Paye (Paye_Id, Reshte_Ref, PayeName) VALUES (100, 1, 'پايه آزمايشي')"))
+        || !benchRun(QStringLiteral("INSERT INTO Ans_Class (Class_Id, Paye_Ref, ClassName) VALUES (1000, 100, 'چهل نفره')"))
+        || !benchRun(QStringLiteral("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref) VALUES (100, 'L1')"))
+        || !benchRun(QStringLiteral("INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, Center_Ref)"
+                                    " SELECT 1000, 5000 + g, 0, 'خانواده ' || g, 'علي', 1 FROM generate_series(1, 40) g")))
+        return 1;
+    MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+    auto *entry = new TFrmAnsScore;
+    entry->show();
+    entry->cbAzmoon->setCurrentIndex(entry->cbAzmoon->count() - 1);
+    entry->qrPaye->locate(QStringLiteral("Paye_Id"), 100);
+    entry->qrClass->locate(QStringLiteral("Class_Id"), 1000);
+    entry->PrepareScoreList();
+    if (entry->qrScore->rowCount() != 40) {
+        out << "the score list holds " << entry->qrScore->rowCount() << " rows, not 40\n";
+        rc = 1;
+    }
+    BenchSamples wholeList;
+    for (int i = 0; i < std::max(runs, 10); ++i) {
+        entry->NumericEdit1->setText(i % 2 ? QStringLiteral("20") : QStringLiteral("25"));
+        wholeList.time([&] { entry->BitBtn3Click(); });
+    }
+    const int written = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE Class_Ref = 1000 AND AzNum = 20")).toInt();
+    if (written != 40) {
+        out << "the ceiling reached " << written << " rows, not 40\n";
+        rc = 1;
+    }
+    benchFigure(QStringLiteral("ceiling of a 40-student list with audit lines"), wholeList, 100);
+    delete entry;
     return rc;
 }

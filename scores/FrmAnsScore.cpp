@@ -17,6 +17,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -601,12 +604,60 @@ bool TFrmAnsScore::applyToAll(const QString &field, const QVariant &value, const
         }
         changes << c;
     }
+    // All rows in one statement and all audit lines in another, so a list
+    // of forty is written in a few round trips.
+    QJsonArray rows;
+    QJsonArray lines;
+    if (!auditLine.isEmpty())
+        lines << auditLine.trimmed();
+    for (int r = 0; r < changes.size(); ++r) {
+        const Change &c = changes[r];
+        const int item = qrScore->value(r, SC("CheckList_Ref")).toInt();
+        QJsonObject o;
+        o[SC("id")] = qrScore->value(r, SC("Score_Id")).toInt();
+        o[SC("num")] = c.num.isNull() ? QJsonValue() : QJsonValue(c.num.toDouble());
+        o[SC("aznum")] = c.azNum.isNull() ? QJsonValue() : QJsonValue(c.azNum.toDouble());
+        o[SC("datenum")] = c.dateNum.isNull() ? QJsonValue()
+                                              : QJsonValue(c.dateNum.toDateTime().toString(SC("yyyy-MM-ddTHH:mm:ss.zzz")));
+        o[SC("scorename")] = c.scoreName.isNull() ? QJsonValue() : QJsonValue(c.scoreName.toString());
+        o[SC("item")] = m_descriptive && item ? QJsonValue(item) : QJsonValue();
+        o[SC("descr")] = c.description.isNull() ? QJsonValue() : QJsonValue(c.description.toString());
+        rows << o;
+        lines << QString(SC("ورود نمره  (") + c.typed + SC(")") + SC(" براي ")
+                  + qrScore->value(r, SC("Name")).toString().trimmed() + SC(" ")
+                  + qrScore->value(r, SC("Family")).toString().trimmed() + SC(" - كلاس : ") + names("class") + SC(" ")
+                  + SC(" - درس :") + names("lesson")).trimmed();
+    }
     QSqlDatabase db = QSqlDatabase::database();
     bool ok = db.transaction();
-    if (ok && !auditLine.isEmpty())
-        DMAnsMain->WriteAuditLog(auditLine);
-    for (int r = 0; ok && r < changes.size(); ++r)
-        ok = writeRow(r, changes[r], true);
+    if (ok) {
+        QSqlQuery q;
+        q.prepare(SC("UPDATE Ans_Score s SET Num = v.num, AzNum = v.aznum, User_Ref = ?, DateNum = v.datenum,"
+                     " DateSabt = ?, ScoreName = v.scorename, CheckList_Ref = v.item, Description = v.descr"
+                     "  FROM json_to_recordset(?::json) AS v(id integer, num double precision, aznum double precision,"
+                     "       datenum timestamp, scorename varchar, item integer, descr varchar)"
+                     " WHERE s.Score_Id = v.id"));
+        q.addBindValue(LoginContext().UserId);
+        q.addBindValue(m_openTime);
+        q.addBindValue(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+        ok = q.exec() && q.numRowsAffected() == changes.size();
+    }
+    if (ok) {
+        // The audit lines never fail the change they describe.
+        const TLoginContext &ctx = LoginContext();
+        QSqlQuery log;
+        log.exec(SC("SAVEPOINT score_audit"));
+        log.prepare(SC("INSERT INTO Ans_Log (User_Ref, LogDate, Ip, StationName, xDescLOg, LogType)"
+                       " SELECT ?, clock_timestamp()::timestamp(3), left(?, 50), left(?, 50), left(t, 300), left(?, 50)"
+                       "   FROM json_array_elements_text(?::json) WITH ORDINALITY AS l(t, n) ORDER BY n"));
+        log.addBindValue(ctx.UserId);
+        log.addBindValue(ctx.StationCode);
+        log.addBindValue(ctx.StationName);
+        log.addBindValue(ctx.ActionCaption.trimmed());
+        log.addBindValue(QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)));
+        QSqlQuery end;
+        end.exec(log.exec() ? SC("RELEASE SAVEPOINT score_audit") : SC("ROLLBACK TO SAVEPOINT score_audit"));
+    }
     if (!ok || !db.commit()) {
         db.rollback();
         MessageDlgPersian(SC(ScoreWarning), SC(ScoreError), mbOK, mtError);
