@@ -149,6 +149,11 @@ private Q_SLOTS:
         QCOMPARE(ranking(w->qrReport), (QStringList{S("عبادي - 0"), S("هاشمي 19 1"), S("احمدي 18 2"), S("بهرامي 18 2"),
                                                     S("چيتساز 17 3"), S("فراهاني 16 4"), S("قاسمي 14 5")}));
         QCOMPARE(w->ReportTitle(), S("گزارش رتبه بندي در پايه تحصيلي دهم"));
+        if (const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR"); !dir.isEmpty()) {
+            w->resize(1200, 700);
+            QCoreApplication::processEvents();
+            w->grab().save(dir + QStringLiteral("/FrmAnsRepRotbebandi.png"));
+        }
 
         // Not brought to 20: 7 of 10 counts as 7.
         w->cbTabdil->setChecked(true);

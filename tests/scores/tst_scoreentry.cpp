@@ -224,6 +224,11 @@ private Q_SLOTS:
         w->BitBtn3Click();
         QCOMPARE(nums(), (QStringList{S("-/25"), S("15/25"), S("-/25")}));
         QCOMPARE(count(S("SELECT count(*) FROM Ans_Log")), logs + 4);
+        if (const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR"); !dir.isEmpty()) {
+            w->resize(1200, 700);
+            QCoreApplication::processEvents();
+            w->grab().save(dir + QStringLiteral("/FrmAnsScore.png"));
+        }
 
         // Copying a score over a locked row: nothing.
         QVERIFY(exec(S("INSERT INTO Lev_Access (Access_Id, System_Ref, User_Ref, ActionName, RecCtrl)"
