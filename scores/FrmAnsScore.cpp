@@ -4,6 +4,8 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
+#include "FrmList.h"
+#include "GridExport.h"
 #include "KvpDBTreeView.h"
 #include "LoginContext.h"
 #include "MainDM.h"
@@ -11,9 +13,11 @@
 #include "QueryText.h"
 #include "SqlCommand.h"
 #include "ScoreValue.h"
+#include "ShellOpen.h"
 #include "SysUtil.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -49,10 +53,54 @@ class TScoreDelegate : public QStyledItemDelegate
 public:
     TScoreDelegate(TFrmAnsScore *window, TDataSetModel *model)
         : QStyledItemDelegate(window), m_window(window), m_model(model) {}
+    // The level column offers the evaluation levels and an empty entry.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_model->columnField(index.column()).compare(SC("ScoreName"), Qt::CaseInsensitive) != 0)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        combo->addItem(QString());
+        QSqlQuery q(SC("SELECT ScoreName FROM Ans_ScoreType ORDER BY ScoreValueAz DESC NULLS LAST, ScoreName"));
+        while (q.next())
+            combo->addItem(q.value(0).toString().trimmed());
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setCurrentIndex(std::max(0, combo->findText(index.data().toString().trimmed())));
+            return;
+        }
+        // The score is edited as it is shown, never as the float's long text.
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setText(index.data().toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
-        const QByteArray prop = editor->metaObject()->userProperty().name();
-        m_window->PostScore(index.row(), m_model->columnField(index.column()), editor->property(prop.constData()));
+        QVariant value;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            value = combo->currentText();
+        else
+            value = editor->property(editor->metaObject()->userProperty().name());
+        m_window->PostScore(index.row(), m_model->columnField(index.column()), value);
+    }
+    // A score above its ceiling is red; a row this user may no longer change
+    // is grey, which goes first.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const TDataSet *ds = m_model->dataSet();
+        const int row = index.row();
+        if (m_window->IsRowLocked(row))
+            option->backgroundBrush = QColor(234, 234, 234);
+        else if (!ds->value(row, SC("Num")).isNull() && !ds->value(row, SC("AzNum")).isNull()
+                 && ds->value(row, SC("Num")).toDouble() > ds->value(row, SC("AzNum")).toDouble())
+            option->backgroundBrush = QColor(Qt::red);
+        else if (row % 2)
+            option->backgroundBrush = QColor(231, 241, 231);
     }
 
 private:
@@ -214,6 +262,15 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     connect(PopupMenu1->addAction(SC("حذف دانش آموز از ليست")), &QAction::triggered, this, &TFrmAnsScore::N1Click);
     connect(PopupMenu1->addAction(SC("كپي اين نمره براي تمام ليست")), &QAction::triggered, this,
             &TFrmAnsScore::N8Click);
+    QMenu *exportMenu = PopupMenu1->addMenu(SC("تبديل به ..."));
+    connect(exportMenu->addAction(SC("Excel")), &QAction::triggered, this, [this] { ExportGrid(ExportExcel); });
+    connect(exportMenu->addAction(SC("Html")), &QAction::triggered, this, [this] { ExportGrid(ExportHtml); });
+    connect(exportMenu->addAction(SC("Text")), &QAction::triggered, this, [this] { ExportGrid(ExportText); });
+    PopupMenuCheckList = new QMenu(this);
+    connect(PopupMenuCheckList->addAction(SC("ارزشيابي كيفي")), &QAction::triggered, this,
+            &TFrmAnsScore::PrepareScoreList);
+    connect(PopupMenuCheckList->addAction(SC("ارزشيابي نمره")), &QAction::triggered, this,
+            &TFrmAnsScore::PrepareScoreList);
     QAction *reload = PopupMenu1->addAction(SC("بازنمايش اطلاعات"));
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     addAction(reload);
@@ -250,7 +307,7 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     });
     for (QLineEdit *box : {SrchCode, SrchFamily, SrchName})
         connect(box, &QLineEdit::textChanged, this, &TFrmAnsScore::ApplyScoreSearch);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmAnsScore::PrepareScoreList);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmAnsScore::BitBtn1Click);
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmAnsScore::BtnDeleteClick);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrmAnsScore::BitBtn3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TFrmAnsScore::SpeedButton4Click);
@@ -443,6 +500,35 @@ void TFrmAnsScore::ApplyScoreSearch()
         parts << LikeCondition(SC("s.Name"), SrchName->text().trimmed(), lmStartsWith);
     if (!parts.isEmpty())
         AddWhereCondition(qrScore, SC("(") + parts.join(SC(" AND ")) + SC(")"), SC("AND"));
+}
+
+void TFrmAnsScore::BitBtn1Click()
+{
+    if (!numericList() && !names("exam").isEmpty())
+        PopupMenuCheckList->popup(QCursor::pos());
+    else
+        PrepareScoreList();
+}
+
+QString TFrmAnsScore::ExportGrid(ExportKind kind, bool open)
+{
+    const GridExport::Table table = GridExport::collect(wwDBGrid1, windowTitle());
+    const QByteArray data = kind == ExportExcel ? GridExport::toSylk(table)
+                          : kind == ExportHtml  ? GridExport::toHtml(table)
+                                                : GridExport::toText(table);
+    const QString path = TFrmList::exportFileName(kind == ExportExcel ? TFrmList::ExportSylk
+                                                  : kind == ExportHtml ? TFrmList::ExportHtml
+                                                                       : TFrmList::ExportText);
+    QString error;
+    if (path.isEmpty() || !GridExport::writeFile(path, data, &error)) {
+        MessageDlgPersian(QString(), SC("فايل خروجي ايجاد نشد :") + u'\n' + path
+                              + (error.isEmpty() ? QString() : u'\n' + error),
+                          mbOK, mtError);
+        return QString();
+    }
+    if (open)
+        ShellOpen::openFile(path);
+    return path;
 }
 
 void TFrmAnsScore::PrepareScoreList()

@@ -44,6 +44,7 @@ public:
     QLineEdit *NumericEdit1 = nullptr;     // the ceiling
     QPushButton *BitBtn3 = nullptr;        // apply the ceiling
     QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenuCheckList = nullptr;
 
     TDataSet *qrAzmoonList = nullptr, *qrShakhe = nullptr, *qrReshte = nullptr, *qrPaye = nullptr,
              *qrClass = nullptr, *qrLesson = nullptr, *qrCheckList = nullptr, *qrScore = nullptr;
@@ -56,7 +57,14 @@ public:
     bool IsRowLocked(int row) const;
     bool IsDescriptive() const { return m_descriptive; }
 
+    // "آماده سازي ليست ": a descriptive class first offers its two kinds of
+    // evaluation; both lead to PrepareScoreList, where the lesson tree's
+    // selection decides between the whole lesson and one item.
+    void BitBtn1Click();
     void PrepareScoreList();
+    enum ExportKind { ExportExcel, ExportHtml, ExportText };
+    // Writes the grid's rows beside the user's temporary files and opens the file.
+    QString ExportGrid(ExportKind kind, bool open = true);
     void ApplyScoreSearch();
     // Writes one typed value of a row (field Num, ScoreName, DateNum or
     // Description); false when it was refused (and said why).

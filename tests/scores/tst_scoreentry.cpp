@@ -245,6 +245,22 @@ private Q_SLOTS:
         delete w;
     }
 
+    // "Html" writes an HTML table, "Text" plain text.
+    void exports()
+    {
+        auto *w = openOn(classA);
+        QFile html(w->ExportGrid(TFrmAnsScore::ExportHtml, false));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(html.readAll());
+        QVERIFY(page.contains(S("<table")));
+        QVERIFY(page.contains(S("بهرامي")));
+        QVERIFY(html.fileName().endsWith(S(".html")));
+        QFile text(w->ExportGrid(TFrmAnsScore::ExportText, false));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QVERIFY(!text.readAll().contains("<table"));
+        delete w;
+    }
+
     // The search boxes reach the database as quoted text.
     void search()
     {
