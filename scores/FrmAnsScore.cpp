@@ -6,6 +6,8 @@
 #include "DateEdit.h"
 #include "FrmList.h"
 #include "GridExport.h"
+#include "HelpViewer.h"
+#include "WindowRegistry.h"
 #include "KvpDBTreeView.h"
 #include "LoginContext.h"
 #include "MainDM.h"
@@ -205,6 +207,9 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     search->addWidget(SrchFamily);
     search->addWidget(new QLabel(SC("نام"), right));
     search->addWidget(SrchName);
+    cbDateFilter = new QComboBox(right);
+    cbDateFilter->setToolTip(SC("انتخاب تاريخ جهت جستجو"));
+    search->addWidget(cbDateFilter);
     rightLayout->addLayout(search);
     wwDBGrid1 = new QTableView(right);
     m_model = new TDataSetModel(qrScore, this);
@@ -245,6 +250,8 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     ceiling->addWidget(BitBtn3);
     ceiling->addStretch();
     rightLayout->addLayout(ceiling);
+    lbStatus = new QLabel(right);
+    rightLayout->addWidget(lbStatus);
     rightLayout->addWidget(new QLabel(SC("لطفا جهت اعلام غيبت دانش آموزنمره (1-) منهاي يك را وارد نماييد"), right));
 
     auto *split = new QSplitter(this);
@@ -262,6 +269,8 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     connect(PopupMenu1->addAction(SC("حذف دانش آموز از ليست")), &QAction::triggered, this, &TFrmAnsScore::N1Click);
     connect(PopupMenu1->addAction(SC("كپي اين نمره براي تمام ليست")), &QAction::triggered, this,
             &TFrmAnsScore::N8Click);
+    connect(PopupMenu1->addAction(SC("گزارش ليست نمره به تفکيک درس")), &QAction::triggered, this,
+            &TFrmAnsScore::N11Click);
     QMenu *exportMenu = PopupMenu1->addMenu(SC("تبديل به ..."));
     connect(exportMenu->addAction(SC("Excel")), &QAction::triggered, this, [this] { ExportGrid(ExportExcel); });
     connect(exportMenu->addAction(SC("Html")), &QAction::triggered, this, [this] { ExportGrid(ExportHtml); });
@@ -289,6 +298,10 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
             exams << qrClass->value(SC("AzmoonName%1").arg(i)).toString().trimmed();
         setWindowTitle(SC("آزمونهاي فعال :") + exams.join(QLatin1Char('-')));
         tvLesson->ReloadNodes();
+    });
+    connect(qrLesson, &TDataSet::afterScroll, this, [this] {
+        lbStatus->setText(SC(" پايه : ") + qrPaye->value(SC("PayeName")).toString().trimmed() + SC("-")
+                          + SC(" كلاس : ") + names("class") + SC("-") + SC(" درس : ") + names("lesson"));
     });
     connect(qrCheckList, &TDataSet::afterOpen, this, [this] { reloadList(); });
     connect(qrCheckList, &TDataSet::afterScroll, this, [this] { reloadList(); });
@@ -322,6 +335,11 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     save->setShortcut(QKeySequence(Qt::Key_F2));
     addAction(save);
     connect(save, &QAction::triggered, BtnSave, &QPushButton::click);
+    auto *help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, SC("Amaliat_Score.html")); });
+    connect(cbDateFilter, &QComboBox::currentIndexChanged, this, &TFrmAnsScore::ApplyScoreSearch);
     auto *remarkKey = new QAction(this);
     remarkKey->setShortcut(QKeySequence(Qt::Key_F9));
     addAction(remarkKey);
@@ -478,6 +496,7 @@ void TFrmAnsScore::reloadList()
     q.addBindValue(LoginContext().YearId);
     m_descriptive = q.exec() && q.next();
     qrScore->open();
+    fillDateFilter();
     const int scoreColumn = m_model->columnOfField(SC("ScoreName"));
     wwDBGrid1->setColumnHidden(scoreColumn, !m_descriptive);
     wwDBGrid1->setColumnHidden(m_model->columnOfField(SC("Num")), m_descriptive);
@@ -500,6 +519,59 @@ void TFrmAnsScore::ApplyScoreSearch()
         parts << LikeCondition(SC("s.Name"), SrchName->text().trimmed(), lmStartsWith);
     if (!parts.isEmpty())
         AddWhereCondition(qrScore, SC("(") + parts.join(SC(" AND ")) + SC(")"), SC("AND"));
+    const QVariant day = cbDateFilter->currentData();
+    if (!day.isNull() && day.isValid()) {
+        AddWhereCondition(qrScore, SC("sc.DateNum = :Ar_DateNum"), SC("AND"));
+        qrScore->close();
+        qrScore->setParam(SC("Ar_DateNum"), day);
+        qrScore->open();
+    }
+}
+
+// The list's distinct exam dates, after an empty entry for all of them.
+void TFrmAnsScore::fillDateFilter()
+{
+    const QVariant chosen = cbDateFilter->currentData();
+    const QSignalBlocker block(cbDateFilter);
+    cbDateFilter->clear();
+    cbDateFilter->addItem(QString(), QVariant());
+    QSqlQuery q;
+    q.prepare(SC("SELECT DISTINCT DateNum FROM Ans_Score WHERE LessonCodeAmoozesh_Ref = ? AND Azmoon_Ref = ?"
+                 "   AND Class_Ref = ? AND xYear_Ref = ? AND DateNum IS NOT NULL ORDER BY DateNum"));
+    q.addBindValue(currentLesson());
+    q.addBindValue(qrAzmoonList->isActive() && qrAzmoonList->currentRow() >= 0 ? qrAzmoonList->value(SC("Azmoon_Id")).toInt() : 0);
+    q.addBindValue(qrClass->isActive() && qrClass->currentRow() >= 0 ? qrClass->value(SC("Class_Id")).toInt() : 0);
+    q.addBindValue(LoginContext().YearId);
+    if (q.exec())
+        while (q.next())
+            cbDateFilter->addItem(DateToJalaliStr(q.value(0).toDateTime()), q.value(0));
+    const int again = chosen.isValid() ? cbDateFilter->findData(chosen) : -1;
+    cbDateFilter->setCurrentIndex(std::max(0, again));
+}
+
+void TFrmAnsScore::N11Click()
+{
+    QWidget *w = CreateFormByClass(SC("TFrmAnsRepScoreClass"), this);
+    if (!w) {
+        MessageDlgPersian(SC("خطاي سيستمي"), SC("كلاس پيدا نشد !"), mbOK, mtError);
+        return;
+    }
+    const QList<QPair<const char *, QString>> preset{
+        {"dblShakheList", qrShakhe->value(SC("ShakheName")).toString()},
+        {"dblReshteList", qrReshte->value(SC("ReshteName")).toString()},
+        {"dblPayeList", qrPaye->value(SC("PayeName")).toString()},
+        {"dblClassList", names("class")},
+        {"dblAzmoon", names("exam")},
+        {"DBLookupListBox1", names("lesson")}};
+    for (const auto &[name, value] : preset) {
+        if (auto *combo = w->findChild<QComboBox *>(QLatin1String(name)))
+            combo->setCurrentIndex(combo->findText(value.trimmed()));
+        if (QWidget *control = w->findChild<QWidget *>(QLatin1String(name)))
+            control->setEnabled(false);
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(w))
+        dialog->exec();
+    delete w;
 }
 
 void TFrmAnsScore::BitBtn1Click()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +38,8 @@ public:
     QLineEdit *SrchCode = nullptr;
     QLineEdit *SrchFamily = nullptr;
     QLineEdit *SrchName = nullptr;
+    QComboBox *cbDateFilter = nullptr;     // the list's exam dates
+    QLabel *lbStatus = nullptr;
     QTableView *wwDBGrid1 = nullptr;
     QPlainTextEdit *DBMemo1 = nullptr;
     QPushButton *BtnSave = nullptr;
@@ -79,6 +82,7 @@ public:
     void N2Click();             // one more row for the current student
     void N4Click();             // one more row for every row's student
     void BtnDeleteClick();      // delete the whole list
+    void N11Click();            // the class score list window, preset to this list
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -94,6 +98,7 @@ private:
     bool applyToAll(const QString &field, const QVariant &value, const QString &auditLine);
     bool readdRows(const QList<int> &rows);
     void reloadList();
+    void fillDateFilter();
     int currentItem() const;
     QString currentLesson() const;
     QString names(const char *what) const;

@@ -245,6 +245,40 @@ private Q_SLOTS:
         delete w;
     }
 
+    // The exam-date filter offers the list's dates and shows one date's rows.
+    void dateFilter()
+    {
+        auto *w = openOn(classA);
+        QVERIFY(exec(S("UPDATE Ans_Score SET DateNum = '2024-10-01' WHERE Score_Id = %1")
+                         .arg(w->qrScore->value(0, S("Score_Id")).toInt())));
+        w->ApplyScoreSearch();
+        QCOMPARE(w->cbDateFilter->count(), 3);   // empty, and the two dates
+        w->cbDateFilter->setCurrentIndex(w->cbDateFilter->findData(QDateTime(QDate(2024, 10, 1), QTime(0, 0))));
+        QCOMPARE(w->qrScore->rowCount(), 1);
+        w->cbDateFilter->setCurrentIndex(0);
+        QCOMPARE(w->qrScore->rowCount(), 3);
+        delete w;
+    }
+
+    // A teacher, administrator or not, sees only the classes and lessons he teaches.
+    void teacherSeesHisClasses()
+    {
+        const int teacher = id(S("INSERT INTO Ans_Student (PersonType, Code, Family, Center_Ref) VALUES (1, 90, 'معلم', %1)"
+                                 " RETURNING Student_Id").arg(center));
+        QVERIFY(exec(S("INSERT INTO Ans_TeacherLesson (Student_Ref, LessonCodeAmoozesh_Ref, Class_Ref) VALUES (%1, 'L1', %2)")
+                         .arg(teacher).arg(classB)));
+        LoginContext().OwnStudentRef = teacher;
+        LoginContext().IsAdmin = 1;
+        auto *w = new TFrmAnsScore;
+        w->show();
+        QCOMPARE(w->qrClass->rowCount(), 1);
+        QCOMPARE(w->qrClass->value(S("Class_Id")).toInt(), classB);
+        QCOMPARE(w->qrLesson->rowCount(), 1);
+        delete w;
+        LoginContext().OwnStudentRef = -1;
+        LoginContext().IsAdmin = 0;
+    }
+
     // "Html" writes an HTML table, "Text" plain text.
     void exports()
     {
