@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -58,8 +59,44 @@ public:
     // The level column offers the evaluation levels and an empty entry.
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        static const QStringList typed{SC("num"), SC("aznum"), SC("scorename"), SC("datenum")};
+        if (!typed.contains(m_model->columnField(index.column()).toLower()))
+            return nullptr;   // names and codes are not typed here
+        QWidget *editor = makeEditor(parent, option, index);
+        if (editor)
+            editor->setProperty("scoreCell", QPoint(index.column(), index.row()));
+        return editor;
+    }
+    // Enter in a score writes it and goes on to the next student's score.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const QPoint cell = editor->property("scoreCell").toPoint();
+            const QString field = m_model->columnField(cell.x());
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+                && (field.compare(SC("Num"), Qt::CaseInsensitive) == 0
+                    || field.compare(SC("ScoreName"), Qt::CaseInsensitive) == 0)) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QTableView *grid = m_window->wwDBGrid1;
+                const QModelIndex next = m_model->index(cell.y() + 1, cell.x());
+                if (next.isValid()) {
+                    grid->setCurrentIndex(next);
+                    grid->edit(next);
+                }
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+    QWidget *makeEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        Q_UNUSED(option);
+        // Scores, ceilings and Jalali dates are typed as text and read by the write.
         if (m_model->columnField(index.column()).compare(SC("ScoreName"), Qt::CaseInsensitive) != 0)
-            return QStyledItemDelegate::createEditor(parent, option, index);
+            return new QLineEdit(parent);
         auto *combo = new QComboBox(parent);
         combo->addItem(QString());
         QSqlQuery q(SC("SELECT ScoreName FROM Ans_ScoreType ORDER BY ScoreValueAz DESC NULLS LAST, ScoreName"));
@@ -223,6 +260,7 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     m_model->setFormatter(SC("DateNum"), [](const QVariant &v) {
         return v.isNull() ? QVariant() : QVariant(DateToJalaliStr(v.toDateTime()));
     });
+    m_model->setReadOnly(false);   // typed values go through the delegate's write
     wwDBGrid1->setModel(m_model);
     m_model->attachView(wwDBGrid1);
     wwDBGrid1->setItemDelegate(new TScoreDelegate(this, m_model));
@@ -683,6 +721,9 @@ bool TFrmAnsScore::PostScore(int row, const QString &field, const QVariant &type
         return false;
     Change c = rowValues(row);
     const QString f = field.toLower();
+    static const QStringList writable{SC("num"), SC("aznum"), SC("scorename"), SC("datenum"), SC("description")};
+    if (!writable.contains(f))
+        return false;
     if (f == SC("num")) {
         const QString text = typed.toString();
         const ScoreValue::TypedScore cut = ScoreValue::cutTypedScore(text);

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -242,6 +243,29 @@ private Q_SLOTS:
         const QStringList locked = nums();
         w->N8Click();
         QCOMPARE(nums(), locked);
+        delete w;
+    }
+
+    // Typing in the grid: Enter writes the score and opens the next student's.
+    void typedInTheGrid()
+    {
+        auto *w = openOn(classA);
+        w->activateWindow();
+        QTableView *grid = w->wwDBGrid1;
+        const int numColumn = 3;   // Family, Name, Code, Num
+        const QModelIndex first = grid->model()->index(0, numColumn);
+        grid->setCurrentIndex(first);
+        grid->edit(first);
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClicks(editor, S("12.349"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(scalar(S("SELECT Num FROM Ans_Score WHERE Score_Id = %1").arg(w->qrScore->value(0, S("Score_Id")).toInt()))
+                     .toDouble(), 12.34);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), numColumn);
         delete w;
     }
 
