@@ -747,10 +747,21 @@ bool TFrmAnsScore::PostScore(int row, const QString &field, const QVariant &type
         c.description = typed.toString();
     }
     // A post stamps the date box's date, unless the row's own date was typed.
-    if (f == SC("datenum"))
-        c.dateNum = typed.typeId() == QMetaType::QString ? QVariant(JalaliStrToDate(typed.toString())) : typed;
-    else
+    if (f == SC("datenum")) {
+        const QDateTime day = typed.typeId() == QMetaType::QString ? JalaliStrToDate(typed.toString()) : typed.toDateTime();
+        if (!day.isValid()) {
+            MessageDlgPersian(SC(ScoreWarning), SC("تاريخ امتحان صحيح نمي باشد"), mbOK, mtError);
+            return false;
+        }
+        c.dateNum = day;
+    } else {
         c.dateNum = dateBoxValue();
+    }
+    // A new ceiling must still hold the row's score.
+    if (numericList() && !c.num.isNull() && !ScoreValue::acceptsScore(c.num.toDouble(), c.azNum.toDouble())) {
+        MessageDlgPersian(SC(ScoreWarning), SC(ScoreError), mbOK, mtError);
+        return false;
+    }
 
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.transaction() || !writeRow(row, c, true) || !db.commit()) {
