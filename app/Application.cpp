@@ -12,6 +12,7 @@
 
 #include "ReportSupport.h"
 #include "IvrWindows.h"
+#include "AttendanceWindows.h"
 #include "RecordsWindows.h"
 #include "ShellWindows.h"
 
@@ -39,6 +40,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerIvrWindows();
+    registerAttendanceWindows();
 }
 
 int Application::run(QApplication &app)

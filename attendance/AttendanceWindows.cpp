@@ -1,0 +1,18 @@
+#include "AttendanceWindows.h"
+
+#include "FrmAnsHelp.h"
+#include "FrmGroupKari.h"
+#include "FrmHoliday.h"
+#include "FrmShift.h"
+#include "FrmTaghvimSalane.h"
+#include "WindowRegistry.h"
+
+void registerAttendanceWindows()
+{
+    // Shifts, work groups with their calendars, holidays.
+    RegisterWindowClass<TFrmShift>(QStringLiteral("TFrmShift"));
+    RegisterWindowClass<TFrmGroupKari>(QStringLiteral("TFrmGroupKari"));
+    RegisterWindowClass<TFrmTaghvimSalane>(QStringLiteral("TFrmTaghvimSalane"));
+    RegisterWindowClass<TFrmHoliday>(QStringLiteral("TFrmHoliday"));
+    RegisterWindowClass<TFrmAnsHelp>(QStringLiteral("TFrmAnsHelp"));
+}
