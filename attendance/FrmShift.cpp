@@ -147,9 +147,15 @@ void TFrmShift::showPanel(bool on)
 
 QString TFrmShift::RangeText(const QLineEdit *box)
 {
-    QString t = box->displayText();
-    t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return t.rightJustified(5, QLatin1Char(' ')).left(5);
+    // The mask's optional first digit may be left out anywhere before the
+    // second ("7_:45"); the hour is written right-aligned after a blank.
+    const QString shown = box->displayText();
+    const qsizetype colon = shown.indexOf(QLatin1Char(':'));
+    QString hour = shown.left(colon < 0 ? shown.size() : colon);
+    hour.remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+    QString minute = colon < 0 ? QString() : shown.mid(colon + 1);
+    minute.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return hour.rightJustified(2, QLatin1Char(' ')) + QLatin1Char(':') + minute.leftJustified(2, QLatin1Char(' ')).left(2);
 }
 
 void TFrmShift::btnNewClick()
