@@ -1,6 +1,8 @@
 #include "AttendanceWindows.h"
 
 #include "FrmAnsHelp.h"
+#include "FrmAnsIoaChnageGroupKari.h"
+#include "FrmAnsIoaManageKart.h"
 #include "FrmGroupKari.h"
 #include "FrmHoliday.h"
 #include "FrmShift.h"
@@ -15,4 +17,7 @@ void registerAttendanceWindows()
     RegisterWindowClass<TFrmTaghvimSalane>(QStringLiteral("TFrmTaghvimSalane"));
     RegisterWindowClass<TFrmHoliday>(QStringLiteral("TFrmHoliday"));
     RegisterWindowClass<TFrmAnsHelp>(QStringLiteral("TFrmAnsHelp"));
+    // Card numbers and group membership of many members at once.
+    RegisterWindowClass<TFrmAnsIoaManageKart>(QStringLiteral("TFrmAnsIoaManageKart"));
+    RegisterWindowClass<TFrmAnsIoaChnageGroupKari>(QStringLiteral("TFrmAnsIoaChnageGroupKari"));
 }
