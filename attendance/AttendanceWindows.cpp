@@ -3,6 +3,8 @@
 #include "FrmAnsHelp.h"
 #include "FrmAnsIoaChnageGroupKari.h"
 #include "FrmAnsIoaManageKart.h"
+#include "FrmAnsIoaPersonPrintKart.h"
+#include "FrmAnsIoaPrintKart.h"
 #include "FrmGroupKari.h"
 #include "FrmHoliday.h"
 #include "FrmShift.h"
@@ -20,4 +22,7 @@ void registerAttendanceWindows()
     // Card numbers and group membership of many members at once.
     RegisterWindowClass<TFrmAnsIoaManageKart>(QStringLiteral("TFrmAnsIoaManageKart"));
     RegisterWindowClass<TFrmAnsIoaChnageGroupKari>(QStringLiteral("TFrmAnsIoaChnageGroupKari"));
+    // Printed cards.
+    RegisterWindowClass<TFrmAnsIoaPrintKart>(QStringLiteral("TFrmAnsIoaPrintKart"));
+    RegisterWindowClass<TFrmAnsIoaPersonPrintKart>(QStringLiteral("TFrmAnsIoaPersonPrintKart"));
 }

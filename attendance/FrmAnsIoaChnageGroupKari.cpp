@@ -4,6 +4,7 @@
 #include "DataSetModel.h"
 #include "HelpViewer.h"
 #include "KvpEditBox.h"
+#include "LoginContext.h"
 #include "MemberPickList.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -26,8 +27,7 @@ TFrmAnsIoaChnageGroupKari::TFrmAnsIoaChnageGroupKari(QWidget *parent)
     setObjectName(QStringLiteral("FrmAnsIoaChnageGroupKari"));
     setWindowTitle(QStringLiteral("تعيين گروه هاي كاري حضور و غياب"));
     setLayoutDirection(Qt::RightToLeft);
-    if (PickListQueries().centerId)
-        CenterId = PickListQueries().centerId();
+    CenterId = LoginContext().CenterId;
 
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("گروه هاي كاري موجود :"), this));

@@ -11,6 +11,16 @@
 #include "DataSetModel.h"
 #include "FrmAnsIoaChnageGroupKari.h"
 #include "FrmAnsIoaManageKart.h"
+#include "FrmAnsIoaPersonPrintKart.h"
+#include "FrmAnsIoaPrintKart.h"
+#include "AnsMainDM.h"
+#include "LoginContext.h"
+#include "MainDM.h"
+#include "Report.h"
+#include "ReportSupport.h"
+#include "TestSupport.h"
+#include <QProcess>
+#include <QTemporaryDir>
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "TestDatabase.h"
@@ -23,6 +33,7 @@ class TstCardWindows : public QObject
 {
     Q_OBJECT
     TestDatabase db;
+    QTemporaryDir programDir;
     int center = 0;
     const QString notDigits = QStringLiteral("وجود کاراکتر در کد کارت!");
 
@@ -68,6 +79,84 @@ private Q_SLOTS:
                             "(0, 1203, 'n', 'پ', %1, %2, NULL, NULL), (0, 1204, 'n', 'ت', %1, %2, '7', '2024-01-01'), "
                             "(1, 3001, 'n', 'ج', NULL, %2, NULL, NULL)").arg(cls).arg(center));
         exec(QStringLiteral("INSERT INTO tbl_GroupKari VALUES (1, 'اداري'), (2, 'خدمات')"));
+        new TDMMain(this);
+        new TDMAnsMain(this);
+        LoginContext().CenterId = center;
+        InstallReportHooks();
+        // The card templates in a program folder of the test's own, with one
+        // student's photo.
+        QVERIFY(programDir.isValid());
+        QDir(programDir.path()).mkpath(QStringLiteral("pRep"));
+        QDir(programDir.path()).mkpath(QStringLiteral("pImage"));
+        for (const char *t : {"IOKart", "IOKartBack", "IOPrsKart", "IOPrsKartBack"}) {
+            const QString name = QStringLiteral("pRep/%1.html").arg(QLatin1String(t));
+            QVERIFY2(QFile::copy(TestSupport::programDir() + QLatin1Char('/') + name, programDir.filePath(name)),
+                     qPrintable(name));
+        }
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QVERIFY(photo.save(programDir.filePath(QStringLiteral("pImage/1201.jpg"))));
+        TReport::setProgramDir(programDir.path());
+    }
+
+    // The barcodes a PDF's pages hold, as zbarimg reads them.
+    QStringList barcodesOf(const QString &pdf)
+    {
+        QProcess ppm;
+        ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                                programDir.filePath(QStringLiteral("page"))});
+        if (!ppm.waitForFinished(60000) || ppm.exitCode() != 0)
+            return {QStringLiteral("pdftoppm failed")};
+        QStringList found;
+        const QStringList pages = QDir(programDir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+        for (const QString &page : pages) {
+            QProcess zbar;
+            zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), programDir.filePath(page)});
+            zbar.waitForFinished(60000);
+            const QString out = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+            found << (out.isEmpty() ? QStringLiteral("-") : out);
+            if (qEnvironmentVariableIsEmpty("TELVARINO_KEEP_PICTURES"))
+                QFile::remove(programDir.filePath(page));
+            else
+                QFile::rename(programDir.filePath(page), QDir::temp().filePath(QFileInfo(pdf).baseName() + page));
+        }
+        return found;
+    }
+
+    // Cards of the ticked students: one page each, in family order; the
+    // barcode reads back as the card number and is left out for a student
+    // without one or when the tick is off.
+    void printedCards()
+    {
+        exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = CASE Family WHEN 'الف' THEN '123' WHEN 'ب' THEN NULL "
+                            "WHEN 'پ' THEN '4567' ELSE KartNumber END"));
+        TFrmAnsIoaPrintKart frm;
+        frm.FormShow();
+        for (int r = 0; r < frm.listQuery()->rowCount(); ++r)
+            frm.gridModel()->setMarked(r, true);
+        const QString pdf = programDir.filePath(QStringLiteral("front.pdf"));
+        QVERIFY(frm.PrintCards(QStringLiteral("IOKart"), 2, pdf));
+        QCOMPARE(barcodesOf(pdf), (QStringList{"CODE-39:123", "-", "CODE-39:4567"}));
+        // Nothing ticked now: the same students print again, here without barcodes.
+        frm.cbBarcode->setChecked(false);
+        const QString back = programDir.filePath(QStringLiteral("back.pdf"));
+        QVERIFY(frm.PrintCards(QStringLiteral("IOKartBack"), 2, back));
+        QCOMPARE(barcodesOf(back), (QStringList{"-", "-", "-"}));
+        // The back text is the school's, kept as it is typed.
+        QTest::keyClicks(frm.edBackText, QStringLiteral("ab"));
+        QCOMPARE(scalar(QStringLiteral("SELECT xDesc2 FROM Ans_Center WHERE Center_Id = %1").arg(center)).toString(),
+                 QStringLiteral("ab"));
+        frm.close();
+
+        exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = '3001' WHERE Family = 'ج'"));
+        TFrmAnsIoaPersonPrintKart staffFrm;
+        staffFrm.FormShow();
+        QCOMPARE(staffFrm.listQuery()->rowCount(), 1);
+        staffFrm.gridModel()->setMarked(0, true);
+        const QString staffPdf = programDir.filePath(QStringLiteral("staff.pdf"));
+        QVERIFY(staffFrm.PrintCards(QStringLiteral("IOPrsKart"), 2, staffPdf));
+        QCOMPARE(barcodesOf(staffPdf), QStringList{"CODE-39:3001"});
+        staffFrm.close();
     }
 
     // A typed number is stored as the clock matches it, or refused with a
@@ -88,7 +177,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = '9' WHERE Family = 'ب'"));
+        exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = CASE Family WHEN 'الف' THEN '5' WHEN 'ب' THEN '9' "
+                            "WHEN 'ت' THEN '7' END"));
         TFrmAnsIoaManageKart frm;
         frm.FormShow();
         const int row = rowOf(frm.qrList, QStringLiteral("ب"));
