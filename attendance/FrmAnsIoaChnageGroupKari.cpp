@@ -38,10 +38,10 @@ TFrmAnsIoaChnageGroupKari::TFrmAnsIoaChnageGroupKari(QWidget *parent)
     pages = new QTabWidget(this);
     students.designed = {QStringLiteral("SELECT Student_Id, Family, Name, PayeName, ClassName, GroupName"),
                          QStringLiteral("FROM vwStudentList"), QStringLiteral("WHERE Center_Id = :Ar_Center_Ref"),
-                         QStringLiteral("ORDER BY Family, Name")};
+                         QStringLiteral("ORDER BY Family, Name, Student_Id")};
     staff.designed = {QStringLiteral("SELECT Student_Id, Family, Name, Code, JobName_Ref, GroupName"),
                       QStringLiteral("FROM vwTeacherList"), QStringLiteral("WHERE Center_Ref = :Ar_Center_Ref"),
-                      QStringLiteral("ORDER BY Family, Name")};
+                      QStringLiteral("ORDER BY Family, Name, Student_Id")};
     buildPage(students,
               {QStringLiteral("Family"), QStringLiteral("Name"), QStringLiteral("PayeName"), QStringLiteral("ClassName"),
                QStringLiteral("GroupName")},

@@ -76,7 +76,7 @@ TFrmAnsIoaManageKart::TFrmAnsIoaManageKart(QWidget *parent)
                   QStringLiteral("       CASE PersonType WHEN 0 THEN 'دانش آموز' ELSE 'پرسنل' END AS Type"),
                   QStringLiteral("FROM Ans_Student"),
                   QStringLiteral("WHERE Ans_MemberActive(OutPutDate)"),
-                  QStringLiteral("ORDER BY Family, Name")};
+                  QStringLiteral("ORDER BY Family, Name, Student_Id")};
     qrList->setSql(m_designed);
     model = new TKartModel(qrList, this);
     model->setCheckColumn(true);

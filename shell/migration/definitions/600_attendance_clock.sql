@@ -63,63 +63,74 @@ CREATE OR REPLACE FUNCTION Clock_Insert()
 RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     r record;
-    held record;
-    cur_member integer := NULL;
-    cur_date varchar := NULL;
-    balance integer := 0;
-    punch_type smallint;
 BEGIN
-    CREATE TEMP TABLE IF NOT EXISTS tmp_clock_swipes (
-        ord bigint, kart varchar, xdate varchar, mins integer, rdr integer, member integer
-    ) ON COMMIT DROP;
-    TRUNCATE tmp_clock_swipes;
-
-    INSERT INTO tmp_clock_swipes (ord, kart, xdate, mins, rdr)
-    SELECT row_number() OVER (), IO_CleanKart(n.Clock_BarCode), n.Clock_BDate, n.Clock_BTime, n.Clock_BRdrCode
-      FROM new_swipes n;
-    DELETE FROM tmp_clock_swipes
-     WHERE kart IS NULL OR NOT IO_IsJalaliText(xdate) OR mins IS NULL OR mins NOT BETWEEN 0 AND 1439;
-
-    FOR held IN
-        SELECT s.KartNumber AS kart, count(*) AS holders, min(s.Student_Id) AS member
+    FOR r IN EXECUTE $sql$
+        SELECT s.KartNumber AS kart, count(*) AS holders
           FROM Ans_Student s
-         WHERE s.KartNumber IN (SELECT DISTINCT kart FROM tmp_clock_swipes)
+         WHERE s.KartNumber IN (SELECT IO_CleanKart(n.Clock_BarCode) FROM new_swipes n)
            AND Ans_MemberActive(s.OutPutDate)
          GROUP BY s.KartNumber
+        HAVING count(*) > 1 $sql$
     LOOP
-        IF held.holders > 1 THEN
-            RAISE WARNING 'card % is held by % active members; its swipes make no punch', held.kart, held.holders;
-        ELSE
-            UPDATE tmp_clock_swipes SET member = held.member WHERE kart = held.kart;
-        END IF;
+        RAISE WARNING 'card % is held by % active members; its swipes make no punch', r.kart, r.holders;
     END LOOP;
 
     -- Two swipes of one card at once must not both count the same day: each
     -- member's punches are counted and written under a lock of that member,
     -- taken in id order so two multi-card inserts never wait on each other.
-    FOR r IN SELECT DISTINCT member FROM tmp_clock_swipes WHERE member IS NOT NULL ORDER BY member LOOP
+    FOR r IN EXECUTE $sql$
+        SELECT min(s.Student_Id) AS member
+          FROM Ans_Student s
+         WHERE s.KartNumber IN (SELECT IO_CleanKart(n.Clock_BarCode) FROM new_swipes n)
+           AND Ans_MemberActive(s.OutPutDate)
+         GROUP BY s.KartNumber
+        HAVING count(*) = 1
+         ORDER BY 1 $sql$
+    LOOP
         PERFORM pg_advisory_xact_lock(hashtext('Ans_IO'), r.member);
     END LOOP;
 
-    FOR r IN
-        SELECT * FROM tmp_clock_swipes WHERE member IS NOT NULL ORDER BY member, xdate, mins, ord
-    LOOP
-        IF cur_member IS DISTINCT FROM r.member OR cur_date IS DISTINCT FROM r.xdate THEN
-            cur_member := r.member;
-            cur_date := r.xdate;
-            SELECT count(*) FILTER (WHERE io.Type = 1) - count(*) FILTER (WHERE io.Type = 2)
-              INTO balance
-              FROM Ans_IO io
-             WHERE io.Student_Ref = r.member AND io.xDate = r.xdate;
-        END IF;
-        punch_type := CASE WHEN balance > 0 THEN 2 ELSE 1 END;
-        balance := balance + CASE WHEN punch_type = 1 THEN 1 ELSE -1 END;
-        INSERT INTO Ans_IO (Device, Kart, Student_Ref, xDate, xTime, Type, TransferDate, xDelete, User_Ref)
-        VALUES (r.rdr, r.kart, r.member, r.xdate,
-                lpad((r.mins / 60)::text, 2, '0') || ':' || lpad((r.mins % 60)::text, 2, '0'),
-                punch_type, clock_timestamp()::timestamp, 0, 100100);
-    END LOOP;
-    TRUNCATE tmp_clock_swipes;
+    -- A member's swipes of a day, taken by time and then insertion order,
+    -- continue from the day's balance b of entries over exits (every punch
+    -- counted): a swipe is an exit while entries outnumber exits. So the
+    -- first |b| swipes even the day out (exits when b > 0, entries when
+    -- b < 0), and from there they alternate, entry first.
+    -- Planned afresh each time: one swipe and a month of swipes want
+    -- different plans, and a plan kept from single swipes is ruinous for a month.
+    EXECUTE $sql$
+    INSERT INTO Ans_IO (Device, Kart, Student_Ref, xDate, xTime, Type, TransferDate, xDelete, User_Ref)
+    WITH sw AS (
+        SELECT row_number() OVER () AS ord, IO_CleanKart(n.Clock_BarCode) AS kart, n.Clock_BDate AS xdate,
+               n.Clock_BTime::integer AS mins, n.Clock_BRdrCode::integer AS rdr
+          FROM new_swipes n
+    ), holder AS (
+        SELECT s.KartNumber AS kart, min(s.Student_Id) AS member
+          FROM Ans_Student s
+         WHERE s.KartNumber IN (SELECT kart FROM sw)
+           AND Ans_MemberActive(s.OutPutDate)
+         GROUP BY s.KartNumber
+        HAVING count(*) = 1
+    ), ok AS (
+        SELECT h.member, sw.kart, sw.xdate, sw.mins, sw.rdr, sw.ord,
+               row_number() OVER (PARTITION BY h.member, sw.xdate ORDER BY sw.mins, sw.ord) - 1 AS k
+          FROM sw JOIN holder h ON h.kart = sw.kart
+         WHERE IO_IsJalaliText(sw.xdate) AND sw.mins BETWEEN 0 AND 1439
+    ), day AS (
+        SELECT d.member, d.xdate,
+               (SELECT count(*) FILTER (WHERE io.Type = 1) - count(*) FILTER (WHERE io.Type = 2)
+                  FROM Ans_IO io
+                 WHERE io.Student_Ref = d.member AND io.xDate = d.xdate)::integer AS b
+          FROM (SELECT DISTINCT member, xdate FROM ok) d
+    )
+    SELECT ok.rdr, ok.kart, ok.member, ok.xdate,
+           lpad((ok.mins / 60)::text, 2, '0') || ':' || lpad((ok.mins % 60)::text, 2, '0'),
+           CASE WHEN ok.k < abs(day.b) THEN CASE WHEN day.b > 0 THEN 2 ELSE 1 END
+                WHEN (ok.k - abs(day.b)) % 2 = 0 THEN 1
+                ELSE 2 END,
+           clock_timestamp()::timestamp, 0, 100100
+      FROM ok JOIN day ON day.member = ok.member AND day.xdate = ok.xdate
+     ORDER BY ok.member, ok.xdate, ok.mins, ok.ord
+    $sql$;
     RETURN NULL;
 END
 $$;
