@@ -1,12 +1,16 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QProcess>
 #include <memory>
 #include <QScreen>
 
 #include "FoundationWindows.h"
 #include "FrmMain.h"
+#include "ProgramFolder.h"
+#include "ProgramUpdater.h"
 #include "RtlMenuStyle.h"
 #include "WindowRegistry.h"
 
@@ -14,6 +18,7 @@
 #include "IvrWindows.h"
 #include "AttendanceWindows.h"
 #include "RecordsWindows.h"
+#include "SmsWindows.h"
 #include "ShellWindows.h"
 
 void Application::configure(QApplication &app)
@@ -40,11 +45,22 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerIvrWindows();
+    registerSmsWindows();
     registerAttendanceWindows();
 }
 
 int Application::run(QApplication &app)
 {
+    // A newer version fetched by the upgrade window takes its place before
+    // anything runs, and the station starts again as that version.
+    if (QFileInfo(TProgramUpdater::pendingFolder(ProgramFolder::path())).isDir()) {
+        QString error;
+        if (TProgramUpdater::applyPending(ProgramFolder::path(), &error)) {
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+            return 0;
+        }
+        qWarning("the upgrade could not be put in place: %s", qPrintable(error));
+    }
     configure(app);
     registerAllWindows();
     TFrmMain main;

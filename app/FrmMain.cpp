@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -24,6 +25,7 @@
 #include "ProgramFolder.h"
 #include "SkinData.h"
 #include "SqlCommand.h"
+#include "StationCodeClaim.h"
 #include "StationCommand.h"
 #include "StatusDashboard.h"
 #include "SysUtil.h"
@@ -116,6 +118,7 @@ TFrmMain::~TFrmMain()
 {
     // Whatever a failed shutdown left behind (each module clears its pointer).
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -455,6 +458,7 @@ void TFrmMain::EndStation()
     m_ended = true;
     Dashboard->Stop();
     delete DMAnsSdi;
+    delete DMSmsMain;
     delete DMAnsMain;
     delete DMSal;
     delete DMMain;
@@ -574,8 +578,16 @@ bool TFrmMain::StartUp()
         return false;
     SwitchKeyboardLayout(QStringLiteral("E"));
     new TDMAnsMain;
+    new TDMSmsMain;
     new TDMSal;
-    ctx.StationCode = GetStationCode();
+    // The station holds its code while it runs; a second station on this
+    // machine runs under the address with a suffix.
+    QString claimError;
+    ctx.StationCode = StationCodeClaim::claim(TDMMain::HisDB(), GetStationCode(), &claimError);
+    if (ctx.StationCode.isEmpty()) {
+        FailStartUp(claimError);
+        return false;
+    }
     ctx.StationName = GetComputerNameStr();
 
     bool unreadable = false;
@@ -586,8 +598,11 @@ bool TFrmMain::StartUp()
         }
         TFrmAnsUpdateDatabase update(this);
         update.exec();
-        if (update.outcome() == TFrmAnsUpdateDatabase::Outcome::Newer
-            || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Unreadable) {
+        // Only a database brought to the program's version goes on to the
+        // login; anything else ends the station after the window's message
+        // and log, and the next start tries again.
+        if (update.outcome() != TFrmAnsUpdateDatabase::Outcome::Upgraded
+            && update.outcome() != TFrmAnsUpdateDatabase::Outcome::UpToDate) {
             EndStation();
             return false;
         }
@@ -885,6 +900,6 @@ bool TFrmMain::FormCloseQuery()
 
 void TFrmMain::FormClose()
 {
-    MainShutdown::Close(Dashboard, {nullptr, DMAnsMain, DMSal, DMMain});
+    MainShutdown::Close(Dashboard, {DMSmsMain, DMAnsMain, DMSal, DMMain});
     m_closed = true;
 }

@@ -24,7 +24,7 @@
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "FrmAnsAcsDefAccess.h"
@@ -39,23 +39,7 @@
 #include "SysUtil.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 // :station stands for this station's code.
 const char *const kSeed[] = {
@@ -95,19 +79,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("median %1 ms, worst %2 ms over %3")
-            .arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(ms(s.last()), 0, 'f', 1).arg(s.size());
-    }
-    qint64 worst() const { return *std::max_element(us.begin(), us.end()); }
-};
 }
 
 int main(int argc, char **argv)
@@ -115,48 +86,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_access_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_access"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         // Every question is answered yes (and a missing station file is no stop).
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
         const QString station = GetStationCode();
@@ -169,24 +104,24 @@ int main(int argc, char **argv)
                 f.setValue(station);
                 return f;
             }()));
-            if (!run(text))
+            if (!benchRun(text))
                 return 1;
         }
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Lev_User")).toLongLong() << " users and groups, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Lev_Access")).toLongLong() << " grants and "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Log")).toLongLong() << " audit rows in " << t.elapsed()
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Lev_User")).toLongLong() << " users and groups, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Lev_Access")).toLongLong() << " grants and "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Log")).toLongLong() << " audit rows in " << t.elapsed()
             << " ms\n";
         out.flush();
 
         new TDMMain(&app);
         auto *dm = new TDMAnsMain(&app);
         LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-        const int bigGroup = scalar(QStringLiteral("SELECT min(User_id) FROM Lev_User WHERE UserOrGrp = 1")).toInt();
+        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        const int bigGroup = benchScalar(QStringLiteral("SELECT min(User_id) FROM Lev_User WHERE UserOrGrp = 1")).toInt();
 
         QElapsedTimer step;
         int lastNames = 0;
-        Figures editorOpen, editorMove, groupSave, logOpen, logDay, keys, picker;
+        BenchSamples editorOpen, editorMove, groupSave, logOpen, logDay, keys, picker;
         for (int round = 0; round < 5; ++round) {
             step.start();
             auto *w = new TFrmAnsAcsDefAccess;
@@ -213,7 +148,7 @@ int main(int argc, char **argv)
             w->close();
             delete w;
         }
-        const int memberGrants = scalar(QStringLiteral(
+        const int memberGrants = benchScalar(QStringLiteral(
             "SELECT count(*) FROM Lev_Access a JOIN Lev_UserInGrp g ON g.User_Ref = a.User_Ref WHERE g.Group_Ref = %1")
                                             .arg(bigGroup)).toInt();
         if (memberGrants != 200 * lastNames) {
@@ -292,30 +227,13 @@ int main(int argc, char **argv)
         }
         MessageDlgScript::uninstall();
 
-        out << "open the rights editor:          " << editorOpen.text() << " (target < 150 ms)\n";
-        out << "move to another holder:          " << editorMove.text() << " (target < 150 ms)\n";
-        out << "save a 200-member group:         " << groupSave.text() << " (target < 1000 ms)\n";
-        out << "open the activity log (today):   " << logOpen.text() << " (target < 100 ms)\n";
-        out << "the activity log on another day: " << logDay.text() << " (target < 100 ms)\n";
-        out << "user list search keystroke:      " << keys.text() << " (target < 50 ms)\n";
-        out << "picker search, 3,000 members:    " << picker.text() << " (target < 50 ms)\n";
-        const bool ok = editorOpen.worst() < 150000 && editorMove.worst() < 150000 && groupSave.worst() < 1000000
-                     && logOpen.worst() < 100000 && logDay.worst() < 100000 && keys.worst() < 50000
-                     && picker.worst() < 50000;
-        if (!ok && rc == 0)
-            rc = 2;
-        db.close();
+        benchFigure(QStringLiteral("open the rights editor"), editorOpen, 150);
+        benchFigure(QStringLiteral("move to another holder"), editorMove, 150);
+        benchFigure(QStringLiteral("save a 200-member group"), groupSave, 1000);
+        benchFigure(QStringLiteral("open the activity log (today)"), logOpen, 100);
+        benchFigure(QStringLiteral("the activity log on another day"), logDay, 100);
+        benchFigure(QStringLiteral("user list search keystroke"), keys, 50);
+        benchFigure(QStringLiteral("picker search, 3,000 members"), picker, 50);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "FrmAnsVipMessage.h"
 #include "MyDataGrid.h"
 #include "ProgramFolder.h"
@@ -33,21 +33,7 @@
 #include <QSqlQuery>
 
 namespace {
-QTextStream out(stdout);
-
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    static double ms(qint64 v) { return v / 1000.0; }
-    QString text() const
-    {
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("median %1 ms, worst %2 ms over %3")
-            .arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(ms(s.last()), 0, 'f', 1).arg(s.size());
-    }
-    qint64 worst() const { return *std::max_element(us.begin(), us.end()); }
-};
+QTextStream &out = benchOut();
 
 // A spoken-like signal: a few tones under a slow swell, peak well below full
 // scale so that the normaliser has work to do.
@@ -65,61 +51,17 @@ QVector<qint16> recording(qsizetype samples)
     }
     return s;
 }
-
-bool report(const QString &name, const Figures &f, int targetMs)
-{
-    out << name << ": " << f.text() << " (target < " << targetMs << " ms)\n";
-    out.flush();
-    return f.worst() < qint64(targetMs) * 1000;
-}
 }
 
-// The file manager's listing; 0 within its target, 2 over it, 1 on failure,
-// 3 without a server.
-int fileManager(QApplication &app, const QString &folder)
+// The file manager's listing; 0 once measured, 1 when it could not be.
+int fileManager(const QString &folder)
 {
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "file manager: no server (pass --host SOCKET_DIR or start the test cluster with ./test.sh)\n";
-        return 3;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_prompts_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_prompts"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         // 20,000 members; every one hears one of the first 1,000 files as a
         // private message and one as the Saturday message.
         QSqlQuery seed;
@@ -138,7 +80,7 @@ int fileManager(QApplication &app, const QString &folder)
                 out << "cannot write the files\n";
                 return 1;
             }
-        Figures list;
+        BenchSamples list;
         for (int round = 0; round < 5; ++round) {
             QElapsedTimer t;
             t.start();
@@ -154,21 +96,8 @@ int fileManager(QApplication &app, const QString &folder)
                 rc = 1;
             }
         }
-        if (!report(QStringLiteral("file manager, 2,000 files and 20,000 members"), list, 500) && rc == 0)
-            rc = 2;
-        db.close();
+        benchFigure(QStringLiteral("file manager, 2,000 files and 20,000 members"), list, 500);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
     return rc;
 }
 
@@ -180,9 +109,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("recordings/Long.wav"));
     const QVector<qint16> samples = recording(10 * 60 * PromptSampleRate);
-    bool ok = true;
 
-    Figures normalise;
+    BenchSamples normalise;
     for (int round = 0; round < 5; ++round) {
         if (!WritePromptFile(file, samples)) {
             out << "cannot write " << file << "\n";
@@ -197,7 +125,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    ok &= report(QStringLiteral("normalise 10 minutes"), normalise, 200);
+    benchFigure(QStringLiteral("normalise 10 minutes"), normalise, 200);
 
     // The editor as the recorder shows it.
     TWaveEditor editor;
@@ -212,14 +140,14 @@ int main(int argc, char **argv)
         }
         editor.render(&canvas);
     };
-    Figures load, zoomStep, edit;
+    BenchSamples load, zoomStep, edit;
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer t;
         t.start();
         loadAndDraw(100);
         load.add(t.nsecsElapsed() / 1000);
     }
-    ok &= report(QStringLiteral("load and draw at zoom 100"), load, 150);
+    benchFigure(QStringLiteral("load and draw at zoom 100"), load, 150);
 
     for (int zoom = 120; zoom <= 500; zoom += 20) {
         QElapsedTimer t;
@@ -233,7 +161,7 @@ int main(int argc, char **argv)
         loadAndDraw(zoom);
         zoomStep.add(t.nsecsElapsed() / 1000);
     }
-    ok &= report(QStringLiteral("zoom step with reload and draw"), zoomStep, 150);
+    benchFigure(QStringLiteral("zoom step with reload and draw"), zoomStep, 150);
 
     loadAndDraw(100);
     const QString piece = dir.filePath(QStringLiteral("piece.wav"));
@@ -260,8 +188,7 @@ int main(int argc, char **argv)
             edit.add(t.nsecsElapsed() / 1000);
         }
     }
-    ok &= report(QStringLiteral("edit with rewrite and draw"), edit, 150);
+    benchFigure(QStringLiteral("edit with rewrite and draw"), edit, 150);
 
-    const int managed = fileManager(app, dir.path());
-    return managed == 1 ? 1 : (ok && managed == 0 ? 0 : 2);
+    return fileManager(dir.path());
 }

@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsStudentList.h"
@@ -31,23 +31,7 @@
 #include "MessageDlgPersian.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 // Schools' structure, members and their dependants, all in SQL.
 const char *const kSeed[] = {
@@ -90,18 +74,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
-    }
-};
 }
 
 int main(int argc, char **argv)
@@ -109,55 +81,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_studentlist_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_studentlist"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        const qint64 members = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong();
-        const qint64 dependants = scalar(QStringLiteral(
+        if (!benchRun(kSeed))
+            return 1;
+        const qint64 members = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong();
+        const qint64 dependants = benchScalar(QStringLiteral(
             "SELECT (SELECT count(*) FROM Ans_Score) + (SELECT count(*) FROM Ans_IncomeCall)"
             " + (SELECT count(*) FROM Sms_SMS) + (SELECT count(*) FROM Ans_IO)")).toLongLong();
         out << "seeded " << members << " members and " << dependants << " dependent rows in " << t.elapsed()
@@ -168,12 +103,12 @@ int main(int argc, char **argv)
         auto *dm = new TDMAnsMain(&app);
         Q_UNUSED(dmMain);
         LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
         // Every question is answered yes.
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
 
         QElapsedTimer step;
-        Figures firstOpen, open, classMove, keys, deleteWindow, deleteCall;
+        BenchSamples firstOpen, open, classMove, keys, deleteWindow, deleteCall;
         for (int round = 0; round < 5; ++round) {
             step.start();
             auto *w = new TFrmAnsStudentList;
@@ -191,7 +126,7 @@ int main(int argc, char **argv)
                 classMove.add(step.nsecsElapsed() / 1000);
             }
             const int students = dm->qrStudentDef->rowCount();
-            const int inClass = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Class_ref = %1")
+            const int inClass = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Class_ref = %1")
                                            .arg(dm->qrClassList->value(QStringLiteral("Class_Id")).toInt())).toInt();
             if (students != inClass) {
                 out << "the list shows " << students << " students of a class of " << inClass << "\n";
@@ -242,31 +177,19 @@ int main(int argc, char **argv)
             w->close();
         }
         MessageDlgScript::uninstall();
-        const qint64 left = scalar(QStringLiteral(
+        const qint64 left = benchScalar(QStringLiteral(
             "SELECT count(*) FROM Ans_Score WHERE Student_Ref IN (101, 2002, 5003, 9004, 12005)")).toLongLong();
         if (left != 0) {
             out << "a deleted student kept " << left << " scores\n";
             rc = 1;
         }
 
-        out << "first window of the run: " << firstOpen.text() << " (no target; Qt's first fonts, styles and statements)\n";
-        out << "open the list on a class: " << open.text() << " (target < 50 ms)\n";
-        out << "move to another class: " << classMove.text() << " (target < 50 ms)\n";
-        out << "search keystroke: " << keys.text() << " (target < 50 ms)\n";
-        out << "delete one student (window): " << deleteWindow.text() << " (target < 100 ms)\n";
-        out << "delete one student (function): " << deleteCall.text() << " (target < 100 ms)\n";
-        db.close();
+        benchFigure(QStringLiteral("first window of the run"), firstOpen, QStringLiteral("Qt's first fonts, styles and statements"));
+        benchFigure(QStringLiteral("open the list on a class"), open, 50);
+        benchFigure(QStringLiteral("move to another class"), classMove, 50);
+        benchFigure(QStringLiteral("search keystroke"), keys, 50);
+        benchFigure(QStringLiteral("delete one student (window)"), deleteWindow, 100);
+        benchFigure(QStringLiteral("delete one student (function)"), deleteCall, 100);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

@@ -12,64 +12,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QTextStream>
 #include <algorithm>
 
 #include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DMUpdate.h"
 #include "SchemaMigrator.h"
-
-namespace {
-
-void dropDatabase(const QSqlDatabase &server, const QString &name)
-{
-    {
-        QSqlDatabase admin = QSqlDatabase::cloneDatabase(server, QStringLiteral("bench_admin"));
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    int runs = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host"))
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--runs"))
-            runs = std::max(1, args.at(++i).toInt());
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
+    QTextStream &out = benchOut();
+    BenchServer server(QStringLiteral("bench_upgrade"));
+    if (!server.found())
         return 2;
-    }
+    const int runs = std::max(1, server.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt());
     QFile fixtureFile(QStringLiteral(TELVARINO_SOURCE_DIR "/tests/shell/migration/older-3.5.sql"));
     if (!fixtureFile.open(QIODevice::ReadOnly)) {
         out << fixtureFile.fileName() << ": " << fixtureFile.errorString() << "\n";
         return 2;
     }
     const QByteArray fixture = fixtureFile.readAll();
-
-    QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-    server.setHostName(host);
-    server.setUserName(qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER")));
 
     const TDMUpdate scripts;
     const QString oldest = scripts.FileVersion().value(0);
@@ -81,17 +44,13 @@ int main(int argc, char **argv)
     QList<qint64> totals, definitions;
     int scriptsRun = 0;
     for (int run = 0; run < runs; ++run) {
-        const QString name = QStringLiteral("bench_upgrade_%1_%2").arg(QCoreApplication::applicationPid()).arg(run);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "creation failed: " << error << "\n";
-            dropDatabase(server, name);
+        QString name;
+        if (!server.createDatabase(&name))
             return 1;
-        }
+        QString error;
         bool ok = false;
         {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(server, QStringLiteral("bench_db"));
-            db.setDatabaseName(name);
+            QSqlDatabase db = server.connection(QStringLiteral("bench_db"), name);
             if (!db.open()) {
                 error = QStringLiteral("cannot open the database");
             } else if (!TBaseDatabase::runScript(db, fixture, &error)
@@ -128,7 +87,7 @@ int main(int argc, char **argv)
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench_db"));
-        dropDatabase(server, name);
+        server.dropDatabase(name);
         if (!ok) {
             out << "upgrade failed: " << error << "\n";
             return 1;

@@ -499,26 +499,67 @@ QString DecryptAdminText(const QString &stored)
     return Cp1256::decode(Rc6::cfb8Decrypt(key, adminRegister(key), cipher));
 }
 
-bool ReadAdminPassFile(QString *name, QString *password, const QString &fileName)
+namespace {
+// One stored line back as text, or a null string when the line cannot have
+// been written by EncryptAdminText of a name or password: not Base64, empty,
+// or deciphering to control characters (a file edited by hand, cut short or
+// written under another key).
+QString adminLine(const QByteArray &stored)
+{
+    const QByteArray line = stored.trimmed();
+    if (line.isEmpty() || line.size() % 4 != 0)
+        return QString();
+    const auto decoded = QByteArray::fromBase64Encoding(line, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QString();
+    const QString text = DecryptAdminText(QString::fromLatin1(line)).trimmed();
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_NotAssigned
+            || c == QChar::ReplacementCharacter)
+            return QString();
+    }
+    return text.isEmpty() ? QString() : text;
+}
+}
+
+TAdminFileState ReadAdminPassFileState(QString *name, QString *password, const QString &fileName)
 {
     QFile file(adminFilePath(fileName));
+    if (!file.exists())
+        return TAdminFileState::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    auto line = [&](int i) {
-        return i < lines.size() ? DecryptAdminText(QString::fromLatin1(lines.at(i).trimmed())).trimmed() : QString();
-    };
+        return TAdminFileState::Damaged;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QString storedName = lines.size() > 0 ? adminLine(lines.at(0)) : QString();
+    const QString storedPassword = lines.size() > 1 ? adminLine(lines.at(1)) : QString();
+    if (storedName.isEmpty() || storedPassword.isEmpty())
+        return TAdminFileState::Damaged;
     if (name)
-        *name = line(0);
+        *name = storedName;
     if (password)
-        *password = line(1);
-    return true;
+        *password = storedPassword;
+    return TAdminFileState::Valid;
+}
+
+bool ReadAdminPassFile(QString *name, QString *password, const QString &fileName)
+{
+    return ReadAdminPassFileState(name, password, fileName) == TAdminFileState::Valid;
 }
 
 bool WriteAdminPassFile(const QString &name, const QString &password, const QString &fileName)
 {
+    // A letter without a byte in code page 1256 would be written as "?" and
+    // the password could never be typed again.
+    if (!Cp1256::canEncode(name.trimmed()) || !Cp1256::canEncode(password.trimmed()))
+        return false;
     const QByteArray text = EncryptAdminText(name.trimmed()).toLatin1() + "\r\n"
         + EncryptAdminText(password.trimmed()).toLatin1() + "\r\n";
-    QSaveFile file(adminFilePath(fileName));
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    const QString path = adminFilePath(fileName);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Only the owner reads the administrator's password, even enciphered.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(text) == text.size() && file.commit()
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -135,10 +135,18 @@ QString EncryptAdminText(const QString &plain);
 // unreadable text, never an error.
 QString DecryptAdminText(const QString &stored);
 
+// What the administrator file holds: nothing (no file), something that
+// cannot be a name and a password (fewer than two lines, a line that is not
+// a stored line, an empty name or password after deciphering), or both.
+enum class TAdminFileState { Missing, Damaged, Valid };
 // Reads the administrator's login name and password (each trimmed) from the
-// two enciphered lines of the file (default: "Pass.txt" beside the program).
-// False when the file is missing or cannot be read.
+// two enciphered lines of the file (default: "Pass.txt" beside the program);
+// `name` and `password` are set only when the file is valid.
+TAdminFileState ReadAdminPassFileState(QString *name, QString *password, const QString &fileName = QString());
+// True when the file is valid (see ReadAdminPassFileState).
 bool ReadAdminPassFile(QString *name, QString *password, const QString &fileName = QString());
-// Writes the two lines (CRLF-terminated), replacing the file only once the
-// new one is complete. False when it could not be written.
+// Writes the two lines (CRLF-terminated), readable by the file's owner only,
+// replacing the file only once the new one is complete. False when it could
+// not be written, or when the name or password holds a letter that code page
+// 1256 lacks (nothing is written then).
 bool WriteAdminPassFile(const QString &name, const QString &password, const QString &fileName = QString());

@@ -39,8 +39,10 @@ TFrmAnsTeacherList::TFrmAnsTeacherList(QWidget *parent)
     });
     DMAnsMain->InstallFieldTexts(gridModel());
 
-    cmOneDel->setSql({frmAnsTeacherListText("DELETE FROM Ans_Student"), frmAnsTeacherListText("WHERE Student_Id = :Ar_Student_Ref"),
-                      frmAnsTeacherListText("           AND PersonType = 1")});
+    // A staff member goes like a student, with everything the database holds
+    // about him; the statement deletes staff only, whatever id it is given.
+    cmOneDel->setSql({frmAnsTeacherListText("SELECT Ans_DelStudent(Student_Id) FROM Ans_Student"),
+                      frmAnsTeacherListText(" WHERE Student_Id = :Ar_Student_Ref AND PersonType = 1")});
 
     // The search boxes stand over the columns they search.
     auto *top = static_cast<QHBoxLayout *>(pnlTopSrch->layout());
@@ -167,4 +169,45 @@ void TFrmAnsTeacherList::NEditClick()
 void TFrmAnsTeacherList::N1Click()
 {
     ShowFormModalByClass(frmAnsTeacherListText("TFrmAnsGetFileListStdName"));
+}
+
+QString TFrmAnsTeacherList::LoginRefusalText(const QString &member, const QString &login)
+{
+    return frmAnsTeacherListText("کاربر گرامي : ") + QStringLiteral("\r\n") + frmAnsTeacherListText("«") + member
+        + frmAnsTeacherListText("» با نام كاربري «") + login
+        + frmAnsTeacherListText("» به سيستم وارد مي شود و حذف نمي شود.") + QStringLiteral("\r\n")
+        + frmAnsTeacherListText("ابتدا كاربر او را حذف يا به فرد ديگري منتقل نماييد.");
+}
+
+void TFrmAnsTeacherList::NDeleteClick()
+{
+    // A marked staff member who holds a login is named before anything is
+    // asked or deleted: his user would point at nobody.
+    TDataSet *qr = DMAnsMain->qrTeacher;
+    QStringList ids;
+    for (const TBookmark b : gridModel()->markedBookmarks()) {
+        const int row = qr->rowOfBookmark(b);
+        if (row >= 0 && !qr->value(row, frmAnsTeacherListText("Student_Id")).isNull())
+            ids << QString::number(qr->value(row, frmAnsTeacherListText("Student_Id")).toInt());
+    }
+    if (!ids.isEmpty()) {
+        TDataSet logins;
+        logins.setSql({frmAnsTeacherListText("SELECT s.Family, s.Name, u.UserLogName"),
+                       frmAnsTeacherListText("  FROM Lev_User u"),
+                       frmAnsTeacherListText("  JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"),
+                       frmAnsTeacherListText("  JOIN Ans_Student s ON s.Student_Id = e.Student_Ref"),
+                       frmAnsTeacherListText(" WHERE e.Student_Ref = ANY (CAST(:Ar_Ids AS integer[]))"),
+                       frmAnsTeacherListText(" ORDER BY s.Family, s.Name, u.User_Id")});
+        logins.setParam(frmAnsTeacherListText("Ar_Ids"), QString(QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')));
+        if (logins.open() && !logins.isEmpty()) {
+            const QString member = QString(logins.value(frmAnsTeacherListText("Name")).toString().trimmed() + QLatin1Char(' ')
+                                           + logins.value(frmAnsTeacherListText("Family")).toString().trimmed())
+                                       .trimmed();
+            MessageDlgPersian(QString(),
+                              LoginRefusalText(member, logins.value(frmAnsTeacherListText("UserLogName")).toString().trimmed()),
+                              mbOK, mtWarning);
+            return;
+        }
+    }
+    TFrmList::NDeleteClick();
 }

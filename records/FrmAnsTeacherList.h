@@ -7,9 +7,10 @@ class TKvpEditBox;
 // The school's staff (teachers and other personnel: members whose PersonType
 // is 1), discharged, disabled and SMS-only ones included, over the central
 // module's qrTeacher. Ins and F12 open TFrmAnsTeacherDef on the shared row;
-// Ctrl+D deletes the marked members' own rows (a member that other tables
-// still hold is refused). The five search boxes narrow the list within the
-// school as the user types.
+// Ctrl+D deletes the marked members with everything the database holds about
+// them (the deletion students get); a staff member who holds a login is
+// refused, naming the login. The five search boxes narrow the list within
+// the school as the user types.
 class TFrmAnsTeacherList : public TFrmList
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     void FormClose() override;
     void NInsertClick() override;
     void NEditClick() override;
+    void NDeleteClick() override;
+
+    // Refusing to delete `member` (his name), who logs in as `login`.
+    static QString LoginRefusalText(const QString &member, const QString &login);
     void SrchFamilyChange();
     void N1Click();
 

@@ -72,12 +72,17 @@ bool openMaintenance(ScopedConnection &primary, ScopedConnection &fallback, QSql
     return false;
 }
 
-QString quotedName(const QSqlDatabase &db, const QString &name)
-{
-    return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
-}
-
 } // namespace
+
+QString TBaseDatabase::QuoteIdentifier(const QString &name)
+{
+    // Always quoted, whatever the name looks like: the driver's own quoting
+    // passes a name that already starts and ends with a quote as it stands
+    // and splits one with a dot into two names.
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
 
 QStringList TBaseDatabase::scriptFiles()
 {
@@ -195,7 +200,7 @@ bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &na
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return false;
-    const QString quoted = quotedName(admin, name);
+    const QString quoted = QuoteIdentifier(name);
     {
         QSqlQuery q(admin);
         if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted))) {

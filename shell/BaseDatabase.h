@@ -18,6 +18,10 @@ class TBaseDatabase
 public:
     enum Outcome { Failed, Existed, Created };
 
+    // A database (or other) name as a quoted SQL identifier, exactly as
+    // given: quotes doubled, dots and case kept.
+    static QString QuoteIdentifier(const QString &name);
+
     // Resource paths of the base files, then of the definition files (every
     // view, routine and trigger), in the order they are applied.
     static QStringList scriptFiles();

@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 TDbBackup::TDbBackup(const QSqlDatabase &db)
     : m_db(db)
@@ -37,28 +44,85 @@ QString TDbBackup::defaultFolder()
     return dir.filePath(QStringLiteral("Backup"));
 }
 
-QString TDbBackup::pgDumpProgram()
+static QString postgresProgram(const QString &name)
 {
-    const QString versioned = QStringLiteral("/usr/lib/postgresql/15/bin/pg_dump");
+    const QString versioned = QStringLiteral("/usr/lib/postgresql/15/bin/") + name;
     if (QFileInfo(versioned).isExecutable())
         return versioned;
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
-    return found.isEmpty() ? QStringLiteral("pg_dump") : found;
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? name : found;
 }
 
-// The first name of the target's form that no file holds yet.
-static QString freeName(const QString &filePath)
+QString TDbBackup::pgDumpProgram() { return postgresProgram(QStringLiteral("pg_dump")); }
+QString TDbBackup::pgRestoreProgram() { return postgresProgram(QStringLiteral("pg_restore")); }
+
+QStringList TDbBackup::clientArguments(const QSqlDatabase &db, const QString &dbName)
 {
-    if (!QFileInfo::exists(filePath))
-        return filePath;
-    const QFileInfo info(filePath);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = info.dir().filePath(info.completeBaseName());
-    for (int n = 2;; ++n) {
-        const QString candidate = stem + QLatin1Char('_') + QString::number(n) + suffix;
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+    QString name = dbName;
+    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    QStringList args{QStringLiteral("--no-password")};
+    if (!db.hostName().isEmpty())
+        args << QStringLiteral("--host") << db.hostName();
+    if (db.port() > 0)
+        args << QStringLiteral("--port") << QString::number(db.port());
+    if (!db.userName().isEmpty())
+        args << QStringLiteral("--username") << db.userName();
+    args << QStringLiteral("--dbname") << QStringLiteral("dbname='%1'").arg(name);
+    return args;
+}
+
+QProcessEnvironment TDbBackup::clientEnvironment(const QSqlDatabase &db)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!db.password().isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), db.password());
+    return env;
+}
+
+bool TDbBackup::readsBack(const QString &file, QString *error, int timeoutMs)
+{
+    QProcess list;
+    list.setStandardOutputFile(QProcess::nullDevice());
+    list.start(pgRestoreProgram(), {QStringLiteral("--list"), file});
+    if (!list.waitForStarted()) {
+        if (error)
+            *error = list.errorString();
+        return false;
     }
+    if (!list.waitForFinished(timeoutMs)) {
+        list.kill();
+        list.waitForFinished();
+        if (error)
+            *error = QStringLiteral("pg_restore --list did not finish in time");
+        return false;
+    }
+    if (list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0) {
+        if (error) {
+            *error = QString::fromLocal8Bit(list.readAllStandardError()).trimmed();
+            if (error->isEmpty())
+                *error = QStringLiteral("pg_restore --list failed (%1)").arg(list.exitCode());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool TDbBackup::renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without the no-replace rename: a hard link fails just as
+    // well when the name is taken.
+    if (::link(src.constData(), dst.constData()) != 0)
+        return false;
+    ::unlink(src.constData());
+    return true;
 }
 
 bool TDbBackup::backup(const QString &filePath)
@@ -74,52 +138,59 @@ bool TDbBackup::backup(const QString &filePath)
         m_error = QStringLiteral("cannot create the folder %1").arg(target.absolutePath());
         return false;
     }
-    const QString partial = target.absoluteFilePath() + QStringLiteral(".part");
-    QFile::remove(partial);
+
+    // A name of its own, made by this process and readable by its owner only.
+    QTemporaryFile partialFile(target.absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+    partialFile.setAutoRemove(false);
+    if (!partialFile.open()) {
+        m_error = QStringLiteral("cannot write in %1: %2").arg(target.absolutePath(), partialFile.errorString());
+        return false;
+    }
+    const QString partial = partialFile.fileName();
+    partialFile.close();
+    auto fail = [&](const QString &error) {
+        QFile::remove(partial);
+        m_error = error;
+        return false;
+    };
 
     // Connection values go to pg_dump as arguments and environment, never
     // through a shell.
-    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                     QStringLiteral("--file"), partial};
-    if (!m_db.hostName().isEmpty())
-        args << QStringLiteral("--host") << m_db.hostName();
-    if (m_db.port() > 0)
-        args << QStringLiteral("--port") << QString::number(m_db.port());
-    if (!m_db.userName().isEmpty())
-        args << QStringLiteral("--username") << m_db.userName();
-    args << QStringLiteral("--dbname") << m_db.databaseName();
+    const QStringList args = QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file"), partial}
+        + clientArguments(m_db, m_db.databaseName());
 
     QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!m_db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), m_db.password());
-    dump.setProcessEnvironment(env);
+    dump.setProcessEnvironment(clientEnvironment(m_db));
     dump.setProcessChannelMode(QProcess::MergedChannels);
     dump.start(pgDumpProgram(), args);
-    if (!dump.waitForStarted()) {
-        m_error = dump.errorString();
-        return false;
-    }
+    if (!dump.waitForStarted())
+        return fail(dump.errorString());
     if (!dump.waitForFinished(m_timeoutMs)) {
         dump.kill();
         dump.waitForFinished();
-        QFile::remove(partial);
-        m_error = QStringLiteral("pg_dump did not finish in time");
-        return false;
+        return fail(QStringLiteral("pg_dump did not finish in time"));
     }
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        m_error = QString::fromLocal8Bit(dump.readAll()).trimmed();
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("pg_dump failed (%1)").arg(dump.exitCode());
-        QFile::remove(partial);
-        return false;
+        const QString out = QString::fromLocal8Bit(dump.readAll()).trimmed();
+        return fail(out.isEmpty() ? QStringLiteral("pg_dump failed (%1)").arg(dump.exitCode()) : out);
     }
-    const QString finalName = freeName(target.absoluteFilePath());
-    if (!QFile::rename(partial, finalName)) {
-        QFile::remove(partial);
-        m_error = QStringLiteral("cannot write %1").arg(finalName);
-        return false;
+    QString listError;
+    if (!readsBack(partial, &listError))
+        return fail(QStringLiteral("the dump does not read back: %1").arg(listError));
+
+    // The first free name of the target's form, taken in one step: another
+    // backup may take a name between our look and our move.
+    const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
+    const QString stem = target.dir().filePath(target.completeBaseName());
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = n == 1 ? target.absoluteFilePath()
+                                         : stem + QLatin1Char('_') + QString::number(n) + suffix;
+        if (renameNoReplace(partial, candidate)) {
+            m_fileWritten = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(QStringLiteral("cannot write %1: %2").arg(candidate, QString::fromLocal8Bit(strerror(errno))));
     }
-    m_fileWritten = finalName;
-    return true;
+    return fail(QStringLiteral("no free name for %1").arg(target.absoluteFilePath()));
 }

@@ -1,16 +1,26 @@
 #pragma once
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 
 // A full backup of the connected database (pg_dump in its custom format)
-// into a named file. Used before a schema upgrade, by the exit window, before
-// a restore and before data is deleted.
+// into a named file. Used before a schema upgrade, by the exit window, the
+// backup window, before a restore and before data is deleted.
 //
-// A backup never replaces an earlier one: the dump is written beside the
-// target under a temporary name and moved into place only when pg_dump
-// succeeded; when the target already exists the new file gets a free name
-// of the same form with "_2", "_3", ... before ".Bak".
+// A backup never replaces an earlier one and is reported only when whole:
+// pg_dump writes a temporary file of its own beside the target (a unique
+// name, so two stations backing up to one name never share it); the file
+// must read back with pg_restore --list; only then does it take its final
+// name in one step that fails rather than replace an existing file. When the
+// target exists the backup takes the first free name of the same form with
+// "_2", "_3", ... before ".Bak".
+//
+//   TDbBackup backup;
+//   if (backup.backup(folder + "/Telvarino.Bak"))
+//       say(backup.fileWritten());          // maybe ".../Telvarino_2.Bak"
+//   else
+//       log(backup.lastError());
 class TDbBackup
 {
 public:
@@ -33,8 +43,25 @@ public:
     // The folder for backups the station takes on its own: "Backup" beside
     // the program (created when missing).
     static QString defaultFolder();
-    // The pg_dump of the server's major version when installed, else the one on the PATH.
+    // The pg_dump (pg_restore) of the server's major version when installed, else the one on the PATH.
     static QString pgDumpProgram();
+    static QString pgRestoreProgram();
+
+    // True when `file` reads back as a custom-format dump (pg_restore
+    // --list); a file cut short can still pass, so only a whole restore
+    // proves a backup. `error` gets pg_restore's complaint.
+    static bool readsBack(const QString &file, QString *error = nullptr, int timeoutMs = 120000);
+
+    // Arguments and environment that point a PostgreSQL client program
+    // (pg_dump, pg_restore) at database `dbName` on the server of `db`. The
+    // name goes inside a connection string of its own, so that a name holding
+    // "=" is read as a name and never as connection settings.
+    static QStringList clientArguments(const QSqlDatabase &db, const QString &dbName);
+    static QProcessEnvironment clientEnvironment(const QSqlDatabase &db);
+
+    // Moves `from` to `to` in one step, failing (with errno EEXIST) rather
+    // than replacing a file that holds `to`.
+    static bool renameNoReplace(const QString &from, const QString &to);
 
 private:
     QSqlDatabase m_db;

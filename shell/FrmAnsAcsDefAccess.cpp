@@ -4,6 +4,7 @@
 #include "DataSetModel.h"
 #include "HelpViewer.h"
 #include "KvpEditBox.h"
+#include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
 #include "WindowRegistry.h"
@@ -57,7 +58,9 @@ TFrmAnsAcsDefAccess::TFrmAnsAcsDefAccess(QWidget *parent)
     f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Nazli")});
     setFont(f);
     resize(820, 600);
-    m_station = GetStationCode();
+    // The code this station holds (a second station on the machine runs
+    // under the address with a suffix), the file's when none is held yet.
+    m_station = LoginContext().StationCode.isEmpty() ? GetStationCode() : LoginContext().StationCode;
 
     QRAllUserGrpAcs = new TDataSet(this);
     QRAllUserGrpAcs->setObjectName(QStringLiteral("QRAllUserGrpAcs"));

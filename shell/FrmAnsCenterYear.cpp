@@ -235,15 +235,20 @@ void TFrmAnsCenterYear::done(int result)
 
 bool TFrmAnsCenterYear::RegisterStationSession(int yearId)
 {
-    QString code;
-    QFile file(GetTempDir() + QStringLiteral("IpSt.txt"));
-    if (!GetTempDir().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text))
-        code = QString::fromUtf8(file.readLine()).trimmed();
-    else
-        MessageDlgPersian(QString(),
-                          frmAnsCenterYearText("کاربر گرامي : ") + QLatin1Char('\r')
-                              + frmAnsCenterYearText("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
-                          mbOK, mtWarning);
+    // The code the station holds (the address, or the address with a suffix
+    // when another station on this machine has it); the file when the
+    // start-up has none.
+    QString code = LoginContext().StationCode;
+    if (code.isEmpty()) {
+        QFile file(GetTempDir() + QStringLiteral("IpSt.txt"));
+        if (!GetTempDir().isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text))
+            code = QString::fromUtf8(file.readLine()).trimmed();
+        else
+            MessageDlgPersian(QString(),
+                              frmAnsCenterYearText("کاربر گرامي : ") + QLatin1Char('\r')
+                                  + frmAnsCenterYearText("کد دستگاه شما مشخص نيست. لطفا با مدير سيستم تماس بگيريد."),
+                              mbOK, mtWarning);
+    }
 
     std::unique_ptr<TDMAnsSdi> own;
     TDMAnsSdi *sdi = DMAnsSdi;

@@ -1,4 +1,5 @@
 #include "FrmAnsUpdateDatabase.h"
+#include "WindowRegistry.h"
 
 #include "DbBackup.h"
 #include "KvpBusy.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -90,8 +92,11 @@ void TFrmAnsUpdateDatabase::showEvent(QShowEvent *event)
 
 void TFrmAnsUpdateDatabase::closeEvent(QCloseEvent *event)
 {
-    // Scripts are never cut off half way.
-    if (!m_mayClose) {
+    // Waiting for another station's upgrade may be given up (the station then
+    // ends); scripts are never cut off half way.
+    if (m_waitingForLock)
+        m_cancelled = true;
+    else if (!m_mayClose) {
         event->ignore();
         return;
     }
@@ -104,8 +109,14 @@ void TFrmAnsUpdateDatabase::Timer1Timer()
     m_mayClose = false;
     UpgradeDatabase();
     m_mayClose = true;
-    if (m_outcome == Outcome::Newer)
+    if (m_outcome == Outcome::Newer) {
+        // The program is older than its database: fetch the newer one.
+        if (IsWindowClassRegistered(QStringLiteral("TFrmUpgradeIVR")))
+            ShowFormModalByClass(QStringLiteral("TFrmUpgradeIVR"));
         reject();
+    } else if (m_outcome == Outcome::BackupFailed || m_cancelled) {
+        reject();
+    }
 }
 
 void TFrmAnsUpdateDatabase::addLine(const QString &line)
@@ -121,18 +132,58 @@ bool TFrmAnsUpdateDatabase::RunScriptBatches(const QString &text)
     return ok;
 }
 
-void TFrmAnsUpdateDatabase::BackupBeforeUpgrade()
+bool TFrmAnsUpdateDatabase::BackupBeforeUpgrade()
 {
     QApplication::processEvents();
     const QString folder = m_backupFolder.isEmpty() ? TDbBackup::defaultFolder() : m_backupFolder;
     const QString file = QDir(folder).filePath(TDbBackup::upgradeFileName(QDateTime::currentDateTime(), m_dbVersionText));
     TDbBackup backup(m_db);
-    if (backup.backup(file))
+    const bool ok = backup.backup(file);
+    if (ok) {
         addLine(QStringLiteral("فايل پشتيبان در مسير ") + QDir::toNativeSeparators(backup.fileWritten())
                 + QLatin1Char(' ') + QStringLiteral("گرفته شد."));
-    else
+    } else {
         addLine(QStringLiteral("خطا در تهيه فايل پشتيبان ..."));
+        addLine(backup.lastError());
+    }
     QApplication::processEvents();
+    return ok;
+}
+
+QString TFrmAnsUpdateDatabase::BackupFailedText()
+{
+    return QStringLiteral("كاربر گرامي : ") + QLatin1Char('\n')
+        + QStringLiteral("تهيه فايل پشتيبان پيش از بروزرساني بانک اطلاعاتي ممکن نشد و بدون آن بروزرساني انجام نمي شود.")
+        + QLatin1Char('\n') + QStringLiteral("دوباره سعي شود؟ (انصراف: خروج از برنامه)");
+}
+
+QString TFrmAnsUpdateDatabase::WaitingText()
+{
+    return QStringLiteral("ايستگاه ديگري در حال بروزرساني بانک اطلاعاتي است؛ لطفا تا پايان آن صبر کنيد ...");
+}
+
+// Waits, painting the window, until this station holds the upgrade lock or
+// the user gives up by closing the window; false when it was given up or the
+// lock can't be asked for.
+bool TFrmAnsUpdateDatabase::TakeUpgradeTurn(TSchemaMigrator &migrator, QString *error)
+{
+    TSchemaMigrator::LockResult lock = migrator.tryLockUpgrade(error);
+    if (lock == TSchemaMigrator::LockResult::Busy) {
+        addLine(WaitingText());
+        m_waitingForLock = true;
+        while (lock == TSchemaMigrator::LockResult::Busy && !m_cancelled) {
+            QEventLoop pause;
+            QTimer::singleShot(m_lockPollMs, &pause, &QEventLoop::quit);
+            pause.exec();
+            lock = migrator.tryLockUpgrade(error);
+        }
+        m_waitingForLock = false;
+    }
+    if (lock == TSchemaMigrator::LockResult::Locked && m_cancelled) {
+        migrator.unlockUpgrade();
+        return false;
+    }
+    return lock == TSchemaMigrator::LockResult::Locked;
 }
 
 void TFrmAnsUpdateDatabase::UpgradeDatabase()
@@ -141,8 +192,25 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
     QApplication::processEvents();
 
     TSchemaMigrator migrator(m_scripts, m_db);
+    // Another station upgrading the same database goes first; the version is
+    // read once this station's turn has come.
+    QString lockError;
+    const bool myTurn = TakeUpgradeTurn(migrator, &lockError);
+    if (m_cancelled) {
+        m_outcome = Outcome::NotRun;
+        return;
+    }
+    struct TurnEnd {
+        TSchemaMigrator &migrator;
+        bool held;
+        ~TurnEnd()
+        {
+            if (held)
+                migrator.unlockUpgrade();
+        }
+    } turnEnd{migrator, myTurn};
     TDbVersion version;
-    if (m_scripts.FileVersion().isEmpty() || !migrator.readVersion(&version)) {
+    if (!myTurn || m_scripts.FileVersion().isEmpty() || !migrator.readVersion(&version)) {
         m_outcome = Outcome::Unreadable;
         MessageDlgPersian(QStringLiteral("خطاي 11"),
                           QStringLiteral("كاربر گرامي : ") + QLatin1Char('\n')
@@ -175,7 +243,17 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
     bool allLanded = true;
     if (plan == TSchemaMigrator::Plan::Upgrade) {
         ProgressBar1->setRange(0, int(keys.size()));
-        BackupBeforeUpgrade();
+        // No upgrade without a backup to go back to.
+        while (!BackupBeforeUpgrade()) {
+            if (MessageDlgPersian(QString(), BackupFailedText(), mbRetry | mbAbort, mtError) != mrRetry) {
+                m_outcome = Outcome::BackupFailed;
+                addLine(QStringLiteral("بروزرساني بانک اطلاعاتي انجام نشد و برنامه بسته مي شود."));
+                addLine(DateToJalaliStr(GetServerDate(m_db)) + QLatin1Char(' ')
+                        + QTime::currentTime().toString(QStringLiteral("HH:mm")));
+                writeLog();
+                return;
+            }
+        }
 
         TKvpBusy busy(this);
         busy.setAnimationFile(QStringLiteral("DataLR.avi"));
@@ -213,10 +291,13 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
             }
         });
         busy.close();
-        if (!allLanded)
+        if (!allLanded) {
             // A later script would stamp a version past the one that failed,
             // which then could never run again: they wait for the next start.
             addLine(QStringLiteral("نسخه هاي بعدي اجرا نشد و در اجراي بعدي برنامه بروز رساني مي شود."));
+            // The station does not run on a schema half way up.
+            addLine(QStringLiteral("پس از بستن اين پنجره برنامه بسته مي شود."));
+        }
     }
     m_outcome = plan == TSchemaMigrator::Plan::UpToDate ? Outcome::UpToDate
                 : allLanded                             ? Outcome::Upgraded

@@ -9,19 +9,24 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TSchemaMigrator;
 
 // The upgrade window the start-up shows when the database's schema version
 // differs from the program's: it backs the database up, runs the migration
 // scripts after the database's version in order, shows and logs what
 // happened and closes itself after a countdown.
 //
-// The start-up ends the station when outcome() is Newer (after the online
-// upgrade window) or goes on to the login otherwise.
+// Two stations that find the same old version take turns (the second waits,
+// saying so, and then finds the database upgraded). Without a backup nothing
+// is run: a failed backup asks to try again or to end. The start-up goes on
+// to the login only when outcome() is UpToDate or Upgraded, and ends the
+// station otherwise (after the online upgrade window when Newer, after the
+// user has read the log when Failed); the next start tries again.
 class TFrmAnsUpdateDatabase : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Outcome { NotRun, UpToDate, Upgraded, Failed, Newer, Unreadable };
+    enum class Outcome { NotRun, UpToDate, Upgraded, Failed, Newer, Unreadable, BackupFailed };
 
     // `scriptsRoot`: where the scripts are (the program's resources by default).
     explicit TFrmAnsUpdateDatabase(QWidget *parent = nullptr,
@@ -39,6 +44,14 @@ public:
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
     // Milliseconds per step of the closing countdown (1000).
     void setCountdownInterval(int ms) { m_countdownMs = ms; }
+    // Milliseconds between two asks for the upgrade lock while another
+    // station upgrades (500).
+    void setLockPollInterval(int ms) { m_lockPollMs = ms; }
+
+    // The question after a failed backup (Retry or Abort) and the log line
+    // while another station upgrades.
+    static QString BackupFailedText();
+    static QString WaitingText();
 
     // Runs one script text batch by batch; false when a batch failed, with
     // the messages in ScriptErrorText.
@@ -52,7 +65,8 @@ protected:
 private:
     void Timer1Timer();
     void UpgradeDatabase();
-    void BackupBeforeUpgrade();
+    bool BackupBeforeUpgrade();
+    bool TakeUpgradeTurn(TSchemaMigrator &migrator, QString *error);
     void countdownStep();
     void addLine(const QString &line);
     bool writeLog();
@@ -71,6 +85,9 @@ private:
     QString m_logFile;
     QString m_backupFolder;
     int m_countdownMs = 1000;
+    int m_lockPollMs = 500;
+    bool m_waitingForLock = false;
+    bool m_cancelled = false;
     int m_countdownPass = 0;
     bool m_started = false;
     bool m_mayClose = true;

@@ -10,6 +10,7 @@
 #include "WindowRegistry.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -128,10 +129,21 @@ TFrmLogIn::~TFrmLogIn() = default;
 void TFrmLogIn::ReadAdminFile()
 {
     QString name, password;
-    if (ReadAdminPassFile(&name, &password)) {
+    switch (ReadAdminPassFileState(&name, &password)) {
+    case TAdminFileState::Valid:
         AdminLogName = name;
         AdminPassword = password;
+        m_adminFileDamaged = false;
         return;
+    case TAdminFileState::Damaged:
+        // Never read as an empty name and password, and never replaced by
+        // the default pair behind the administrator's back.
+        AdminLogName.clear();
+        AdminPassword.clear();
+        m_adminFileDamaged = true;
+        return;
+    case TAdminFileState::Missing:
+        break;
     }
     WriteAdminPassFile(DefaultAdminName(), DefaultAdminPassword());
     AdminLogName = DefaultAdminName();
@@ -143,6 +155,24 @@ void TFrmLogIn::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     LoadRemembered();
+    if (m_adminFileDamaged && !m_damageShown) {
+        m_damageShown = true;
+        MessageDlgPersian(QString(), AdminFileDamagedText(), mbOK, mtWarning);
+    }
+}
+
+QString TFrmLogIn::AdminFileDamagedText()
+{
+    return frmLogInText("كاربر گرامي : ") + QStringLiteral("\r\n")
+        + frmLogInText("فايل کلمه عبور مدير سيستم (Pass.txt) آسيب ديده است و ورود مدير سيستم ممکن نيست.")
+        + QStringLiteral("\r\n")
+        + frmLogInText("براي بازگرداندن کلمه عبور پيش فرض، اين فايل را از کنار برنامه حذف کنيد.");
+}
+
+bool TFrmLogIn::IsAdminName(const QString &typed) const
+{
+    // An empty name is nobody's, the administrator's least of all.
+    return !m_adminFileDamaged && !AdminLogName.isEmpty() && !typed.isEmpty() && typed == AdminLogName;
 }
 
 void TFrmLogIn::LoadRemembered()
@@ -158,16 +188,31 @@ void TFrmLogIn::LoadRemembered()
     BitBtnOk->setFocus();
 }
 
+// The remembered login holds a password in plain text: its file is made,
+// and kept, readable by its owner only before anything is written to it.
+static void keepPrivate(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 void TFrmLogIn::SaveRemembered()
 {
     std::unique_ptr<QSettings> settings(rememberedLogin());
     if (!settings->isWritable())
         return;
+    keepPrivate(settings->fileName());
     const bool keep = CBPass->isChecked();
     settings->setValue(QStringLiteral("SaveDataBaseUserPass"), keep ? QStringLiteral("1") : QStringLiteral("0"));
     settings->setValue(QStringLiteral("DataBaseUser"), keep ? ELogName->text().trimmed() : QString());
     settings->setValue(QStringLiteral("DataBasePass"), keep ? EPassword->text().trimmed() : QString());
     settings->sync();
+    keepPrivate(settings->fileName());
 }
 
 void TFrmLogIn::done(int result)
@@ -261,7 +306,7 @@ bool TFrmLogIn::PasswordMatches(const QString &typed) const
 
 void TFrmLogIn::EPasswordExit()
 {
-    if (ELogName->text() == AdminLogName) {
+    if (IsAdminName(ELogName->text())) {
         if (EPassword->text() == AdminPassword) {
             Label4->setVisible(true);
             LoginUserId = BuiltInAdminId;
@@ -270,7 +315,9 @@ void TFrmLogIn::EPasswordExit()
         }
         return;
     }
-    if (ELogName->text().isEmpty())
+    // A name of nothing but blanks is no name: it would find a user row
+    // whose login name is empty.
+    if (ELogName->text().trimmed().isEmpty())
         return;
     if (!FindUser(ELogName->text().trimmed()))
         return;
@@ -322,7 +369,7 @@ void TFrmLogIn::BitBtnOkClick()
     if (m_programEnded)
         return;
     setResult(QDialog::Accepted);
-    if (ELogName->text() == AdminLogName) {
+    if (IsAdminName(ELogName->text())) {
         if (EPassword->text() == AdminPassword) {
             LoginUserId = BuiltInAdminId;
             done(QDialog::Accepted);
@@ -331,7 +378,7 @@ void TFrmLogIn::BitBtnOkClick()
         }
         return;
     }
-    if (ELogName->text().isEmpty()) {
+    if (ELogName->text().trimmed().isEmpty()) {
         EndProgram(wrongEntries());
         return;
     }
@@ -369,11 +416,51 @@ void TFrmLogIn::Label4Click()
     if (ReadAdminPassFile(&name, &password)) {
         AdminLogName = name;
         AdminPassword = password;
+        m_adminFileDamaged = false;
     }
+}
+
+// The built-in administrator's password, asked in a small window of its own;
+// false when the window was cancelled.
+static bool askUpdatePassword(QWidget *parent, QString *typed)
+{
+    QDialog ask(parent);
+    ask.setObjectName(QStringLiteral("UpdatePassword"));
+    ask.setWindowTitle(QStringLiteral("مدرسه تاويلو"));
+    ask.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&ask);
+    layout->addWidget(new QLabel(QStringLiteral("براي اجراي فايل بروز رساني ، کلمه عبور مدير سيستم را وارد نماييد :")));
+    auto *password = new QLineEdit;
+    password->setObjectName(QStringLiteral("EAdminPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(password);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("تاييد"));
+    auto *cancel = new QPushButton(QStringLiteral("انصراف"));
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    QObject::connect(ok, &QPushButton::clicked, &ask, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &ask, &QDialog::reject);
+    if (ask.exec() != QDialog::Accepted)
+        return false;
+    *typed = password->text();
+    return true;
 }
 
 void TFrmLogIn::Label3Click()
 {
+    // An update file runs SQL on the database before anybody has logged in:
+    // only the built-in administrator may start one.
+    QString typed;
+    if (!askUpdatePassword(this, &typed))
+        return;
+    if (AdminPassword.isEmpty() || typed != AdminPassword) {
+        MessageDlgPersian(QString(), wrongEntries(), mbOK, mtWarning);
+        return;
+    }
     TUpdateFileRunner runner(TDMMain::HisDB());
     runner.chooseAndRun(this);
 }

@@ -22,9 +22,14 @@ class TDMAnsSdi;
 // "Ending the program" closes the window as cancelled with ProgramEnded()
 // set; the start-up then ends the station.
 //
+// A "Pass.txt" that is there but cannot hold a name and a password is
+// damaged: the window says so and nobody logs in as the administrator.
+//
 // The remember-me box keeps the name and password in the machine-wide
-// settings (system scope); when they can't be written, nothing is kept or
-// loaded. The link "Update" runs an update file on the station's connection;
+// settings (system scope), in a file only its owner reads; when they can't
+// be written, nothing is kept or loaded. The link "Update" asks for the
+// built-in administrator's password and then runs an update file on a
+// connection of its own;
 // the administrator's link changes his password, which counts at once.
 class TFrmLogIn : public QDialog
 {
@@ -45,6 +50,12 @@ public:
     QString AdminPassword;
     int LoginUserId = -1;
     int LoginFailureCount = 0;
+
+    // The warning shown when "Pass.txt" is there but damaged: the
+    // administrator cannot log in until it is removed (the default pair is
+    // then written again) or written anew.
+    static QString AdminFileDamagedText();
+    bool AdminFileDamaged() const { return m_adminFileDamaged; }
 
     // True once a failed login has ended the program.
     bool ProgramEnded() const { return m_programEnded; }
@@ -72,6 +83,7 @@ protected:
 
 private:
     void ReadAdminFile();
+    bool IsAdminName(const QString &typed) const;
     void RegisterLoginFailure();
     void ShakeWindow();
     void EndProgram(const QString &message);
@@ -84,5 +96,7 @@ private:
 
     TDMAnsSdi *m_sdi = nullptr;
     bool m_programEnded = false;
+    bool m_adminFileDamaged = false;
+    bool m_damageShown = false;
     bool m_closing = false;
 };

@@ -1,5 +1,6 @@
 #include "FrmSdiChangePassAdmin.h"
 
+#include "Cp1256.h"
 #include "FrmLogIn.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
@@ -100,9 +101,22 @@ void TFrmSdiChangePassAdmin::BitBtn1Click()
         Edit2->setFocus();
         return;
     }
+    // The file keeps code page 1256 bytes: a letter outside it would be
+    // stored as "?" and the password could never be typed again.
+    if (!Cp1256::canEncode(password)) {
+        MessageDlgPersian(QString(), LettersRefusedText(), mbOK, mtError);
+        Edit2->setFocus();
+        return;
+    }
     if (!WriteAdminPassFile(TFrmLogIn::DefaultAdminName(), password)) {
         MessageDlgPersian(QString(), frmSdiChangePassAdminText("فايل کلمه عبور ذخيره نشد."), mbOK, mtError);
         return;
     }
     accept();
+}
+
+QString TFrmSdiChangePassAdmin::LettersRefusedText()
+{
+    return frmSdiChangePassAdminText(
+        "کلمه عبور حروفي دارد که قابل ذخيره نيست؛ لطفا فقط از حروف فارسي و انگليسي، ارقام و علامت ها استفاده کنيد.");
 }

@@ -22,6 +22,9 @@ public:
 
     void BitBtn1Click();
 
+    // Refusing a password with letters that code page 1256 lacks.
+    static QString LettersRefusedText();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

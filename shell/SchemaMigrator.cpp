@@ -117,18 +117,58 @@ TSchemaMigrator::Outcome TSchemaMigrator::runScript(const QString &key, QString 
             "END $$")))
         return fail(runner.errorText());
 
+    // The stamped version never goes back: a database that another station
+    // has meanwhile brought past this script keeps its version, and this
+    // script's work is undone.
     QSqlQuery stamp(m_db);
-    stamp.prepare(QStringLiteral("UPDATE Str_DbVersion SET Major = ?, Minor = ?, Release = ?, Build = ?"));
-    stamp.addBindValue(major);
-    stamp.addBindValue(minor);
-    stamp.addBindValue(release);
-    stamp.addBindValue(build);
-    if (!stamp.exec() || stamp.numRowsAffected() != 1)
-        return fail((stamp.lastError().isValid() ? stamp.lastError().text() : QStringLiteral("no version row"))
+    stamp.prepare(QStringLiteral("UPDATE Str_DbVersion SET Major = ?, Minor = ?, Release = ?, Build = ?"
+                                 " WHERE (COALESCE(Major, 0), COALESCE(Minor, 0), COALESCE(Release, 0), COALESCE(Build, 0))"
+                                 "    <= (?, ?, ?, ?)"));
+    for (int round = 0; round < 2; ++round) {
+        stamp.addBindValue(major);
+        stamp.addBindValue(minor);
+        stamp.addBindValue(release);
+        stamp.addBindValue(build);
+    }
+    if (!stamp.exec())
+        return fail(stamp.lastError().text() + QStringLiteral("\r\n"));
+    if (stamp.numRowsAffected() != 1)
+        return fail(QStringLiteral("the database already stands at a later version than %1.%2 (or has no version row)")
+                        .arg(major)
+                        .arg(minor)
                     + QStringLiteral("\r\n"));
     if (!m_db.commit())
         return fail(m_db.lastError().text() + QStringLiteral("\r\n"));
     return Outcome::Done;
+}
+
+namespace {
+// The two keys of the advisory lock that one upgrading station holds.
+constexpr int UpgradeLockClass = 0x54560002;
+constexpr int UpgradeLockObject = 1;
+}
+
+TSchemaMigrator::LockResult TSchemaMigrator::tryLockUpgrade(QString *error)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    q.addBindValue(UpgradeLockClass);
+    q.addBindValue(UpgradeLockObject);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return LockResult::Failed;
+    }
+    return q.value(0).toBool() ? LockResult::Locked : LockResult::Busy;
+}
+
+void TSchemaMigrator::unlockUpgrade()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    q.addBindValue(UpgradeLockClass);
+    q.addBindValue(UpgradeLockObject);
+    q.exec();
 }
 
 TSchemaMigrator::Outcome TSchemaMigrator::applyDefinitions(QString *errorText)

@@ -47,8 +47,17 @@ public:
     // and then the definitions.
     Plan plan(const TDbVersion &version, QStringList *keys = nullptr) const;
 
+    // Two stations that find the same old version take turns: the one that
+    // holds the upgrade lock (a session advisory lock of its connection)
+    // upgrades, the other waits for it and then reads the version again.
+    enum class LockResult { Locked, Busy, Failed };
+    LockResult tryLockUpgrade(QString *error = nullptr);
+    void unlockUpgrade();
+
     // Runs the script of `key`; on success its version is stamped in the same
-    // transaction. `errorText` gets the messages of the failed batches.
+    // transaction, unless the database already stands at a later version
+    // (the stamp never goes back; the script then fails and is undone).
+    // `errorText` gets the messages of the failed batches.
     Outcome runScript(const QString &key, QString *errorText = nullptr);
 
     // Applies every definition file (views, routines, triggers) in one

@@ -14,6 +14,12 @@
 #include "FrmAnsUserList.h"
 #include "FrmCUAnsScore.h"
 #include "LoginContext.h"
+#include "FrmAnsAlphabetEdit.h"
+#include "FrmAnsBackup_New.h"
+#include "FrmAnsDeleteData.h"
+#include "FrmAnsZipFiles.h"
+#include "FrmUpgradeIVR.h"
+#include "FrmAnsRestoreData.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
 #include "FrmExitSave.h"
@@ -46,4 +52,10 @@ void registerShellWindows()
             return new TFrmSdiChangePassAdmin(owner);
         return new TFrmAnsAcsChangePass(owner);
     });
+    RegisterWindowClass<TFrmAnsBackup_New>(QStringLiteral("TFrmAnsBackup_New"));
+    RegisterWindowClass<TFrmAnsRestoreData>(QStringLiteral("TFrmAnsRestoreData"));
+    RegisterWindowClass<TFrmAnsDeleteData>(QStringLiteral("TFrmAnsDeleteData"));
+    RegisterWindowClass<TFrmAnsAlphabetEdit>(QStringLiteral("TFrmAnsAlphabetEdit"));
+    RegisterWindowClass<TFrmAnsZipFiles>(QStringLiteral("TFrmAnsZipFiles"));
+    RegisterWindowClass<TFrmUpgradeIVR>(QStringLiteral("TFrmUpgradeIVR"));
 }

@@ -1,7 +1,9 @@
 #include "SqlBatchRunner.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
 
 QStringList TSqlBatchRunner::splitBatches(const QString &text)
 {
@@ -30,34 +32,79 @@ TSqlBatchRunner::TSqlBatchRunner(const QSqlDatabase &db)
 {
 }
 
-static QString serverMessage(const QSqlError &error)
+// libpq's own connection behind the driver, or null when the connection is
+// closed or not a PostgreSQL one.
+static PGconn *pgConnection(const QSqlDatabase &db)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("error %1").arg(error.nativeErrorCode()) : text;
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Sends one text (any number of statements) and reads the result of every
+// statement: Qt's driver reads only the first, so a later statement's error
+// would pass for success. The server stops at the first failing statement
+// and, outside a transaction block, rolls the whole text back.
+static bool execText(PGconn *conn, const QString &sql, QString *error)
+{
+    if (!PQsendQuery(conn, sql.toUtf8().constData())) {
+        *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        return false;
+    }
+    QString message;
+    while (PGresult *result = PQgetResult(conn)) {
+        switch (PQresultStatus(result)) {
+        case PGRES_COMMAND_OK:
+        case PGRES_TUPLES_OK:
+        case PGRES_EMPTY_QUERY:
+            break;
+        case PGRES_COPY_IN:
+            // Nothing can feed a COPY from a script: end it as failed.
+            PQputCopyEnd(conn, "COPY FROM STDIN cannot be fed from a script");
+            break;
+        case PGRES_COPY_OUT: {
+            char *row = nullptr;
+            while (PQgetCopyData(conn, &row, 0) > 0)
+                PQfreemem(row);
+            break;
+        }
+        default:
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQresStatus(PQresultStatus(result)));
+            break;
+        }
+        PQclear(result);
+    }
+    if (message.isEmpty())
+        return true;
+    *error = message;
+    return false;
 }
 
 bool TSqlBatchRunner::execBatch(const QString &sql, QString *error)
 {
-    QSqlQuery q(m_db);
-    if (!m_savepoints) {
-        if (q.exec(sql))
-            return true;
-        *error = serverMessage(q.lastError());
+    PGconn *conn = pgConnection(m_db);
+    if (!conn) {
+        *error = QStringLiteral("no open PostgreSQL connection");
         return false;
     }
-    if (!q.exec(QStringLiteral("SAVEPOINT tlv_batch"))) {
-        *error = serverMessage(q.lastError());
+    if (!m_savepoints)
+        return execText(conn, sql, error);
+    if (!execText(conn, QStringLiteral("SAVEPOINT tlv_batch"), error))
         return false;
-    }
-    if (q.exec(sql)) {
-        q.exec(QStringLiteral("RELEASE SAVEPOINT tlv_batch"));
+    if (execText(conn, sql, error)) {
+        QString ignored;
+        execText(conn, QStringLiteral("RELEASE SAVEPOINT tlv_batch"), &ignored);
         return true;
     }
-    *error = serverMessage(q.lastError());
-    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tlv_batch"));
-    q.exec(QStringLiteral("RELEASE SAVEPOINT tlv_batch"));
+    QString ignored;
+    execText(conn, QStringLiteral("ROLLBACK TO SAVEPOINT tlv_batch"), &ignored);
+    execText(conn, QStringLiteral("RELEASE SAVEPOINT tlv_batch"), &ignored);
     return false;
 }
 

@@ -5,8 +5,10 @@
 
 // Runs SQL text made of batches separated by "GO" lines, the form in which
 // schema scripts and update files are written. Each batch is sent to the
-// server on its own; a batch that fails has its message collected and the run
-// goes on with the next one.
+// server on its own and the result of every statement in it is read: a batch
+// whose second statement fails has failed (the server rolled it back). A
+// batch that fails has its message collected and the run goes on with the
+// next one.
 class TSqlBatchRunner
 {
 public:

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -215,18 +216,41 @@ bool TStatusDashboard::Refresh()
     const QVariant to = dateOk ? QVariant(QDateTime(day.date(), QTime(23, 59, 59))) : QVariant(QMetaType(QMetaType::QDateTime));
 
     bool read = false;
+    bool lockedOut = false;
     if (!db.isOpen())
         m_query.reset();   // a statement prepared on a closed connection is gone with it
     if (db.isOpen() && status != PQTRANS_INERROR && status != PQTRANS_UNKNOWN) {
         const auto attempt = [&] {
+            // Another session holding a table (a restore, a schema change)
+            // must not freeze the window: the refresh waits for a lock only
+            // briefly, and the session's own setting comes back after it.
+            QSqlQuery timeout(db);
+            QString previous;
+            if (timeout.exec(statusDashboardText("SELECT current_setting('lock_timeout'), "
+                                                 "set_config('lock_timeout', '%1ms', false)")
+                                 .arg(LockTimeoutMs))
+                && timeout.next())
+                previous = timeout.value(0).toString();
+            timeout.finish();
+            bool ok = true;
             if (!m_query) {
                 // Not forward-only: the driver would read such a result row by
                 // row and keep the connection busy until the query is finished.
                 m_query = std::make_unique<QSqlQuery>(db);
-                if (!m_query->prepare(RefreshSql()))
-                    return false;
+                ok = m_query->prepare(RefreshSql());
             }
-            return runStatement(*m_query, from, to);
+            ok = ok && runStatement(*m_query, from, to);
+            if (!ok)
+                lockedOut = m_query->lastError().nativeErrorCode() == statusDashboardText("55P03");
+            if (!previous.isEmpty()) {
+                // Inside a transaction that the failure aborted, rolling back
+                // to the savepoint puts the setting back instead.
+                timeout.prepare(statusDashboardText("SELECT set_config('lock_timeout', ?, false)"));
+                timeout.addBindValue(previous);
+                timeout.exec();
+                timeout.finish();
+            }
+            return ok;
         };
         if (status == PQTRANS_INTRANS) {
             // Inside someone's transaction: a failure (of the preparing as
@@ -252,7 +276,10 @@ bool TStatusDashboard::Refresh()
         read = false;
     }
     if (!read) {
-        blankSms();
+        // A refresh that waited too long for a lock shows nothing new and
+        // takes nothing away: the next tick tries again.
+        if (!lockedOut)
+            blankSms();
         return false;
     }
 

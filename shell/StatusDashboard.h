@@ -30,6 +30,8 @@ class TStatusCircle;
 //   - a server state that is not a whole number stops the refresh there: the
 //     counts are new, the circle of that server and of the servers after it
 //     (the IVR server comes first) keep their colours.
+//   - another session holds a table the statement reads: the refresh waits
+//     at most LockTimeoutMs for it and then changes nothing shown.
 // A refresh never disturbs the connection's transaction: outside one the
 // statement runs on its own; inside one (a long operation that lets the
 // timer fire) it runs under a savepoint that is rolled back when it fails.
@@ -52,6 +54,9 @@ public:
     void setReceivedReportAction(QAction *action) { m_receivedReport = action; }
     // The connection read (default: the station's connection).
     void setDatabase(const QSqlDatabase &db);
+
+    // The longest a refresh waits for a lock another session holds.
+    static constexpr int LockTimeoutMs = 500;
 
     QTimer *TimerRefresh;   // 5000 ms, off until Start()
     void Start();

@@ -2,7 +2,12 @@
 
 #include "KvpBusy.h"
 #include "MessageDlgPersian.h"
+#include "PgTransactionStatus.h"
 #include "SqlBatchRunner.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QFile>
 #include <QFileDialog>
@@ -13,11 +18,57 @@ TUpdateFileRunner::TUpdateFileRunner(const QSqlDatabase &db)
 {
 }
 
+namespace {
+// A connection of the update file's own, with the settings of the station's,
+// closed and removed when it goes: whatever the file does to its session
+// (BEGIN without COMMIT, SET search_path, SET ROLE, a failed transaction)
+// ends with it and never reaches the station's connection.
+class UpdateConnection
+{
+public:
+    explicit UpdateConnection(const QSqlDatabase &station)
+    {
+        static QAtomicInteger<int> serial;
+        m_name = QStringLiteral("update_file_%1").arg(serial.fetchAndAddRelaxed(1));
+        QSqlDatabase::cloneDatabase(station, m_name);
+    }
+    ~UpdateConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    UpdateConnection(const UpdateConnection &) = delete;
+    UpdateConnection &operator=(const UpdateConnection &) = delete;
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+}
+
 bool TUpdateFileRunner::RunUpdateScript(const QString &text)
 {
-    TSqlBatchRunner runner(m_db);
-    const bool ok = runner.run(text);
+    UpdateConnection own(m_db);
+    QSqlDatabase db = own.db();
+    if (!db.open()) {
+        m_updateErrorText = db.lastError().text() + QStringLiteral("\r\n");
+        return false;
+    }
+    TSqlBatchRunner runner(db);
+    bool ok = runner.run(text);
     m_updateErrorText = runner.errorText();
+    // A transaction the file opened and never ended is not half kept.
+    const PGTransactionStatusType status = PgTransactionStatus(db);
+    if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        m_updateErrorText += QStringLiteral("فايل تراکنشي را باز گذاشت و تغييرات آن برگشت داده شد.")
+            + QStringLiteral("\r\n");
+        ok = false;
+    }
     return ok;
 }
 

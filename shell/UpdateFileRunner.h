@@ -6,7 +6,9 @@ class QWidget;
 
 // Runs an update file: a text file (".upd") of SQL batches separated by "GO"
 // lines, handed out to fix or extend a database between program versions.
-// It runs on the station's connection before anybody logs in.
+// It runs on a connection of its own with the settings of the given one
+// (the station's), so nothing the file does to its session can leave the
+// station's connection in a transaction, on another search path or broken.
 class TUpdateFileRunner
 {
 public:
@@ -18,8 +20,10 @@ public:
     // Runs one file and shows the outcome; true when every batch succeeded.
     bool runFile(const QString &fileName, QWidget *parent = nullptr);
 
-    // Runs the batches of one text; true when none of them failed. Batches
-    // that succeeded stay applied when a later one fails.
+    // Runs the batches of one text on a connection of its own; true when
+    // none of them failed. Batches that succeeded stay applied when a later
+    // one fails; a transaction the text leaves open is rolled back and
+    // counts as a failure.
     bool RunUpdateScript(const QString &text);
     QString UpdateErrorText() const { return m_updateErrorText; }
 

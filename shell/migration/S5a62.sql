@@ -11,6 +11,12 @@ CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Unread ON Sms_RecSMS (RecSms_Id) WHERE 
 CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_StartTime ON Ans_IncomeCall (StartTime);
 GO
 
+-- 5.62: the senders' duplicate tests (a number at a send moment; a member
+-- under a label at a send moment).
+CREATE INDEX IF NOT EXISTS IX_Sms_SMS_Phone_Date ON Sms_SMS (Phone, AutoSendDate);
+CREATE INDEX IF NOT EXISTS IX_Sms_SMS_Student_Label_Date ON Sms_SMS (Student_Ref, GrpSmsName_Ref, AutoSendDate);
+GO
+
 -- 5.62: a student is deleted with all his rows by one function; the tables
 -- it empties are searched by member.
 -- A member's rows are found by Student_Ref in each of these tables, both by
@@ -26,6 +32,8 @@ CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Student ON Sms_RecSMS (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_StdPayRoll_Student ON Sal_StdPayRoll (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
+CREATE INDEX IF NOT EXISTS IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
+CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
 
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
 -- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their

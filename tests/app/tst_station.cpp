@@ -15,8 +15,10 @@
 #include "AnsSdiDM.h"
 #include "DataSet.h"
 #include "DMSal.h"
+#include "DMSmsMain.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmExitSave.h"
+#include "FrmAnsUpdateDatabase.h"
 #include "FrmLogIn.h"
 #include "FrmMain.h"
 #include "FrmSplash.h"
@@ -145,7 +147,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi && !DMSal);
+        QVERIFY(!DMMain && !DMAnsMain && !DMAnsSdi && !DMSal && !DMSmsMain);
     }
 
     void adminWithoutSchoolYearCannotGoOn()
@@ -290,7 +292,7 @@ private Q_SLOTS:
             exit.start();
             QVERIFY(!w.close());
             QCOMPARE(exit.done(), 1);
-            QVERIFY(w.isVisible() && DMAnsMain && DMSal);
+            QVERIFY(w.isVisible() && DMAnsMain && DMSmsMain && DMSal);
         }
         ModalDriver exit;
         exit.add("TFrmExitSave", [](QWidget *d) {
@@ -402,6 +404,7 @@ private Q_SLOTS:
         QTest::newRow("login cancelled") << "cancel";
         QTest::newRow("user without school year") << "noyear";
         QTest::newRow("version unreadable") << "version";
+        QTest::newRow("no backup before the upgrade") << "backup";
     }
     void startUpEndsTheStation()
     {
@@ -424,6 +427,18 @@ private Q_SLOTS:
         }
         if (kind == "version")
             QVERIFY(exec(QStringLiteral("ALTER FUNCTION DATABASEVER RENAME TO databasever_gone")));
+        bool loginShown = false;
+        if (kind == "backup") {
+            // The upgrade's backup cannot connect (the server refuses the
+            // option); the user ends at the question and the login never comes.
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+            driver.add("TFrmAnsUpdateDatabase",
+                       [](QWidget *) { qputenv("PGOPTIONS", "-c telvarino_no_such_setting=1"); });
+            driver.add("TFrmLogIn", [&](QWidget *w) {
+                loginShown = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+            });
+        }
         driver.start();
         {
             TFrmMain w;
@@ -431,6 +446,15 @@ private Q_SLOTS:
             QVERIFY(w.StationEnded());
         }
         TFrmMain::setLauncher({});
+        if (kind == "backup") {
+            qunsetenv("PGOPTIONS");
+            QVERIFY(!loginShown);
+            QCOMPARE(driver.done(), 1);
+            QVERIFY(texts(answers).contains(TFrmAnsUpdateDatabase::BackupFailedText()));
+            QCOMPARE(scalar("SELECT Minor FROM DATABASEVER()").toInt(), 61);
+            QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 62")));
+            return;
+        }
         if (kind == "server") {
             writeIni(TestDatabase::host(), db.name());
             QCOMPARE(launched, QStringList({QStringLiteral("SqlSetup")}));

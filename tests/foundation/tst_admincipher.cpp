@@ -146,15 +146,68 @@ private Q_SLOTS:
         QCOMPARE(name, QStringLiteral("مدير"));
         QCOMPARE(password, QStringLiteral("رمز"));
 
-        // One line only: the password is empty.
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(EncryptAdminText(QStringLiteral("100")).toLatin1());
-        f.close();
-        QVERIFY(ReadAdminPassFile(&name, &password, path));
-        QCOMPARE(name, QStringLiteral("100"));
-        QVERIFY(password.isEmpty());
+        // Readable by its owner only.
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(WriteAdminPassFile(QStringLiteral("100"), QStringLiteral("again"), path));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QVERIFY(!ReadAdminPassFile(&name, &password, dir.filePath(QStringLiteral("missing.txt"))));
+        QCOMPARE(ReadAdminPassFileState(&name, &password, dir.filePath(QStringLiteral("missing.txt"))),
+                 TAdminFileState::Missing);
+    }
+
+    // Files that cannot hold a name and a password are damaged, never read
+    // as an empty name or password.
+    void damagedFile_data()
+    {
+        const QByteArray name = EncryptAdminText(QStringLiteral("100")).toLatin1();
+        const QByteArray password = EncryptAdminText(QStringLiteral("s3cret")).toLatin1();
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n");
+        QTest::newRow("one line only") << name + "\r\n";
+        QTest::newRow("empty name") << "\r\n" + password + "\r\n";
+        QTest::newRow("empty password") << name + "\r\n\r\n";
+        QTest::newRow("blank name enciphered") << EncryptAdminText(QStringLiteral("   ")).toLatin1() + "\r\n" + password;
+        QTest::newRow("plain text") << QByteArray("admin\r\nsecret\r\n");
+        QTest::newRow("not base64") << QByteArray("@@@@\r\n####\r\n");
+        QTest::newRow("cut short") << name + "\r\n" + password.left(password.size() - 1);
+        QTest::newRow("control characters")
+            << EncryptAdminText(QStringLiteral("\u0001\u0002\u0003")).toLatin1() + "\r\n" + password + "\r\n";
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = dir.filePath(QStringLiteral("Damaged.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        QString name = QStringLiteral("untouched"), password = QStringLiteral("untouched");
+        QCOMPARE(ReadAdminPassFileState(&name, &password, path), TAdminFileState::Damaged);
+        QVERIFY(!ReadAdminPassFile(&name, &password, path));
+        QCOMPARE(name, QStringLiteral("untouched"));
+        QCOMPARE(password, QStringLiteral("untouched"));
+    }
+
+    // A password with a letter that code page 1256 lacks is not written:
+    // it would be stored as "?" and could never be typed again.
+    void lettersOutsideTheCodePageAreRefused()
+    {
+        const QString path = dir.filePath(QStringLiteral("Letters.txt"));
+        QVERIFY(WriteAdminPassFile(QStringLiteral("100"), QStringLiteral("old1"), path));
+        QVERIFY(!WriteAdminPassFile(QStringLiteral("100"), QStringLiteral("密码1234"), path));
+        QVERIFY(!WriteAdminPassFile(QStringLiteral("100"), QStringLiteral("pass\u2713"), path));
+        QString name, password;
+        QVERIFY(ReadAdminPassFile(&name, &password, path));
+        QCOMPARE(password, QStringLiteral("old1"));
+        // Persian letters, the Persian keh included, are kept.
+        QVERIFY(WriteAdminPassFile(QStringLiteral("100"), QStringLiteral("کليد12"), path));
+        QVERIFY(ReadAdminPassFile(&name, &password, path));
+        QCOMPARE(Cp1256::arabicForms(password), Cp1256::arabicForms(QStringLiteral("کليد12")));
     }
 
     // A file that cannot be written leaves the old one in place: losing it

@@ -530,41 +530,92 @@ private Q_SLOTS:
         QCOMPARE(dm->qrTeacher->rowCount(), 0);
     }
 
-    void deleteRemovesMarkedRowsUntilARefusal()
+    // Staff members go with everything the database holds about them, the
+    // deletion students get; one who holds a login is refused, naming it,
+    // before anything is asked or deleted.
+    void deleteTakesTheMembersRowsAndRefusesLogins()
     {
         const int a = member(81, S("الف"), S("يک"));
-        const int b = member(82, S("ب"), S("دو"));
+        const int b = member(82, S("بهرامي"), S("دو"));
         const int c = member(83, S("ج"), S("سه"));
-        QVERIFY(exec(S("INSERT INTO Ans_ReportStd (Student_Ref, ReportTitle) VALUES (%1, 'گزارش')").arg(b)));
+        // a: a row in each table that holds a member, the canteen's among
+        // them, and a staff person without a login; b: a staff person who
+        // logs in as "bahrami".
+        const QStringList aRows = {
+            "INSERT INTO Ans_ReportStd (Student_Ref, ReportTitle) VALUES (%1, 'گزارش')",
+            "INSERT INTO Ans_IO (Student_Ref, xDate, xTime, Type) VALUES (%1, '1403/01/01', '07:30', 1)",
+            "INSERT INTO Sms_SMS (Student_Ref, Msg) VALUES (%1, 'پيام')",
+            "INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (%1, '1403/01/01', '12:00')",
+            "INSERT INTO Ans_BoofeFishes (Student_ID, FishDate) VALUES (%1, localtimestamp)",
+            "INSERT INTO Ans_Jeton (XYear_Id, Student_Id, JetonDate) VALUES (1, %1, localtimestamp)",
+            "INSERT INTO Ans_Introduction (Student_Ref, xTitle) VALUES (%1, 'معرفي')",
+            "INSERT INTO Ans_TeacherLesson (Student_Ref, Class_Ref) VALUES (%1, 1)",
+            "INSERT INTO Prs_Employment (Student_Ref, EmpName) VALUES (%1, 'يک')",
+        };
+        for (const QString &st : aRows)
+            QVERIFY(exec(st.arg(a)));
+        QVERIFY(exec(S("WITH p AS (INSERT INTO Prs_Employment (Student_Ref, EmpName) VALUES (%1, 'دو') RETURNING Employment_Id)"
+                       " INSERT INTO Lev_User (UserLogName, UserPass, UserOrGrp, Employment_Ref)"
+                       " SELECT 'bahrami', 'x', 0, Employment_Id FROM p").arg(b)));
+        const auto rowsOf = [&](int id) {
+            return scalar(S("SELECT (SELECT count(*) FROM Ans_ReportStd WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Ans_IO WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Sms_SMS WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Ans_BoofeIO WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Ans_BoofeFishes WHERE Student_ID = %1)"
+                            " + (SELECT count(*) FROM Ans_Jeton WHERE Student_Id = %1)"
+                            " + (SELECT count(*) FROM Ans_Introduction WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Ans_TeacherLesson WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Prs_Employment WHERE Student_Ref = %1)"
+                            " + (SELECT count(*) FROM Ans_Student WHERE Student_Id = %1)").arg(id)).toInt();
+        };
+        QCOMPARE(rowsOf(a), int(aRows.size()) + 1);
         openList();
-        auto mark = [&](int id) {
+        auto mark = [&](int id, bool on = true) {
             TDataSet *qr = dm->qrTeacher;
             for (int r = 0; r < qr->rowCount(); ++r)
                 if (qr->value(r, S("Student_Id")).toInt() == id)
-                    list->gridModel()->setMarked(r, true);
+                    list->gridModel()->setMarked(r, on);
         };
+        const QString askRows = S("آيا حذف رکورد را تاييد مي کنيد ؟");
         // Cancelled: nothing goes.
         mark(a);
         {
             MessageDlgScript::Scope answers({mrCancel});
             QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
-            QCOMPARE(answers.texts(), QStringList{S("آيا حذف رکورد را تاييد مي کنيد ؟")});
+            QCOMPARE(answers.texts(), QStringList{askRows});
         }
         QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student")).toInt(), 3);
-        // a goes, b is held by its daily report, c is not tried.
+        // b among the marked: refused by name and login, nothing asked or deleted.
         mark(b);
         mark(c);
         {
-            MessageDlgScript::Scope answers({mrOk, mrOk});
+            MessageDlgScript::Scope answers({mrOk});
             QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
-            QCOMPARE(answers.texts(),
-                     (QStringList{S("آيا حذف رکورد را تاييد مي کنيد ؟"),
-                                  S("اشكال در حذف اطلاعات ") + QLatin1Char('\n')
-                                      + S("ركورد جاري داراي اطلاعات در جداول ديگر مي باشد.")}));
+            QCOMPARE(answers.texts(), QStringList{TFrmAnsTeacherList::LoginRefusalText(S("دو بهرامي"), S("bahrami"))});
+            QCOMPARE(answers.messages().first().type, mtWarning);
         }
-        QCOMPARE(shownCodes(), (QStringList{"82", "83"}));
+        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student")).toInt(), 3);
+        // Without b: a and c go with every row of theirs.
+        mark(b, false);
+        {
+            MessageDlgScript::Scope answers({mrOk});
+            QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+            QCOMPARE(answers.texts(), QStringList{askRows});
+        }
+        QCOMPARE(shownCodes(), QStringList{"82"});
+        QCOMPARE(rowsOf(a), 0);
+        QCOMPARE(rowsOf(c), 0);
         QCOMPARE(list->gridModel()->markedCount(), 0);
-        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_ReportStd")).toInt(), 1);
+        // The login still has its person; the database refuses b on its own too.
+        QCOMPARE(scalar(S("SELECT count(*) FROM Lev_User u JOIN Prs_Employment e ON e.Employment_Id = u.Employment_Ref"
+                          " WHERE e.Student_Ref = %1").arg(b)).toInt(), 1);
+        QSqlQuery q;
+        QVERIFY(!q.exec(S("SELECT Ans_DelStudent(%1)").arg(b)));
+        QVERIFY2(q.lastError().text().contains(S("«bahrami»")), qPrintable(q.lastError().text()));
+        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student WHERE Student_Id = %1").arg(b)).toInt(), 1);
+        QVERIFY(exec(S("DELETE FROM Lev_User WHERE UserLogName = 'bahrami'")));
+        QVERIFY(exec(S("DELETE FROM Prs_Employment")));
     }
 
     void deleteLeavesStudentsAlone()

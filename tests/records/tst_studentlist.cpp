@@ -51,7 +51,9 @@ class TstStudentList : public QObject
         {"Ans_IncomeCallDetail", ""},            {"Ans_IncomeCall", "Student_Ref"},
         {"Ans_Score", "Student_Ref"},            {"Ans_StdEnzebat", "Student_Ref"},
         {"Ans_StdVahed", "Student_Ref"},         {"Sms_RecSMS", "Student_Ref"},
-        {"Sms_SMS", "Student_Ref"},              {"Ans_Student", "Student_Id"},
+        {"Sms_SMS", "Student_Ref"},              {"Ans_BoofeIO", "Student_Ref"},
+        {"Ans_BoofeFishes", "Student_ID"},       {"Ans_Jeton", "Student_Id"},
+        {"Ans_Student", "Student_Id"},
     };
 
 
@@ -94,6 +96,9 @@ class TstStudentList : public QObject
                 "INSERT INTO Ans_StdVahed (Student_Ref) VALUES (%1)",
                 "INSERT INTO Sms_RecSMS (Student_Ref, Msg) VALUES (%1, 'سلام')",
                 "INSERT INTO Sms_SMS (Student_Ref, Msg) VALUES (%1, 'پيام')",
+                "INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (%1, '1403/01/01', '12:00')",
+                "INSERT INTO Ans_BoofeFishes (Student_ID, FishDate) VALUES (%1, localtimestamp)",
+                "INSERT INTO Ans_Jeton (XYear_Id, Student_Id, JetonDate) VALUES (1, %1, localtimestamp)",
                 "WITH c AS (INSERT INTO Ans_IncomeCall (Student_Ref, CallNumber) VALUES (%1, '0211234') RETURNING Call_Id)"
                 " INSERT INTO Ans_IncomeCallDetail (Call_Ref, xDesc) SELECT Call_Id, d FROM c, (VALUES ('الف'), ('ب')) v(d)",
             };

@@ -31,8 +31,7 @@ class TstBaseDatabase : public QObject
         QSqlDatabase admin = TestDatabase::maintenance(QStringLiteral("base_drop"));
         if (admin.open()) {
             QSqlQuery q(admin);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                       .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(TBaseDatabase::QuoteIdentifier(name)));
             admin.close();
         }
     }
@@ -124,6 +123,36 @@ private Q_SLOTS:
         QVERIFY(error.contains(QStringLiteral("exists")));
         int tables = 0;
         QCOMPARE(versionOf(name, &tables), QStringLiteral("5.62.0.0"));
+    }
+
+    // Names from the settings file reach CREATE DATABASE quoted as they are:
+    // the server holds exactly the name asked for, never another one.
+    void craftedNames_data()
+    {
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        QTest::addColumn<QString>("name");
+        QTest::newRow("quotes around") << QStringLiteral("\"t_q_%1\"").arg(pid);
+        QTest::newRow("a dot") << QStringLiteral("t_dot_%1.school").arg(pid);
+        QTest::newRow("a quote inside") << QStringLiteral("t_in\"side_%1").arg(pid);
+        QTest::newRow("capitals and blanks") << QStringLiteral("Tel Varino %1").arg(pid);
+        QTest::newRow("Persian") << QStringLiteral("مدرسه_%1").arg(pid);
+    }
+
+    void craftedNames()
+    {
+        QFETCH(QString, name);
+        dropDatabase(name);
+        m_created << name;
+        QString error;
+        QVERIFY2(TBaseDatabase::createDatabase(server(), name, &error), qPrintable(error));
+        bool exists = false;
+        QVERIFY2(TBaseDatabase::databaseExists(server(), name, &exists, &error), qPrintable(error));
+        QVERIFY(exists);
+        int tables = 0;
+        QCOMPARE(versionOf(name, &tables), QStringLiteral("5.62.0.0"));
+        dropDatabase(name);
+        QVERIFY(TBaseDatabase::databaseExists(server(), name, &exists, &error));
+        QVERIFY(!exists);
     }
 
     void missingDatabaseIsReported()

@@ -177,10 +177,9 @@ private Q_SLOTS:
         const QString folder = temp.filePath(QStringLiteral("blocked"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(DMAnsMain->SetConfigValue(QStringLiteral("Backup"), folder));
-        // The dump is written beside its target first: a folder in that place stops it.
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const QDateTime &when : {now, now.addSecs(60)})
-            QVERIFY(QDir().mkpath(TFrmExitSave::BackupFileName(folder, when) + QStringLiteral(".part")));
+        // pg_dump inherits the environment: a setting the server does not know refuses its connection.
+        qputenv("PGOPTIONS", "-c no_such_setting_anywhere=1");
+        auto restore = qScopeGuard([] { qunsetenv("PGOPTIONS"); });
         TFrmExitSave window;
         window.show();
         MessageDlgScript::Scope answers;

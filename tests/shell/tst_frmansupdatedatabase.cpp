@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -6,7 +7,9 @@
 #include "FrmAnsUpdateDatabase.h"
 #include "SchemaMigrator.h"
 #include "MessageDlgPersian.h"
+#include "SchemaMigrator.h"
 #include "TestDatabase.h"
+#include "WindowRegistry.h"
 
 // The upgrade window as the start-up shows it: backup, scripts in order, the
 // log, the countdown; and what it does when it must not run anything.
@@ -163,6 +166,156 @@ private Q_SLOTS:
         QCOMPARE(TSchemaMigrator(program).applyDefinitions(), TSchemaMigrator::Outcome::Done);
     }
 
+    // Without a backup nothing runs: the user may try again or end, and
+    // ending leaves the database at its version (the next start asks again).
+    void failedBackupStopsTheUpgrade_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("mendBeforeRetry");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("end") << QList<int>{mrAbort} << false << int(TFrmAnsUpdateDatabase::Outcome::BackupFailed);
+        QTest::newRow("retry in vain, then end") << QList<int>{mrRetry, mrAbort} << false
+                                                 << int(TFrmAnsUpdateDatabase::Outcome::BackupFailed);
+        QTest::newRow("retry after the cause is gone") << QList<int>{mrRetry} << true
+                                                       << int(TFrmAnsUpdateDatabase::Outcome::Upgraded);
+    }
+
+    void failedBackupStopsTheUpgrade()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, mendBeforeRetry);
+        QFETCH(int, outcome);
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+        // The backup folder cannot be made: a file stands where it would go.
+        const QString blocker = dir.filePath(QStringLiteral("blocker-") + QTest::currentDataTag());
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QList<PersianMessage> asked;
+        MessageDlgScript::install([&](const PersianMessage &m) {
+            asked << m;
+            if (mendBeforeRetry)
+                QFile::remove(blocker);
+            return answers.value(asked.size() - 1, mrAbort);
+        });
+        TFrmAnsUpdateDatabase w;
+        w.setLogFile(dir.filePath(QStringLiteral("backup-failed.txt")));
+        w.setBackupFolder(blocker + QStringLiteral("/backups"));
+        w.setCountdownInterval(10);
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 15000);
+        MessageDlgScript::uninstall();
+        QCOMPARE(int(w.outcome()), outcome);
+        QCOMPARE(asked.size(), answers.size());
+        for (const PersianMessage &m : std::as_const(asked)) {
+            QCOMPARE(m.message, TFrmAnsUpdateDatabase::BackupFailedText());
+            QCOMPARE(m.buttons, TMsgDlgButtons(mbRetry | mbAbort));
+        }
+        const QStringList lines = w.memoLines();
+        QCOMPARE(lines.count(QStringLiteral("خطا در تهيه فايل پشتيبان ...")), answers.size());
+        if (outcome == int(TFrmAnsUpdateDatabase::Outcome::BackupFailed)) {
+            QCOMPARE(version(), QStringLiteral("5.61.0"));
+            QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("ارتقا به نسخه")));
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("backup-failed.txt"))));
+        } else {
+            QCOMPARE(version(), QStringLiteral("5.62.0"));
+            QVERIFY(lines.contains(QStringLiteral("ارتقا به نسخه 5.62")));
+        }
+        QFile::remove(blocker);
+    }
+
+    // Two stations finding the same old version take turns: while the other
+    // one upgrades this one waits, saying so, and then finds the database
+    // upgraded and runs nothing.
+    void secondStationWaitsItsTurn()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        {
+            TDMUpdate scripts;
+            TSchemaMigrator theirs(scripts, other);
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+
+            MessageDlgScript::Scope answers;
+            TFrmAnsUpdateDatabase w;
+            w.setLogFile(dir.filePath(QStringLiteral("turns.txt")));
+            w.setBackupFolder(dir.filePath(QStringLiteral("turns-backups")));
+            w.setCountdownInterval(10);
+            w.setLockPollInterval(20);
+            // The window waits inside the event loop, so the other station
+            // works from a timer: once the window has said it waits, it
+            // finishes its upgrade and gives the turn up.
+            bool waited = false;
+            QString versionWhileWaiting;
+            bool theirsLanded = false;
+            QTimer other;
+            other.setInterval(50);
+            QObject::connect(&other, &QTimer::timeout, [&] {
+                if (!w.memoLines().contains(TFrmAnsUpdateDatabase::WaitingText()))
+                    return;
+                other.stop();
+                waited = true;
+                versionWhileWaiting = version();   // nothing of its own ran meanwhile
+                TDbVersion v;
+                QStringList keys;
+                theirsLanded = theirs.readVersion(&v) && theirs.plan(v, &keys) == TSchemaMigrator::Plan::Upgrade
+                    && theirs.runAll(keys);
+                theirs.unlockUpgrade();
+            });
+            other.start();
+            w.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 15000);
+            QVERIFY(waited);
+            QCOMPARE(versionWhileWaiting, QStringLiteral("5.61.0"));
+            QVERIFY(theirsLanded);
+            QCOMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::UpToDate);
+            QVERIFY(answers.messages().isEmpty());
+            const QString log = w.memoLines().join(QLatin1Char('\n'));
+            QVERIFY2(!log.contains(QStringLiteral("ارتقا به نسخه")), qPrintable(log));
+            QVERIFY(!log.contains(QStringLiteral("فايل پشتيبان")));
+            QCOMPARE(version(), QStringLiteral("5.62.0"));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+    }
+
+    // Waiting may be given up by closing the window; nothing runs then.
+    void waitingCanBeGivenUp()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        {
+            TDMUpdate scripts;
+            TSchemaMigrator theirs(scripts, other);
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            TFrmAnsUpdateDatabase w;
+            w.setLogFile(dir.filePath(QStringLiteral("given-up.txt")));
+            w.setBackupFolder(dir.filePath(QStringLiteral("given-up-backups")));
+            w.setLockPollInterval(20);
+            QTimer user;
+            user.setInterval(50);
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                if (w.memoLines().contains(TFrmAnsUpdateDatabase::WaitingText())) {
+                    user.stop();
+                    w.close();
+                }
+            });
+            user.start();
+            w.show();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 15000);
+            QTRY_COMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::NotRun);
+            QCOMPARE(version(), QStringLiteral("5.61.0"));
+            theirs.unlockUpgrade();
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+    }
+
     // A version the program does not know, or one it can't read: nothing
     // runs and no backup is taken.
     void nothingRuns_data()
@@ -187,6 +340,16 @@ private Q_SLOTS:
         QFETCH(QString, firstLine);
         QVERIFY(exec(setup));
         const QString backups = dir.filePath(QStringLiteral("none-") + QTest::currentDataTag());
+        // A database newer than the program opens the upgrade window; a
+        // stand-in here notes that it was opened and closes at once.
+        static int upgradeWindows;
+        upgradeWindows = 0;
+        RegisterWindowClass(QStringLiteral("TFrmUpgradeIVR"), [](QWidget *owner) -> QWidget * {
+            ++upgradeWindows;
+            auto *standIn = new QDialog(owner);
+            QTimer::singleShot(0, standIn, &QDialog::reject);
+            return standIn;
+        });
         MessageDlgScript::Scope answers;
         {
             TFrmAnsUpdateDatabase w;
@@ -202,11 +365,13 @@ private Q_SLOTS:
             if (outcome == int(TFrmAnsUpdateDatabase::Outcome::Newer)) {
                 QVERIFY(answers.messages()[0].message.contains(QStringLiteral(" با نسخه5.62 نرم افزار يکي نيست\n")));
                 QTRY_VERIFY(!w.isVisible());
+                QCOMPARE(upgradeWindows, 1);
             } else {
                 QTest::qWait(100);
                 QVERIFY(w.isVisible());   // until the user closes it
                 QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("BtnClose"))->isEnabled());
                 w.close();
+                QCOMPARE(upgradeWindows, 0);
             }
         }
         QVERIFY(!QDir(backups).exists() || QDir(backups).isEmpty());

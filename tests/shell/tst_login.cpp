@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "AnsSdiDM.h"
+#include "Cp1256.h"
 #include "FrmLogIn.h"
 #include "FrmSdiChangePassAdmin.h"
 #include "LoginContext.h"
@@ -92,6 +94,7 @@ private Q_SLOTS:
         ids["today"] = addUser("today", "x2", "current_date");
         ids["future"] = addUser("future", "x3", "current_date + 1");
         ids["group"] = addUser("group", "", "NULL", 1);
+        ids["blank"] = addUser("", "x4");
         for (const int id : std::as_const(ids))
             QVERIFY(id > 0);
     }
@@ -142,6 +145,8 @@ private Q_SLOTS:
         QTest::newRow("administrator, password case and blanks count") << "123" << " 123" << "" << wrong();
         QTest::newRow("administrator name with a blank is a database name") << "123 " << "123" << "" << wrong();
         QTest::newRow("empty name") << "" << "123" << "" << wrong();
+        // A user row with an empty login name is nobody's to log in with.
+        QTest::newRow("blank name, a row with an empty name") << "  " << "x4" << "" << wrong();
         QTest::newRow("database user") << "ali" << "secret" << "ali" << "";
         QTest::newRow("name without regard to case or blanks") << " ALI " << "secret" << "ali" << "";
         QTest::newRow("password case counts") << "ali" << "Secret" << "" << wrong();
@@ -185,6 +190,73 @@ private Q_SLOTS:
             QVERIFY(messages.texts().isEmpty());
             QCOMPARE(w.LoginUserId, user == "admin" ? BuiltInAdminId : ids.value(user));
         }
+    }
+
+    // A "Pass.txt" that is there but holds no name and password is damaged:
+    // the window says so, keeps the file as it is, and nobody logs in as the
+    // administrator, with an empty name least of all.
+    void damagedAdministratorFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        const QByteArray defaultPair = EncryptAdminText(TFrmLogIn::DefaultAdminName()).toLatin1() + "\r\n";
+        QTest::newRow("empty file, empty entries") << QByteArray() << "" << "";
+        QTest::newRow("empty file, default pair") << QByteArray() << "123" << "123";
+        QTest::newRow("name only, its name typed") << defaultPair << "123" << "";
+        QTest::newRow("empty lines, blanks typed") << QByteArray("\r\n\r\n") << " " << " ";
+        QTest::newRow("garbled, empty entries") << QByteArray("%%%%\r\n&&&&\r\n") << "" << "";
+    }
+
+    void damagedAdministratorFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        {
+            QFile f(passFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        MessageDlgScript::Scope messages;
+        TFrmLogIn w;
+        showActive(w);
+        QVERIFY(w.AdminFileDamaged());
+        QVERIFY(!w.Label4->isVisible());
+        QCOMPARE(messages.texts(), QStringList{TFrmLogIn::AdminFileDamagedText()});
+        QCOMPARE(messages.messages().first().type, mtWarning);
+        type(w.ELogName, name);
+        type(w.EPassword, password);
+        QTest::keyClick(w.EPassword, Qt::Key_F2);
+        QVERIFY(w.ProgramEnded());
+        QCOMPARE(w.LoginUserId, -1);
+        QCOMPARE(messages.texts().last(), wrong());
+        QFile f(passFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+
+    // The administrator file and the remembered login (with its password)
+    // are readable by their owner only.
+    void filesWithPasswordsArePrivate()
+    {
+        const auto ownerOnly = [](const QString &path) {
+            return (QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser))
+                == (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        };
+        TFrmLogIn w;
+        QVERIFY(ownerOnly(passFile()));
+        showActive(w);
+        type(w.ELogName, "ali");
+        type(w.EPassword, "secret");
+        w.CBPass->setChecked(true);
+        QTest::keyClick(w.EPassword, Qt::Key_F2);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QSettings s(QSettings::NativeFormat, QSettings::SystemScope, TFrmLogIn::SettingsOrganization(),
+                    TFrmLogIn::SettingsApplication());
+        QCOMPARE(s.value("DataBasePass").toString(), QStringLiteral("secret"));
+        QVERIFY(QFile::exists(s.fileName()));
+        QVERIFY(ownerOnly(s.fileName()));
     }
 
     void leavingThePasswordBox_data()
@@ -291,15 +363,22 @@ private Q_SLOTS:
 
     void administratorPasswordWindow_data()
     {
+        const QString tooShort = QStringLiteral("طول کلمه عبور از 3 کاراکتر بيشتر باشد");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("written");
-        QTest::addColumn<bool>("warned");
-        QTest::newRow("three characters refused") << "abc" << "abc" << false << true;
-        QTest::newRow("blanks don't count") << " ab  " << " ab  " << false << true;
-        QTest::newRow("four characters") << "abcd" << "abcd" << true << false;
-        QTest::newRow("trimmed") << " abcd " << "abcd" << true << false;
-        QTest::newRow("typed twice differently") << "abcd" << "abce" << false << false;
+        QTest::addColumn<QString>("message");   // the error shown ("" for none)
+        QTest::newRow("three characters refused") << "abc" << "abc" << false << tooShort;
+        QTest::newRow("blanks don't count") << " ab  " << " ab  " << false << tooShort;
+        QTest::newRow("four characters") << "abcd" << "abcd" << true << "";
+        QTest::newRow("trimmed") << " abcd " << "abcd" << true << "";
+        QTest::newRow("typed twice differently") << "abcd" << "abce" << false << "";
+        QTest::newRow("Persian letters") << "رمز کليد" << "رمز کليد" << true << "";
+        // Letters without a byte in code page 1256 are refused, never stripped.
+        QTest::newRow("letters outside code page 1256") << "密码abcd" << "密码abcd" << false
+                                                        << TFrmSdiChangePassAdmin::LettersRefusedText();
+        QTest::newRow("a sign outside code page 1256") << "abcd\u2713" << "abcd\u2713" << false
+                                                       << TFrmSdiChangePassAdmin::LettersRefusedText();
     }
 
     void administratorPasswordWindow()
@@ -307,7 +386,7 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, written);
-        QFETCH(bool, warned);
+        QFETCH(QString, message);
         QVERIFY(WriteAdminPassFile(TFrmLogIn::DefaultAdminName(), QStringLiteral("old1")));
         TFrmSdiChangePassAdmin w;
         w.show();
@@ -316,21 +395,23 @@ private Q_SLOTS:
         QCOMPARE(w.Edit1->text(), QStringLiteral("old1"));
         QCOMPARE(w.Edit2->echoMode(), QLineEdit::Password);
         MessageDlgScript::Scope messages;
-        type(w.Edit2, first);
+        // Typed text that is not ASCII goes in as an input method would put it.
+        w.Edit2->setFocus();
+        w.Edit2->insert(first);
         QTest::keyClick(w.Edit2, Qt::Key_Return);
         QVERIFY(w.Edit3->hasFocus());
-        QTest::keyClicks(w.Edit3, second);
+        w.Edit3->insert(second);
         QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
         QCOMPARE(!w.isVisible(), written);
-        QCOMPARE(messages.texts().size(), warned ? 1 : 0);
-        if (warned)
-            QCOMPARE(messages.texts().first(), QStringLiteral("طول کلمه عبور از 3 کاراکتر بيشتر باشد"));
-        if (!written && !warned)
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(messages.messages().first().type, mtError);
+        if (!written && message.isEmpty())
             QVERIFY(w.Edit2->hasFocus());
         QString name, password;
         QVERIFY(ReadAdminPassFile(&name, &password));
         QCOMPARE(name, TFrmLogIn::DefaultAdminName());
-        QCOMPARE(password, written ? first.trimmed() : QStringLiteral("old1"));
+        QCOMPARE(Cp1256::arabicForms(password), Cp1256::arabicForms(written ? first.trimmed() : QStringLiteral("old1")));
     }
 
     void newAdministratorPasswordCountsAtOnce()
@@ -353,6 +434,51 @@ private Q_SLOTS:
         QTest::keyClick(w.EPassword, Qt::Key_F2);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.LoginUserId, BuiltInAdminId);
+    }
+
+    // The "Update" link runs SQL before anybody has logged in: without the
+    // built-in administrator's password no file is even chosen.
+    void updateLinkAsksTheAdministrator_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fileChosen");
+        QTest::newRow("cancelled") << false << QString() << false;
+        QTest::newRow("wrong password") << true << "124" << false;
+        QTest::newRow("no password") << true << "" << false;
+        QTest::newRow("the administrator's") << true << TFrmLogIn::DefaultAdminPassword() << true;
+    }
+    void updateLinkAsksTheAdministrator()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, password);
+        QFETCH(bool, fileChosen);
+        TFrmLogIn w;
+        showActive(w);
+        bool asked = false, fileDialog = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == &w)
+                return;
+            if (modal->objectName() == QLatin1String("UpdatePassword")) {
+                asked = true;
+                auto *dialog = qobject_cast<QDialog *>(modal);
+                dialog->findChild<QLineEdit *>(QStringLiteral("EAdminPassword"))->setText(password);
+                answered ? dialog->accept() : dialog->reject();
+            } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+                fileDialog = true;
+                files->reject();
+            }
+        });
+        watcher.start(20);
+        MessageDlgScript::Scope messages;
+        QTest::mouseClick(w.Label3, Qt::LeftButton);
+        watcher.stop();
+        QVERIFY(asked);
+        QCOMPARE(fileDialog, fileChosen);
+        QCOMPARE(messages.texts(), answered && !fileChosen ? QStringList{wrong()} : QStringList{});
+        w.reject();
     }
 
     void lookAtIt()

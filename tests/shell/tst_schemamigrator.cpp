@@ -274,6 +274,65 @@ private Q_SLOTS:
         TDMUpdate program;
         QCOMPARE(TSchemaMigrator(program).applyDefinitions(), TSchemaMigrator::Outcome::Done);
     }
+
+    // A station that runs a script on a database another station has
+    // meanwhile brought further never stamps the version back: the script
+    // fails and leaves nothing behind.
+    void stampedVersionNeverGoesBack()
+    {
+        QTemporaryDir dir;
+        const auto write = [&](const QString &name, const QString &text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        write(QStringLiteral("versions.txt"), QStringLiteral("9a0\n9a1\n9a2\n9a10\n"));
+        write(QStringLiteral("S9a1.sql"), QStringLiteral("CREATE TABLE back_one(id int)\n"));
+        write(QStringLiteral("S9a2.sql"), QStringLiteral("CREATE TABLE back_two(id int)\n"));
+        write(QStringLiteral("S9a10.sql"), QStringLiteral("SELECT 1\n"));
+        TDMUpdate scripts(dir.path());
+        TSchemaMigrator migrator(scripts);
+        QVERIFY(stamp(9, 2));
+        QString error;
+        QCOMPARE(migrator.runScript(QStringLiteral("9a1"), &error), TSchemaMigrator::Outcome::Failed);
+        QVERIFY(!error.isEmpty());
+        TDbVersion v;
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.text(), QStringLiteral("9.2"));
+        QVERIFY(!tableExists(QStringLiteral("back_one")));
+        // The same version again (the last script runs again when its
+        // definitions are not current) and a later one still stamp; 9.10
+        // stands after 9.2.
+        QCOMPARE(migrator.runScript(QStringLiteral("9a2")), TSchemaMigrator::Outcome::Done);
+        QCOMPARE(migrator.runScript(QStringLiteral("9a10")), TSchemaMigrator::Outcome::Done);
+        QCOMPARE(migrator.runScript(QStringLiteral("9a2")), TSchemaMigrator::Outcome::Failed);
+        QVERIFY(migrator.readVersion(&v));
+        QCOMPARE(v.text(), QStringLiteral("9.10"));
+        QVERIFY(stamp(5, 62));
+    }
+
+    // One station at a time holds the upgrade lock, on its own session.
+    void upgradeLockTakesTurns()
+    {
+        TDMUpdate scripts;
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        {
+            TSchemaMigrator mine(scripts);
+            TSchemaMigrator theirs(scripts, other);
+            QCOMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Busy);
+            mine.unlockUpgrade();
+            QCOMPARE(theirs.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            QCOMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Busy);
+            // A station whose connection ends gives its turn up.
+            other.close();
+            QTRY_COMPARE(mine.tryLockUpgrade(), TSchemaMigrator::LockResult::Locked);
+            mine.unlockUpgrade();
+        }
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+    }
 };
 
 QTEST_MAIN(TstSchemaMigrator)

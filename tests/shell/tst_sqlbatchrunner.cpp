@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 
 #include "MessageDlgPersian.h"
+#include "PgTransactionStatus.h"
 #include "SqlBatchRunner.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "UpdateFileRunner.h"
 
 // Scripts and update files are SQL batches separated by "GO" lines; each batch
@@ -81,6 +83,46 @@ private Q_SLOTS:
         QVERIFY(runner.errorText().isEmpty());
     }
 
+    // Every statement of a batch counts, not only the first: the server
+    // stops at the failing one and rolls the batch back, and the run must
+    // say so, with or without savepoints.
+    void everyStatementOfABatchCounts_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<bool>("savepoints");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("second select fails") << "SELECT 1; SELECT 1/0" << false << "division by zero";
+        QTest::newRow("second select fails, savepoints") << "SELECT 1; SELECT 1/0" << true << "division by zero";
+        QTest::newRow("insert then missing table") << "INSERT INTO br_c VALUES (1); INSERT INTO br_nowhere VALUES (1)"
+                                                   << false << "br_nowhere";
+        QTest::newRow("insert then missing table, savepoints")
+            << "INSERT INTO br_c VALUES (1); INSERT INTO br_nowhere VALUES (1)" << true << "br_nowhere";
+        QTest::newRow("third of three") << "SELECT 1; INSERT INTO br_c VALUES (2); SELECT nope" << false << "nope";
+        QTest::newRow("copy from stdin cannot be fed") << "COPY br_c FROM STDIN" << false << "COPY";
+    }
+
+    void everyStatementOfABatchCounts()
+    {
+        QFETCH(QString, batch);
+        QFETCH(bool, savepoints);
+        QFETCH(QString, message);
+        QVERIFY(TestSupport::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS br_c(id int)")));
+        QVERIFY(TestSupport::exec(QStringLiteral("TRUNCATE br_c")));
+        if (savepoints)
+            QVERIFY(db.connection().transaction());
+        TSqlBatchRunner runner;
+        runner.setUseSavepoints(savepoints);
+        QVERIFY(!runner.run(batch + QStringLiteral("\nGO\nSELECT 2; SELECT 3")));
+        QCOMPARE(runner.batchCount(), 2);
+        QCOMPARE(runner.failedCount(), 1);
+        QVERIFY2(runner.errorText().contains(message), qPrintable(runner.errorText()));
+        if (savepoints)
+            QVERIFY(db.connection().commit());
+        // The failed batch left nothing behind and the connection still works.
+        QCOMPARE(count(QStringLiteral("br_c")), 0);
+        QVERIFY(TSqlBatchRunner().run(QStringLiteral("SELECT 1; SELECT 2")));
+    }
+
     void savepointsKeepTheTransactionUsable()
     {
         QVERIFY(db.connection().transaction());
@@ -115,6 +157,10 @@ private Q_SLOTS:
             << QByteArray("INSERT INTO upd_t VALUES ('x')\nGO\nINSERT INTO upd_nowhere VALUES (1)\nGO\n"
                           "INSERT INTO upd_t VALUES ('y')\n")
             << false << QStringList{failed} << 2;
+        // A later statement of a batch failing is a failure too.
+        QTest::newRow("second statement of a batch fails")
+            << QByteArray("INSERT INTO upd_t VALUES ('x'); SELECT 1/0\nGO\n") << false
+            << QStringList{failed} << 0;
         QTest::newRow("nothing to run") << QByteArray("\n\nGO\n") << true << QStringList{success} << 0;
     }
 
@@ -143,13 +189,48 @@ private Q_SLOTS:
             QVERIFY2(answers.messages()[i].message.startsWith(messages[i]), qPrintable(answers.messages()[i].message));
         if (!ok) {
             QCOMPARE(answers.messages()[0].type, mtError);
-            QVERIFY(answers.messages()[0].message.contains(QLatin1String("upd_nowhere")));
+            QVERIFY(answers.messages()[0].message.contains(QLatin1String(rows ? "upd_nowhere" : "division by zero")));
         }
         QCOMPARE(count(QStringLiteral("upd_t")), rows);
         if (rows == 1) {
             QVERIFY(q.exec(QStringLiteral("SELECT v FROM upd_t")) && q.next());
             QCOMPARE(q.value(0).toString(), QStringLiteral("مدرسه"));
         }
+    }
+
+    // Whatever an update file does to its session stays on a connection of
+    // its own: the station's connection is afterwards outside any
+    // transaction, on its own search path, and works.
+    void updateFileLeavesTheStationConnectionAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("rows");   // rows of upd_s afterwards
+        QTest::newRow("BEGIN without COMMIT") << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\n") << false << 0;
+        QTest::newRow("failure inside a transaction")
+            << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\nSELECT 1/0\nGO\n") << false << 0;
+        QTest::newRow("SET search_path") << QByteArray("SET search_path TO pg_catalog\nGO\n") << true << 0;
+        QTest::newRow("session settings")
+            << QByteArray("SET statement_timeout = 1\nGO\nSET datestyle = 'SQL, DMY'\nGO\n") << true << 0;
+        QTest::newRow("committed work stays")
+            << QByteArray("BEGIN\nGO\nINSERT INTO upd_s VALUES (1)\nGO\nCOMMIT\nGO\n") << true << 1;
+    }
+
+    void updateFileLeavesTheStationConnectionAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ok);
+        QFETCH(int, rows);
+        QVERIFY(TestSupport::exec(QStringLiteral("DROP TABLE IF EXISTS upd_s")));
+        QVERIFY(TestSupport::exec(QStringLiteral("CREATE TABLE upd_s(v int)")));
+        const QString pathBefore = TestSupport::scalar(QStringLiteral("SHOW search_path")).toString();
+        TUpdateFileRunner runner;
+        QCOMPARE(runner.RunUpdateScript(QString::fromUtf8(content)), ok);
+        QCOMPARE(runner.UpdateErrorText().isEmpty(), ok);
+        QCOMPARE(PgTransactionStatus(db.connection()), PQTRANS_IDLE);
+        QCOMPARE(TestSupport::scalar(QStringLiteral("SHOW search_path")).toString(), pathBefore);
+        QCOMPARE(count(QStringLiteral("upd_s")), rows);
+        QCOMPARE(TestSupport::scalar(QStringLiteral("SELECT pg_sleep(0.01)::text || 'x'")).toString(), QStringLiteral("x"));
     }
 
     void unreadableFile()

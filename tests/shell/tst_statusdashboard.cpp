@@ -272,6 +272,59 @@ private Q_SLOTS:
         QCOMPARE(text("DBText5"), QStringLiteral("0"));
     }
 
+    // Another session holds a table the dashboard reads (a restore, a schema
+    // change): a refresh gives up after a short wait and changes nothing
+    // shown, in or out of the station's own transaction, and the session's
+    // lock setting is left as it was.
+    void lockedTableChangesNothingShown()
+    {
+        QVERIFY(exec(QStringLiteral("INSERT INTO Sms_RecSMS (Msg) VALUES ('x')")));
+        QVERIFY(exec(QStringLiteral("INSERT INTO Ans_IncomeCall (CallNumber, StartTime) VALUES ('1', localtimestamp)")));
+        setStatus("SMS_Status", "2");
+        QVERIFY(board->Refresh());
+        const char *labels[] = {"DBText6", "DBText5", "DBText4", "DBText2", "DBText3", "DBText8", "DBText9"};
+        QStringList shown;
+        for (const char *name : labels)
+            shown << text(name);
+        const QColor ivr = lamp("shIVRServer"), sms = lamp("shSMSServer");
+        // Should the wait for the lock never end, the statement still does.
+        QVERIFY(exec(QStringLiteral("SET statement_timeout = '20s'")));
+
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("locker"));
+        QVERIFY(other.open());
+        {
+            QSqlQuery hold(other);
+            QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+            QVERIFY(hold.exec(QStringLiteral("INSERT INTO Sms_RecSMS (Msg) VALUES ('y')")));
+            QVERIFY(hold.exec(QStringLiteral("UPDATE Str_Config SET xDescription = '0' WHERE xValue = 'SMS_Status'")));
+            QVERIFY(hold.exec(QStringLiteral("LOCK TABLE Sms_RecSMS IN ACCESS EXCLUSIVE MODE")));
+
+            QVERIFY(!board->Refresh());
+            QSqlDatabase conn = QSqlDatabase::database();
+            QVERIFY(conn.transaction());
+            QVERIFY(!board->Refresh());
+            QCOMPARE(status(), PQTRANS_INTRANS);
+            QVERIFY(conn.rollback());
+            QStringList after;
+            for (const char *name : labels)
+                after << text(name);
+            QCOMPARE(after, shown);
+            QCOMPARE(lamp("shIVRServer"), ivr);
+            QCOMPARE(lamp("shSMSServer"), sms);
+            QCOMPARE(status(), PQTRANS_IDLE);
+            QCOMPARE(TestSupport::scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("0"));
+
+            QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(exec(QStringLiteral("RESET statement_timeout")));
+        QVERIFY(board->Refresh());
+        QCOMPARE(text("DBText3"), QStringLiteral("2"));
+        QCOMPARE(lamp("shSMSServer"), QColor(255, 0, 0));
+    }
+
     void clicks()
     {
         QVERIFY(exec(QStringLiteral("INSERT INTO Sms_SmsNumber (SMSNumber, UserName) VALUES ('3000 12', 'a&b')")));

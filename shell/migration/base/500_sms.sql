@@ -188,3 +188,9 @@ CREATE TABLE Sms_Election (
     Disable      smallint,
     CONSTRAINT PK_Sms_Election PRIMARY KEY (Election_Id)
 );
+
+-- The senders' duplicate tests: a single message or a reply looks for the
+-- number at the same send moment, report cards and birthdays for the member
+-- under the same label at the same moment.
+CREATE INDEX IX_Sms_SMS_Phone_Date ON Sms_SMS (Phone, AutoSendDate);
+CREATE INDEX IX_Sms_SMS_Student_Label_Date ON Sms_SMS (Student_Ref, GrpSmsName_Ref, AutoSendDate);

@@ -14,3 +14,5 @@ CREATE INDEX IX_Sms_RecSMS_Student ON Sms_RecSMS (Student_Ref);
 CREATE INDEX IX_Sal_StdPayRoll_Student ON Sal_StdPayRoll (Student_Ref);
 CREATE INDEX IX_Sal_Liquid_Student ON Sal_Liquid (Student_Ref);
 CREATE INDEX IX_Sal_Check_Student ON Sal_Check (Student_Ref);
+CREATE INDEX IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
+CREATE INDEX IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);

@@ -1,0 +1,173 @@
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "BaseDatabase.h"
+
+QTextStream &benchOut()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+BenchServer::BenchServer(const QString &prefix)
+    : m_prefix(prefix)
+    , m_host(qEnvironmentVariable("TELVARINO_TEST_PGHOST"))
+    , m_user(qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER")))
+    , m_arguments(QCoreApplication::arguments())
+{
+    m_keep = m_arguments.contains(QStringLiteral("--keep"));
+    m_host = argument(QStringLiteral("--host"), m_host);
+    if (m_host.isEmpty()) {
+        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
+        if (f.open(QIODevice::ReadOnly))
+            m_host = QString::fromUtf8(f.readLine()).trimmed();
+    }
+}
+
+BenchServer::~BenchServer()
+{
+    benchOut().flush();
+    {
+        QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    if (m_keep) {
+        for (const QString &name : std::as_const(m_made))
+            benchOut() << "kept database " << name << "\n";
+        return;
+    }
+    for (const QString &name : std::as_const(m_made))
+        dropDatabase(name);
+}
+
+bool BenchServer::found() const
+{
+    if (m_host.isEmpty())
+        benchOut() << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
+    return !m_host.isEmpty();
+}
+
+QString BenchServer::argument(const QString &option, const QString &fallback) const
+{
+    const qsizetype at = m_arguments.indexOf(option);
+    return at > 0 && at + 1 < m_arguments.size() ? m_arguments.at(at + 1) : fallback;
+}
+
+QSqlDatabase BenchServer::connection(const QString &connection, const QString &database) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(m_host);
+    db.setUserName(m_user);
+    db.setDatabaseName(database);
+    return db;
+}
+
+bool BenchServer::createDatabase(QString *name)
+{
+    *name = QStringLiteral("%1_%2").arg(m_prefix).arg(QCoreApplication::applicationPid());
+    if (!m_made.isEmpty())
+        *name += QStringLiteral("_%1").arg(m_made.size());
+    QString error;
+    TBaseDatabase::Outcome outcome;
+    {
+        const QSqlDatabase server = connection(QStringLiteral("bench_server"), QString());
+        outcome = TBaseDatabase::ensureDatabase(server, *name, &error);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    if (outcome != TBaseDatabase::Created) {
+        benchOut() << "database creation failed: " << error << "\n";
+        if (outcome == TBaseDatabase::Existed)
+            benchOut() << *name << " exists already\n";
+        return false;
+    }
+    m_made << *name;
+    return true;
+}
+
+void BenchServer::dropDatabase(const QString &name)
+{
+    {
+        QSqlDatabase admin = connection(QStringLiteral("bench_admin"), QStringLiteral("postgres"));
+        if (admin.open())
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                      .arg(TBaseDatabase::QuoteIdentifier(name)));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+    m_made.removeAll(name);
+}
+
+bool BenchServer::openOwnDatabase()
+{
+    if (!found() || !createDatabase(&m_own))
+        return false;
+    QSqlDatabase db = connection(QString::fromLatin1(QSqlDatabase::defaultConnection), m_own);
+    if (!db.open()) {
+        benchOut() << db.lastError().text() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool benchRun(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        benchOut() << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
+        benchOut().flush();
+        return false;
+    }
+    return true;
+}
+
+QVariant benchScalar(const QString &sql)
+{
+    QSqlQuery q;
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+namespace {
+QList<qint64> sorted(QList<qint64> us)
+{
+    std::sort(us.begin(), us.end());
+    return us;
+}
+} // namespace
+
+double BenchSamples::medianMs() const
+{
+    return m_us.isEmpty() ? 0.0 : sorted(m_us).at(m_us.size() / 2) / 1000.0;
+}
+
+double BenchSamples::worstMs() const
+{
+    return m_us.isEmpty() ? 0.0 : *std::max_element(m_us.begin(), m_us.end()) / 1000.0;
+}
+
+QString BenchSamples::text() const
+{
+    return QStringLiteral("median %1 ms, worst %2 ms over %3")
+        .arg(medianMs(), 0, 'f', 1)
+        .arg(worstMs(), 0, 'f', 1)
+        .arg(m_us.size());
+}
+
+void benchFigure(const QString &name, const BenchSamples &samples, double targetMs)
+{
+    benchOut() << name << ": " << samples.text() << " (target < " << targetMs << " ms)\n";
+    benchOut().flush();
+}
+
+void benchFigure(const QString &name, const BenchSamples &samples, const QString &noTargetWhy)
+{
+    benchOut() << name << ": " << samples.text() << " (no target; " << noTargetWhy << ")\n";
+    benchOut().flush();
+}

@@ -1,0 +1,181 @@
+#include "ServerOperations.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+namespace {
+QAtomicInt serverOperationsCount;
+}
+
+TServerOperations::TServerOperations(const QSqlDatabase &station)
+    : m_connectionName(QStringLiteral("server_operations_%1").arg(serverOperationsCount.fetchAndAddRelaxed(1)))
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(station, m_connectionName);
+    db.setDatabaseName(QStringLiteral("postgres"));
+}
+
+TServerOperations::~TServerOperations()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase TServerOperations::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TServerOperations::open()
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        return true;
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void TServerOperations::close()
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        connection().close();
+}
+
+QString TServerOperations::quoted(const QString &name) const
+{
+    return connection().driver()->escapeIdentifier(name, QSqlDriver::TableName);
+}
+
+bool TServerOperations::exec(const QString &sql, const QVariantList &values)
+{
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    // Statements without values (CREATE, ALTER, DROP DATABASE) cannot be prepared.
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) {
+            m_error = q.lastError().text();
+            return false;
+        }
+        return true;
+    }
+    if (!q.prepare(sql)) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool TServerOperations::databaseExists(const QString &name, bool *exists)
+{
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    *exists = q.next();
+    return true;
+}
+
+bool TServerOperations::createEmptyLike(const QString &name, const QString &like)
+{
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT pg_encoding_to_char(encoding), datlocprovider, datcollate, datctype, daticulocale "
+                             "FROM pg_database WHERE datname = ?"));
+    q.addBindValue(like);
+    if (!q.exec() || !q.next()) {
+        m_error = q.isActive() ? QStringLiteral("no database %1").arg(like) : q.lastError().text();
+        return false;
+    }
+    // Locale names are the server's own catalogue values, quoted as literals.
+    QSqlField field(QString(), QMetaType(QMetaType::QString));
+    auto literal = [&](const QVariant &v) {
+        field.setValue(v.toString());
+        return connection().driver()->formatValue(field);
+    };
+    QString sql = QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING %2 LC_COLLATE %3 LC_CTYPE %4")
+                      .arg(quoted(name), literal(q.value(0)), literal(q.value(2)), literal(q.value(3)));
+    if (q.value(1).toString() == QLatin1String("i"))
+        sql += QStringLiteral(" LOCALE_PROVIDER icu ICU_LOCALE %1").arg(literal(q.value(4)));
+    return exec(sql);
+}
+
+bool TServerOperations::dropDatabase(const QString &name)
+{
+    return exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(name)));
+}
+
+bool TServerOperations::renameDatabase(const QString &from, const QString &to)
+{
+    return exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+}
+
+bool TServerOperations::setAllowConnections(const QString &name, bool allow)
+{
+    return exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                    .arg(quoted(name), allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+int TServerOperations::endSessions(const QString &name)
+{
+    if (!open())
+        return -1;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT station_admin.end_sessions(?)"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+QTime TServerOperations::toUtc(const QTime &localTime, const QDate &onDay)
+{
+    return QDateTime(onDay, QTime(localTime.hour(), localTime.minute())).toUTC().time();
+}
+
+bool TServerOperations::scheduleDailyBackup(const QString &name, const QString &folder, const QTime &localTime)
+{
+    const QTime utc = toUtc(localTime);
+    return exec(QStringLiteral("SELECT station_admin.Str_BackAuto(?, ?, ?, ?)"),
+                {name, folder, utc.hour(), utc.minute()});
+}
+
+bool TServerOperations::dailyBackupJob(const QString &name, QString *schedule, QString *command)
+{
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT schedule, command FROM station_admin.daily_backup_job(?)"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    if (schedule)
+        *schedule = q.value(0).toString();
+    if (command)
+        *command = q.value(1).toString();
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "SmsSendTools.h"
+
+#include "DMSmsMain.h"
+#include "DataSet.h"
+#include "DateEdit.h"
+#include "MainDM.h"
+#include "SysUtil.h"
+#include "TimeEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
+
+QString SmsLengthText(const QString &text)
+{
+    return SmsLengthInfo(text).remove(QLatin1Char('\r'));
+}
+
+void SetRightToLeftMemo(QPlainTextEdit *memo)
+{
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignRight);
+    memo->document()->setDefaultTextOption(option);
+}
+
+void PresetSendMoment(TDateEdit *date, TTimeEdit *time)
+{
+    QDateTime now = DMMain ? DMMain->GetServerDate() : QDateTime();
+    if (!now.isValid())
+        now = QDateTime::currentDateTime();
+    date->setDateValue(QDateTime(now.date(), QTime(0, 0)));
+    time->SetValueHour(now.time().hour());
+    time->SetValueMin(now.time().minute());
+}
+
+QDateTime SmsSendMoment(const TDateEdit *date, const TTimeEdit *time)
+{
+    const QDateTime day = date->dateValue();
+    if (!day.isValid() || day.date().year() < 1901)
+        return QDateTime();
+    return QDateTime(day.date(), QTime(0, 0)).addSecs(time->ValueHour() * 3600 + time->ValueMin() * 60);
+}
+
+QString ComposeWithSetupLines(const QString &body)
+{
+    TDataSet *setup = DMSmsMain->qrSetup;
+    setup->close();
+    setup->open();
+    QStringList lines;
+    const bool row = setup->isActive() && !setup->isEmpty();
+    const QString first = row ? setup->value(QStringLiteral("FirstSms")).toString().trimmed() : QString();
+    const QString end = row ? setup->value(QStringLiteral("EndSms")).toString().trimmed() : QString();
+    if (!first.isEmpty())
+        lines << first;
+    lines << body;
+    if (!end.isEmpty())
+        lines << end;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TSmsComposer::compose(const QString &memoText)
+{
+    if (m_composed.isEmpty() || memoText != m_composed)
+        m_body = memoText;
+    m_composed = ComposeWithSetupLines(m_body);
+    return m_composed;
+}
+
+TSmsDefaultText::TSmsDefaultText(QCheckBox *check, QComboBox *lookup, QPlainTextEdit *memo, bool hint,
+                                 QObject *parent)
+    : QObject(parent), m_check(check), m_lookup(lookup), m_memo(memo), m_hint(hint)
+{
+    connect(m_check, &QCheckBox::toggled, this, &TSmsDefaultText::apply);
+    connect(m_lookup, &QComboBox::activated, this, &TSmsDefaultText::apply);
+    connect(m_lookup, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_hint)
+            m_lookup->setToolTip(currentText());
+    });
+}
+
+void TSmsDefaultText::reload()
+{
+    m_lookup->clear();
+    TDataSet *texts = DMSmsMain->qrDefaultSms;
+    if (!texts->isActive())
+        return;
+    for (int r = 0; r < texts->rowCount(); ++r)
+        m_lookup->addItem(texts->value(r, QStringLiteral("SmsName")).toString(),
+                          texts->value(r, QStringLiteral("SmsText")).toString());
+    m_lookup->setCurrentIndex(m_lookup->count() > 0 ? 0 : -1);
+}
+
+QString TSmsDefaultText::currentText() const
+{
+    return m_lookup->currentData().toString();
+}
+
+void TSmsDefaultText::apply()
+{
+    if (m_check->isChecked()) {
+        if (m_memo->toPlainText() != m_shown || m_shown.isEmpty())
+            m_typed = m_memo->toPlainText();
+        m_shown = currentText();
+        m_memo->setPlainText(m_shown);
+    } else if (!m_shown.isEmpty() && m_memo->toPlainText() == m_shown) {
+        m_memo->setPlainText(m_typed);
+        m_shown.clear();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class TDateEdit;
+class TTimeEdit;
+
+// What the SMS senders share besides the queue: the send moment of their date
+// and time boxes, the opening and closing lines of the settings around a
+// text, and the default-text controls.
+
+// The messages every sender shows.
+namespace SmsText {
+inline const QString NoBody = QStringLiteral("متن پيام را وارد نماييد!");
+inline const QString NoDate = QStringLiteral("تاريخ و زمان ارسال پيام را به درستي وارد نماييد!");
+inline const QString Queued = QStringLiteral("پيام با موفقيت به سرور ارسال شد.");
+inline const QString Failed = QStringLiteral("اشكال در ارسال پيام به سرور !");
+}
+
+// The length information of a text as a label shows it (two lines).
+QString SmsLengthText(const QString &text);
+
+// A message memo that reads right to left from its first line on.
+void SetRightToLeftMemo(QPlainTextEdit *memo);
+
+// Both boxes preset to the database server's date and time (minutes).
+void PresetSendMoment(TDateEdit *date, TTimeEdit *time);
+// The moment the boxes give; invalid when the date box holds no date.
+QDateTime SmsSendMoment(const TDateEdit *date, const TTimeEdit *time);
+
+// The settings' opening and closing lines (read again from the settings row)
+// around the body, one line each; an empty or blank line is left out.
+QString ComposeWithSetupLines(const QString &body);
+
+// A memo whose text the sender wraps before sending. Once wrapped, the memo
+// shows the composed text; a second send of that same text wraps the body it
+// came from again instead of wrapping the lines a second time.
+class TSmsComposer
+{
+public:
+    // The composed text for what the memo holds now (and remembers it).
+    QString compose(const QString &memoText);
+
+private:
+    QString m_body;
+    QString m_composed;
+};
+
+// The default-text check box and lookup of a sender: checking the box (or
+// picking in the lookup while it is checked) puts the chosen default text in
+// the memo, remembering what was typed; unchecking gives the typed text back
+// while the memo still shows the default text. The lookup lists SmsName of
+// DMSmsMain->qrDefaultSms (opened by the window) and shows the text as hint.
+class TSmsDefaultText : public QObject
+{
+    Q_OBJECT
+public:
+    TSmsDefaultText(QCheckBox *check, QComboBox *lookup, QPlainTextEdit *memo, bool hint, QObject *parent);
+    // Fills the lookup from the open default texts, the first one chosen.
+    void reload();
+    QString currentText() const;
+
+private:
+    void apply();
+
+    QCheckBox *m_check;
+    QComboBox *m_lookup;
+    QPlainTextEdit *m_memo;
+    bool m_hint;
+    QString m_typed;
+    QString m_shown;
+};

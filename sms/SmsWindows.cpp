@@ -1,0 +1,36 @@
+#include "SmsWindows.h"
+
+#include "FrmSmsDefaultSmsDef.h"
+#include "FrmSmsDefaultSmsList.h"
+#include "FrmSmsInputMobile.h"
+#include "FrmSmsMenuPrvDef.h"
+#include "FrmSmsMenuPrvList.h"
+#include "FrmSmsPublicMenuDef.h"
+#include "FrmSmsPublicMenuList.h"
+#include "FrmSmsSendGroupSmsDef_NEW.h"
+#include "FrmSmsSendOneSmsDef.h"
+#include "FrmSmsSendReplyMany.h"
+#include "FrmSmsSetupSmsDef.h"
+#include "FrmSmsSmsNumber.h"
+#include "FrmSmsSmsNumberDef.h"
+#include "WindowRegistry.h"
+
+void registerSmsWindows()
+{
+    // Senders.
+    RegisterWindowClass<TFrmSmsSendGroupSmsDef_NEW>(QStringLiteral("TFrmSmsSendGroupSmsDef_NEW"));
+    RegisterWindowClass<TFrmSmsSendOneSmsDef>(QStringLiteral("TFrmSmsSendOneSmsDef"));
+    RegisterWindowClass<TFrmSmsSendReplyMany>(QStringLiteral("TFrmSmsSendReplyMany"));
+    RegisterWindowClass<TFrmSmsInputMobile>(QStringLiteral("TFrmSmsInputMobile"));
+    // Settings and the line.
+    RegisterWindowClass<TFrmSmsSetupSmsDef>(QStringLiteral("TFrmSmsSetupSmsDef"));
+    RegisterWindowClass<TFrmSmsSmsNumber>(QStringLiteral("TFrmSmsSmsNumber"));
+    RegisterWindowClass<TFrmSmsSmsNumberDef>(QStringLiteral("TFrmSmsSmsNumberDef"));
+    // Default texts and the reply menus.
+    RegisterWindowClass<TFrmSmsDefaultSmsList>(QStringLiteral("TFrmSmsDefaultSmsList"));
+    RegisterWindowClass<TFrmSmsDefaultSmsDef>(QStringLiteral("TFrmSmsDefaultSmsDef"));
+    RegisterWindowClass<TFrmSmsPublicMenuList>(QStringLiteral("TFrmSmsPublicMenuList"));
+    RegisterWindowClass<TFrmSmsPublicMenuDef>(QStringLiteral("TFrmSmsPublicMenuDef"));
+    RegisterWindowClass<TFrmSmsMenuPrvList>(QStringLiteral("TFrmSmsMenuPrvList"));
+    RegisterWindowClass<TFrmSmsMenuPrvDef>(QStringLiteral("TFrmSmsMenuPrvDef"));
+}

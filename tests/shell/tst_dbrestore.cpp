@@ -1,0 +1,475 @@
+#include <QtTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "DbBackup.h"
+#include "DbRestore.h"
+#include "FrmAnsBackup_New.h"
+#include "FrmAnsRestoreData.h"
+#include "TimeEdit.h"
+#include "LoginContext.h"
+#include "MessageDlgPersian.h"
+#include "ServerOperations.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <csignal>
+
+// The station's rights on the server and the restore that never risks the
+// data in place. Fixture: the test's own database with a table "probe"
+// holding the row "before"; each restore test backs it up, adds "after" and
+// restores the backup, so "after" tells the old database from the new one.
+class TstDbRestore : public QObject
+{
+    Q_OBJECT
+    TestDatabase db;
+    QTemporaryDir dir;
+
+    const QString restoreFailed = QStringLiteral("اشکال در باز گرداندن اطلاعات ...");
+    const QString restored = QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد.");
+
+    static QSqlDatabase station() { return QSqlDatabase::database(QSqlDatabase::defaultConnection, false); }
+
+    bool reopen()
+    {
+        QSqlDatabase s = station();
+        s.close();
+        return s.open();
+    }
+
+    QStringList probeRows(QSqlDatabase database = QSqlDatabase::database())
+    {
+        QStringList rows;
+        QSqlQuery q(database);
+        if (q.exec(QStringLiteral("SELECT name FROM probe ORDER BY id")))
+            while (q.next())
+                rows << q.value(0).toString();
+        return rows;
+    }
+
+    bool databaseExists(const QString &name)
+    {
+        TServerOperations server(station());
+        bool exists = false;
+        return server.databaseExists(name, &exists) && exists;
+    }
+
+    // A backup of the fixture, taken before "after" is added.
+    QString backupThenChange()
+    {
+        TDbBackup backup(station());
+        if (!backup.backup(dir.filePath(QStringLiteral("probe.Bak"))))
+            return QString();
+        QSqlQuery(station()).exec(QStringLiteral("INSERT INTO probe(name) VALUES ('after')"));
+        return backup.fileWritten();
+    }
+
+    void dropPrevious()
+    {
+        TServerOperations server(station());
+        server.dropDatabase(TDbRestore::previousName(db.name()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(db.create(), qPrintable(db.lastError()));
+        QVERIFY(dir.isValid());
+        QSqlQuery q;
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE probe(id serial PRIMARY KEY, name text UNIQUE)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO probe(name) VALUES ('before')")));
+        LoginContext().DbName = db.name();
+    }
+
+    void cleanup()
+    {
+        MessageDlgScript::uninstall();
+        TFrmAnsBackup_New::SetFileChooser({});
+        TFrmAnsBackup_New::SetProgramEnd({});
+        QVERIFY(station().isOpen() || reopen());
+        QSqlQuery(station()).exec(QStringLiteral("DELETE FROM probe WHERE name <> 'before'"));
+        dropPrevious();
+    }
+
+    // The station logs in with a role that owns its database and may create
+    // databases; nothing that runs programs or reads the server's files.
+    void stationIsNoSuperuser_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("program as data source") << "COPY probe(name) FROM PROGRAM 'id -un'";
+        QTest::newRow("program as data sink") << "COPY (SELECT 1) TO PROGRAM 'touch /tmp/station-was-here'";
+        QTest::newRow("extension that reads files") << "CREATE EXTENSION file_fdw";
+        QTest::newRow("extension of the scheduler") << "CREATE EXTENSION pg_cron";
+        QTest::newRow("server file") << "SELECT pg_read_file('PG_VERSION')";
+        QTest::newRow("server settings") << "ALTER SYSTEM SET work_mem = '1MB'";
+        QTest::newRow("new role") << "CREATE ROLE station_made_me";
+        QTest::newRow("job scheduler directly") << "SELECT 1 FROM cron.job";
+    }
+    void stationIsNoSuperuser()
+    {
+        QFETCH(QString, statement);
+        QSqlQuery q(station());
+        QVERIFY2(!q.exec(statement), qPrintable(statement));
+        QVERIFY(!TestSupport::scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool());
+        QVERIFY(TestSupport::scalar(QStringLiteral("SELECT rolcreatedb FROM pg_roles WHERE rolname = current_user")).toBool());
+    }
+
+    // Ending sessions is for the owner of the database, of that database only.
+    void endingSessions()
+    {
+        TServerOperations server(station());
+        QVERIFY2(server.open(), qPrintable(server.lastError()));
+        for (const QString &notOurs : {QStringLiteral("postgres"), QStringLiteral("template1"), QStringLiteral("no_such_db")}) {
+            QCOMPARE(server.endSessions(notOurs), -1);
+            QVERIFY(server.lastError().contains(QLatin1String("permission denied")));
+        }
+
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(station(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("SELECT 1")));
+        QVERIFY(server.endSessions(db.name()) >= 1);
+        QVERIFY(!QSqlQuery(other).exec(QStringLiteral("SELECT 1")));
+        // The caller's own sessions elsewhere stay.
+        QVERIFY(QSqlQuery(server.connection()).exec(QStringLiteral("SELECT 1")));
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        QVERIFY(reopen());
+    }
+
+    // A whole round trip through the routine: the backup's data under the
+    // database's name, the replaced one kept, no work database left, and a
+    // station that was connected to it ended on the way.
+    void roundTrip()
+    {
+        const QString file = backupThenChange();
+        QVERIFY(!file.isEmpty());
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(station(), QStringLiteral("other_station"));
+        QVERIFY(other.open());
+        station().close();
+
+        TDbRestore restore(station(), db.name());
+        QList<TDbRestore::Step> steps;
+        restore.setStepCallback([&](TDbRestore::Step s) { steps << s; });
+        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
+        QCOMPARE(steps, (QList<TDbRestore::Step>{TDbRestore::CreatingDatabase, TDbRestore::Restoring,
+                                                 TDbRestore::EndingSessions, TDbRestore::Renaming, TDbRestore::Done}));
+        QVERIFY(!QSqlQuery(other).exec(QStringLiteral("SELECT 1")));
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+
+        QVERIFY(station().open());
+        QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
+        QVERIFY(!databaseExists(TDbRestore::restoreName(db.name())));
+        {
+            QSqlDatabase previous = QSqlDatabase::cloneDatabase(station(), QStringLiteral("previous"));
+            previous.setDatabaseName(TDbRestore::previousName(db.name()));
+            QVERIFY2(previous.open(), qPrintable(previous.lastError().text()));
+            QCOMPARE(probeRows(previous), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+            previous.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("previous"));
+
+        // A second restore drops the earlier replaced database only when it replaces the database again.
+        station().close();
+        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
+        QVERIFY(station().open());
+        QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
+    }
+
+    // A dump cut short still lists its contents, but cannot be restored: the
+    // database stays whole and no work database is left behind.
+    void truncatedDumpChangesNothing()
+    {
+        const QString file = backupThenChange();
+        QVERIFY(!file.isEmpty());
+        const QString cut = dir.filePath(QStringLiteral("cut.Bak"));
+        {
+            QFile in(file), out(cut);
+            QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            const QByteArray all = in.readAll();
+            out.write(all.left(all.size() - 40));
+        }
+        QVERIFY(TDbRestore::checkFile(cut));
+        station().close();
+        TDbRestore restore(station(), db.name());
+        QVERIFY(!restore.restore(cut));
+        QVERIFY(!restore.lastError().isEmpty());
+        QVERIFY(station().open());
+        QCOMPARE(probeRows(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+        QVERIFY(!databaseExists(TDbRestore::restoreName(db.name())));
+        QVERIFY(!databaseExists(TDbRestore::previousName(db.name())));
+    }
+
+    // A file that is no backup is refused before anything stops: the station
+    // keeps its connection and runs on.
+    void unusableFileKeepsTheStation()
+    {
+        const QString text = dir.filePath(QStringLiteral("notes.Bak"));
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("these are notes, not a backup\n");
+        }
+        bool ended = false;
+        TFrmAnsBackup_New::SetProgramEnd([&] { ended = true; });
+        TFrmAnsBackup_New::SetFileChooser([&](bool, const QString &) { return text; });
+        TFrmAnsBackup_New window;
+        window.show();
+        MessageDlgScript::Scope answers({mrOk, mrYes});
+        window.BitBtn2->click();
+        QCOMPARE(answers.texts().size(), 3);
+        QCOMPARE(answers.texts().last(), restoreFailed);
+        QVERIFY(!ended);
+        QVERIFY(station().isOpen());
+        QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
+    }
+
+    // Either question answered "no" stops everything.
+    void questionsDeclined_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::newRow("first question") << QList<int>{mrCancel};
+        QTest::newRow("second question") << QList<int>{mrOk, mrNo};
+    }
+    void questionsDeclined()
+    {
+        QFETCH(QList<int>, answers);
+        const QString file = backupThenChange();
+        bool ended = false;
+        TFrmAnsBackup_New::SetProgramEnd([&] { ended = true; });
+        TFrmAnsBackup_New::SetFileChooser([&](bool, const QString &) { return file; });
+        TFrmAnsBackup_New window;
+        window.show();
+        MessageDlgScript::Scope scripted(answers);
+        window.BitBtn2->click();
+        QCOMPARE(scripted.texts().size(), answers.size());
+        QVERIFY(!ended);
+        QVERIFY(station().isOpen());
+        QCOMPARE(probeRows(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    }
+
+    // The window's whole restore: a delivery server that ignores the request
+    // to end is ended all the same, the database is replaced and the station ends.
+    void windowRestoreEndsDeliveryServer()
+    {
+        const QString file = backupThenChange();
+        QVERIFY(!file.isEmpty());
+        const QString server = dir.filePath(QStringLiteral("TelvarinoServer"));
+        QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), server));
+        QFile::setPermissions(server, QFile::ReadOwner | QFile::ExeOwner);
+        QProcess delivery;
+        delivery.start(QStringLiteral("/bin/bash"),
+                       {QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec \"$0\" 300"), server});
+        QVERIFY(delivery.waitForStarted());
+        QTest::qWait(200);   // until bash has become the server
+        QCOMPARE(delivery.state(), QProcess::Running);
+
+        bool ended = false;
+        TFrmAnsBackup_New::SetProgramEnd([&] { ended = true; });
+        TFrmAnsBackup_New::SetFileChooser([&](bool, const QString &) { return file; });
+        TFrmAnsBackup_New window;
+        window.show();
+        MessageDlgScript::Scope answers({mrOk, mrYes});
+        window.BitBtn2->click();
+        QCOMPARE(answers.texts().last(), restored);
+        QVERIFY(ended);
+        if (delivery.state() != QProcess::NotRunning)
+            QVERIFY(delivery.waitForFinished(2000));
+        QCOMPARE(delivery.exitStatus(), QProcess::CrashExit);   // ended by a signal
+        QVERIFY(!station().isOpen());
+        QVERIFY(station().open());
+        QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
+    }
+
+    // The window's backup never replaces a file and names the one it wrote.
+    void windowBackupNamesItsFile()
+    {
+        const QString chosen = dir.filePath(QStringLiteral("chosen.Bak"));
+        QFile::remove(chosen);
+        TFrmAnsBackup_New::SetFileChooser([&](bool save, const QString &suggested) {
+            return save && suggested.endsWith(QLatin1String(".Bak")) ? chosen : QString();
+        });
+        for (const QString &expected : {chosen, dir.filePath(QStringLiteral("chosen_2.Bak"))}) {
+            TFrmAnsBackup_New window;
+            window.show();
+            MessageDlgScript::Scope answers;
+            window.BitBtn1->click();
+            QCOMPARE(answers.texts().size(), 1);
+            QVERIFY2(answers.texts().first().endsWith(expected), qPrintable(answers.texts().first()));
+            QVERIFY(TDbBackup::readsBack(expected));
+        }
+    }
+
+    // The daily job: refused for a folder the server's account cannot write
+    // or that names no absolute folder; quoted when the folder holds quotes.
+    void dailyJobFolders_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("writable") << "daily" << true << true;
+        QTest::newRow("quotes and blanks") << "it's a \"daily\" $(folder)" << true << true;
+        QTest::newRow("server may not write") << "closed" << false << false;
+        QTest::newRow("missing") << "missing/deeper" << true << false;
+        QTest::newRow("the server's data folder") << "@data" << true << false;
+    }
+    void dailyJobFolders()
+    {
+        QFETCH(QString, sub);
+        QFETCH(bool, open);
+        QFETCH(bool, accepted);
+        // The test cluster lives in testdb beside the tests' folder.
+        const QString folder = sub == QLatin1String("@data")
+            ? QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb")).canonicalFilePath()
+                  + QStringLiteral("/base")
+            : dir.filePath(sub);
+        if (!sub.startsWith(QLatin1String("missing")) && !sub.startsWith(QLatin1Char('@'))) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile::setPermissions(folder, open ? QFileDevice::Permissions(0x7777) : QFileDevice::Permissions(0x7000));
+            QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        }
+        TServerOperations server(station());
+        const bool ok = server.scheduleDailyBackup(db.name(), folder, QTime(3, 30));
+        QVERIFY2(ok == accepted, qPrintable(server.lastError()));
+        if (!accepted)
+            return;
+        QString schedule, command;
+        QVERIFY(server.dailyBackupJob(db.name(), &schedule, &command));
+        const QTime utc = TServerOperations::toUtc(QTime(3, 30));
+        QCOMPARE(schedule, QStringLiteral("%1 %2 * * *").arg(utc.minute()).arg(utc.hour()));
+        QVERIFY(command.contains(db.name()));
+        // The same job is replaced, never doubled.
+        QVERIFY(server.scheduleDailyBackup(db.name(), folder, QTime(4, 0)));
+        QVERIFY(server.dailyBackupJob(db.name(), &schedule));
+        QCOMPARE(schedule, QStringLiteral("%1 %2 * * *").arg(TServerOperations::toUtc(QTime(4, 0)).minute())
+                               .arg(TServerOperations::toUtc(QTime(4, 0)).hour()));
+    }
+
+    // The window's daily job: a folder the server may not write is refused
+    // with the reason; a good one is installed and its settings kept.
+    void windowDailyJob()
+    {
+        const QString closed = dir.filePath(QStringLiteral("window-closed"));
+        const QString open = dir.filePath(QStringLiteral("window-open"));
+        QVERIFY(QDir().mkpath(closed) && QDir().mkpath(open));
+        QFile::setPermissions(closed, QFileDevice::Permissions(0x7000));
+        QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        TFrmAnsBackup_New window;
+        window.show();
+        window.EdtTime->SetValueHour(6);
+        window.EdtTime->SetValueMin(30);
+        for (const auto &[folder, expected] : {std::pair{closed, QStringLiteral("تنظيم اتوماتيک پشتيبان انجام نشد")},
+                                               std::pair{open, QStringLiteral("تنظيم اتوماتيک پشتيبان با موفقيت انجام شد")}}) {
+            window.EdtBackPath->setText(folder);
+            MessageDlgScript::Scope answers;
+            window.BitBtn3->click();
+            QCOMPARE(answers.texts().size(), 1);
+            QVERIFY2(answers.texts().first().startsWith(expected), qPrintable(answers.texts().first()));
+        }
+        TServerOperations server(station());
+        QString schedule;
+        QVERIFY(server.dailyBackupJob(db.name(), &schedule));
+        const QTime utc = TServerOperations::toUtc(QTime(6, 30));
+        QCOMPARE(schedule, QStringLiteral("%1 %2 * * *").arg(utc.minute()).arg(utc.hour()));
+        // An empty folder is asked for.
+        window.EdtBackPath->clear();
+        MessageDlgScript::Scope answers;
+        window.BitBtn3->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("مسير فايل پشتيبان را تعيين نماييد")});
+    }
+
+    // The older restore window: the sessions on the database, and no file chosen.
+    void restoreDataWindow()
+    {
+        TFrmAnsRestoreData window;
+        window.show();
+        QVERIFY(window.lbUsers->text().toInt() >= 1);
+        MessageDlgScript::Scope answers;
+        window.BitBtnOk->click();
+        QCOMPARE(answers.texts(), QStringList{QStringLiteral("فايل پشتيبان را انتخاب نماييد")});
+        QVERIFY(station().isOpen());
+        QVERIFY(window.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("restore-data.png"))));
+        TFrmAnsBackup_New backup;
+        backup.show();
+        QVERIFY(backup.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("backup-window.png"))));
+    }
+
+    void utcTimes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QTime>("local");
+        QTest::addColumn<QTime>("utc");
+        QTest::newRow("Tehran morning") << QByteArray("Asia/Tehran") << QTime(6, 30) << QTime(3, 0);
+        QTest::newRow("Tehran after midnight") << QByteArray("Asia/Tehran") << QTime(0, 5) << QTime(20, 35);
+        QTest::newRow("UTC") << QByteArray("UTC") << QTime(12, 0) << QTime(12, 0);
+    }
+    void utcTimes()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QTime, local);
+        QFETCH(QTime, utc);
+        const QByteArray was = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const QTime got = TServerOperations::toUtc(local, QDate(2026, 12, 12));
+        qputenv("TZ", was);
+        tzset();
+        QCOMPARE(got, utc);
+    }
+
+    // A daily job made before a restore still runs after it, on the restored
+    // database (the job names the database, which keeps its name). pg_cron
+    // schedules by the minute: the job is set two minutes ahead.
+    void dailyJobRunsAfterRestore()
+    {
+        const QString folder = dir.filePath(QStringLiteral("nightly"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
+        QDateTime at = QDateTime::currentDateTime().addSecs(120);
+        TServerOperations server(station());
+        QVERIFY2(server.scheduleDailyBackup(db.name(), folder, at.time()), qPrintable(server.lastError()));
+        server.close();
+
+        const QString file = backupThenChange();
+        QVERIFY(!file.isEmpty());
+        station().close();
+        TDbRestore restore(station(), db.name());
+        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
+        QVERIFY(station().open());
+
+        QStringList written;
+        QTRY_VERIFY_WITH_TIMEOUT(!(written = QDir(folder).entryList({QStringLiteral("Auto*.Bak")}, QDir::Files)).isEmpty(),
+                                 240000);
+        QVERIFY(written.first().startsWith(QStringLiteral("Auto") + db.name() + QLatin1Char('_')));
+        const QString dumped = QDir(folder).filePath(written.first());
+        QVERIFY(TDbBackup::readsBack(dumped));
+        // The restored database was dumped: it has no "after" row to restore.
+        const QString check = db.name() + QStringLiteral("_check");
+        TServerOperations checker(station());
+        QVERIFY(checker.dropDatabase(check) && checker.createEmptyLike(check, db.name()));
+        QProcess run;
+        run.start(TDbBackup::pgRestoreProgram(),
+                  TDbBackup::clientArguments(station(), check) + QStringList{dumped});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitCode(), 0);
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(station(), QStringLiteral("check"));
+            c.setDatabaseName(check);
+            QVERIFY(c.open());
+            QCOMPARE(probeRows(c), QStringList{QStringLiteral("before")});
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        QVERIFY(checker.dropDatabase(check));
+    }
+};
+
+QTEST_MAIN(TstDbRestore)
+#include "tst_dbrestore.moc"
