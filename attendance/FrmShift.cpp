@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "HelpViewer.h"
+#include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
 
@@ -69,9 +70,9 @@ TFrmShift::TFrmShift(QWidget *parent)
     pnlEdit->setObjectName(QStringLiteral("pnlEdit"));
     auto *panel = new QVBoxLayout(pnlEdit);
     auto *head = new QFormLayout;
-    edId = new QLineEdit(pnlEdit);
+    edId = new TKvpEditBox(pnlEdit);
     edId->setReadOnly(true);
-    edName = new QLineEdit(pnlEdit);
+    edName = new TKvpEditBox(pnlEdit);
     edName->setMaxLength(20);
     head->addRow(QStringLiteral("كد شيفت :"), edId);
     head->addRow(QStringLiteral("نام شيفت :"), edName);
@@ -83,7 +84,7 @@ TFrmShift::TFrmShift(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         ranges->addWidget(new QLabel(lines[i]), i, 0);
         for (int j = 0; j < 2; ++j) {
-            QLineEdit *box = new QLineEdit(rangesPage);
+            QLineEdit *box = new TKvpEditBox(rangesPage);
             box->setObjectName(QStringLiteral("edRange%1").arg(i * 2 + j + 1));
             // An optional first hour digit, as the times were always typed.
             box->setInputMask(QStringLiteral("09:99;_"));
@@ -94,6 +95,7 @@ TFrmShift::TFrmShift(QWidget *parent)
             ranges->addWidget(box, i, 2 + j * 2);
         }
     }
+    ranges->setColumnStretch(5, 1);
     pages->addTab(rangesPage, QStringLiteral("محدوده هاي زماني"));
     pages->addTab(new QWidget, QStringLiteral("ساير مشخصات"));
     panel->addWidget(pages);

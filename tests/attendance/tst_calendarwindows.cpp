@@ -15,6 +15,20 @@
 #include "TestDatabase.h"
 #include "YearMonthGrid.h"
 
+namespace {
+// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    if (!w->isVisible())
+        w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+}
+
 // The shift, group, yearly calendar and holiday windows on a real database.
 // Each test starts from empty attendance tables; shifts are added where a
 // test needs them.
@@ -116,6 +130,8 @@ private Q_SLOTS:
         frm.edName->setText(QStringLiteral("صبح"));
         frm.edRange[0]->setText(QStringLiteral("07:00"));
         frm.edRange[1]->setText(typed);
+        if (QTest::currentDataTag() == QLatin1String("one-digit hour"))
+            shoot(&frm, QStringLiteral("TFrmShift"));
         MessageDlgScript::Scope answers;
         frm.btnSaveClick();
         if (stored.isEmpty()) {
@@ -158,6 +174,8 @@ private Q_SLOTS:
             QCOMPARE(answers.texts(), QStringList{saved});
         }
         QCOMPARE(scalar(QStringLiteral("SELECT Group_ID FROM tbl_GroupKari")).toInt(), 1);
+        shoot(&groups, QStringLiteral("TFrmGroupKari"));
+        groups.close();
         exec(QStringLiteral("INSERT INTO tbl_GroupKariDtl (Group_Ref, xDate, Sh_Ref) VALUES (1, '1403/01/01', 8)"));
 
         QVERIFY(frm.qrShift->locate(QStringLiteral("SH_ID"), 8));
@@ -232,6 +250,7 @@ private Q_SLOTS:
         frm.cbShiftChange(frm.cbShift->findData(26));
         g->setCurrent(12, g->cellOfDay(12, 30));
         frm.cbShiftChange(frm.cbShift->findData(3));
+        shoot(&frm, QStringLiteral("TFrmTaghvimSalane"));
         {
             MessageDlgScript::Scope answers;
             QVERIFY(frm.btnSaveClick());
@@ -311,7 +330,8 @@ private Q_SLOTS:
         TFrmHoliday frm;
         frm.resize(1000, 640);
         frm.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
         frm.FillHolidayCalendar(1403);
         YearMonthGrid *g = frm.grid;
         auto dbl = [&](int m, int d) {
@@ -323,6 +343,7 @@ private Q_SLOTS:
         dbl(2, 1); dbl(2, 1); dbl(2, 1);      // none -> ... -> none: nothing written
         dbl(12, 30);                          // the 30th of Esfand -> official
         QCOMPARE(g->cellColour(1, g->cellOfDay(1, 12)), QColor(0, 255, 0));
+        shoot(&frm, QStringLiteral("TFrmHoliday"));
         QVERIFY(frm.Changed);
         {
             MessageDlgScript::Scope answers({mrCancel});

@@ -25,6 +25,20 @@
 #include "MessageDlgPersian.h"
 #include "TestDatabase.h"
 
+namespace {
+// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
+void shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    if (!w->isVisible())
+        w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+}
+
 // The card-number and group-assignment windows. Fixture: one school with one
 // class; students "الف" (code 1201, card 5), "ب" (1202), "پ" (1203) and
 // the discharged "ت" (1204, card 7); staff "ج" (code 3001) and the work
@@ -134,6 +148,7 @@ private Q_SLOTS:
         frm.FormShow();
         for (int r = 0; r < frm.listQuery()->rowCount(); ++r)
             frm.gridModel()->setMarked(r, true);
+        shoot(&frm, QStringLiteral("TFrmAnsIoaPrintKart"));
         const QString pdf = programDir.filePath(QStringLiteral("front.pdf"));
         QVERIFY(frm.PrintCards(QStringLiteral("IOKart"), 2, pdf));
         QCOMPARE(barcodesOf(pdf), (QStringList{"CODE-39:123", "-", "CODE-39:4567"}));
@@ -156,6 +171,7 @@ private Q_SLOTS:
         const QString staffPdf = programDir.filePath(QStringLiteral("staff.pdf"));
         QVERIFY(staffFrm.PrintCards(QStringLiteral("IOPrsKart"), 2, staffPdf));
         QCOMPARE(barcodesOf(staffPdf), QStringList{"CODE-39:3001"});
+        shoot(&staffFrm, QStringLiteral("TFrmAnsIoaPersonPrintKart"));
         staffFrm.close();
     }
 
@@ -282,6 +298,9 @@ private Q_SLOTS:
         frm.SrchFamily->clear();
         frm.cbType->setCurrentIndex(1);
         QCOMPARE(frm.qrList->rowCount(), 1);
+        frm.cbType->setCurrentIndex(2);
+        shoot(&frm, QStringLiteral("TFrmAnsIoaManageKart"));
+        frm.close();
     }
 
     // Assigning and clearing act on the ticked members of the page shown,
@@ -293,6 +312,7 @@ private Q_SLOTS:
         frm.CenterId = center;
         frm.FormShow();
         QCOMPARE(frm.students.query->rowCount(), 3);
+        shoot(&frm, QStringLiteral("TFrmAnsIoaChnageGroupKari"));
         frm.students.model->setMarked(rowOf(frm.students.query, QStringLiteral("الف")), true);
         frm.students.model->setMarked(rowOf(frm.students.query, QStringLiteral("ب")), true);
         {
@@ -335,6 +355,7 @@ private Q_SLOTS:
             QCOMPARE(answers.texts(), QStringList{QStringLiteral("از تغيير گروه كاري اطمينان داريد ؟")});
         }
         QVERIFY(scalar(QStringLiteral("SELECT Group_Ref FROM Ans_Student WHERE Family = 'ج'")).isNull());
+        frm.close();
         QVERIFY(frm.staff.query->value(0, QStringLiteral("GroupName")).toString().isEmpty());
     }
 };
