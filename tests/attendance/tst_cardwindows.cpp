@@ -144,7 +144,9 @@ private Q_SLOTS:
     {
         exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = CASE Family WHEN 'الف' THEN '123' WHEN 'ب' THEN NULL "
                             "WHEN 'پ' THEN '4567' ELSE KartNumber END"));
+        // Pick lists free themselves on closing; these live on the stack.
         TFrmAnsIoaPrintKart frm;
+        frm.setAttribute(Qt::WA_DeleteOnClose, false);
         frm.FormShow();
         for (int r = 0; r < frm.listQuery()->rowCount(); ++r)
             frm.gridModel()->setMarked(r, true);
@@ -165,11 +167,17 @@ private Q_SLOTS:
 
         exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = '3001' WHERE Family = 'ج'"));
         TFrmAnsIoaPersonPrintKart staffFrm;
-        staffFrm.FormShow();
+        staffFrm.setAttribute(Qt::WA_DeleteOnClose, false);
+        staffFrm.show();   // the busy box stands over the shown window
+        QVERIFY(QTest::qWaitForWindowExposed(&staffFrm));
         QCOMPARE(staffFrm.listQuery()->rowCount(), 1);
         staffFrm.gridModel()->setMarked(0, true);
         const QString staffPdf = programDir.filePath(QStringLiteral("staff.pdf"));
-        QVERIFY(staffFrm.PrintCards(QStringLiteral("IOPrsKart"), 2, staffPdf));
+        {
+            MessageDlgScript::Scope answers;
+            QVERIFY(staffFrm.PrintCards(QStringLiteral("IOPrsKart"), 2, staffPdf));
+            QCOMPARE(answers.texts(), QStringList());
+        }
         QCOMPARE(barcodesOf(staffPdf), QStringList{"CODE-39:3001"});
         shoot(&staffFrm, QStringLiteral("TFrmAnsIoaPersonPrintKart"));
         staffFrm.close();
