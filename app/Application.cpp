@@ -15,11 +15,15 @@
 #include "WindowRegistry.h"
 
 #include "ReportSupport.h"
+#include "StandardDialogs.h"
 #include "IvrWindows.h"
 #include "AttendanceWindows.h"
+#include "PortalWindows.h"
 #include "RecordsWindows.h"
+#include "ScoresWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
+#include "TuitionWindows.h"
 
 void Application::configure(QApplication &app)
 {
@@ -37,6 +41,7 @@ void Application::configure(QApplication &app)
         }
     }
     InstallReportHooks();
+    StandardDialogs::install(app);
 }
 
 void Application::registerAllWindows()
@@ -44,8 +49,11 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerRecordsPortalWindows();
+    registerScoresWindows();
     registerIvrWindows();
     registerSmsWindows();
+    registerTuitionWindows();
     registerAttendanceWindows();
 }
 

@@ -57,7 +57,7 @@ const QList<TStationCommand> &StationCommands()
     {"ActSmsGroupSend", "ارسال گروهي پيام", "سيستم پيام رسان هوشمند", 1, "TFrmSmsSendGroupSmsDef_NEW", TStationCommand::Modal, true, ""},
     {"ActSmsRepSend", "گزارش ارسال پيام", "سيستم پيام رسان هوشمند", 1, "TFrmSmsRepSendSms", TStationCommand::Modal, true, ""},
     {"ActSmsRepRec", "گزارش دريافت پيام", "سيستم پيام رسان هوشمند", 1, "TFrmSmsRepReciveSms", TStationCommand::Modal, true, ""},
-    {"ActAnsPayeSelVahed", "انتحاب واحد", "اطلاعات پايه", 1, "", TStationCommand::Nothing, false, ""},
+    {"ActAnsPayeSelVahed", "انتحاب واحد", "اطلاعات پايه", 1, "TFrmAnsStdVahedList", TStationCommand::Modal, true, ""},
     {"ActAnsIOPrsPrintKart", "چاپ كارت حضور و غياب پرسنل", "سيستم حضور و غياب", 1, "TFrmAnsIoaPersonPrintKart", TStationCommand::Modal, false, ""},
     {"ActAnsIOReport", "گزارش ورود و خروج", "سيستم حضور و غياب", 1, "TFrmAnsIoReport", TStationCommand::Modal, true, ""},
     {"ActAnsToolControlSound", "كنترل فايلهاي صوتي", "ابزار", 1, "TFrmAnsControlSoundFile", TStationCommand::Modal, false, ""},

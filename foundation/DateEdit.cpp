@@ -234,8 +234,58 @@ void TDateEdit::clampCaret()
         setCursorPosition(fixedDigits());
 }
 
+// Typing into an empty date: the digits typed so far stand at the start of
+// the date and the rest comes from the first of today, the lowest
+// completions (01 and 00, for a day like 30), the highest, the minimum and
+// the maximum that makes a date in range. The whole date typed digit by
+// digit, after Home or not, gives that date.
+bool TDateEdit::fillTypedDigit(QChar ch)
+{
+    if (m_direction != dtYYMMDD)
+        return false;
+    const bool start = !isDate(text());
+    if (start) {
+        m_fillDigits = StripDateSeparators(m_minDate).left(fixedDigits());
+    } else if (m_fillDigits.isEmpty() || cursorPosition() != m_fillCaret) {
+        m_fillDigits.clear();
+        return false;   // not a date being typed from its start: the ordinary rules
+    }
+    const QString digits = m_fillDigits + ch;
+    const QDate today = QDate::currentDate();
+    QString todayText = FormatDateText(today.year(), today.month(), today.day());
+    if (!gregorian())
+        todayText = GregorianToJalaliText(todayText);
+    for (const QString &base : {todayText, QStringLiteral("0001/01/01"), QStringLiteral("0000/00/00"),
+                                 QStringLiteral("9999/12/29"), m_minDate, m_maxDate}) {
+        const QString all = digits + StripDateSeparators(base).mid(digits.size());
+        if (all.size() != 8)
+            continue;
+        const QString candidate = all.left(4) + QLatin1Char('/') + all.mid(4, 2) + QLatin1Char('/') + all.mid(6, 2);
+        if (!passes(candidate))
+            continue;
+        store(candidate);
+        showText(candidate);
+        const int n = int(digits.size());
+        m_fillCaret = n >= 8 ? 10 : n + (n >= 6 ? 2 : n >= 4 ? 1 : 0);
+        m_fillDigits = n >= 8 ? QString() : digits;
+        setCursorPosition(m_fillCaret);
+        return true;
+    }
+    // A digit that makes no date: refused, the typing goes on from here.
+    if (start)
+        m_fillDigits.clear();
+    return true;
+}
+
 void TDateEdit::typeCharacter(QChar ch)
 {
+    if (ch.isDigit() && ch.unicode() < 128 && fillTypedDigit(ch))
+        return;
+    // A "/" typed where the date being filled already stands at the next part.
+    if (ch == QLatin1Char('/') && !m_fillDigits.isEmpty() && cursorPosition() == m_fillCaret
+        && (m_fillCaret == 5 || m_fillCaret == 8))
+        return;
+    m_fillDigits.clear();
     const QString before = text();
     const int caret0 = cursorPosition();
     const bool hadSelection = hasSelectedText();

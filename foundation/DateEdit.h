@@ -93,6 +93,7 @@ private:
     void skipSeparator(int &caret) const;
     void clampCaret();
     bool handleKey(QKeyEvent *event);
+    bool fillTypedDigit(QChar ch);
     void typeCharacter(QChar ch);
     void deleteAt(int index, bool beepOnFailure);
     void paste(const QString &clip);
@@ -109,4 +110,6 @@ private:
     bool m_bypassReadOnly = false;
     bool m_settingBounds = false;
     QTime m_loadedTime = QTime(0, 0);
+    QString m_fillDigits;   // digits of a date typed into an empty box, from its start
+    int m_fillCaret = -1;
 };

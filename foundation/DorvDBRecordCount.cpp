@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 TDorvDBRecordCount::TDorvDBRecordCount(QWidget *parent)
     : QLabel(parent)
     , m_mask(QStringLiteral("ركورد #R از #N"))
@@ -49,13 +51,10 @@ void TDorvDBRecordCount::refresh()
 {
     m_position = m_count = 0;
     if (m_ds && m_ds->isActive() && !m_ds->controlsDisabled()) {
-        const bool inserting = m_ds->state() == TDataSet::Insert;
-        m_count = m_ds->rowCount() - (inserting ? 1 : 0);
-        const bool atEnd = m_ds->currentRow() == m_ds->rowCount() - 1;
-        if (atEnd)
-            m_position = inserting ? m_count + 1 : m_count;
-        else
-            m_position = m_ds->currentRow() + 1;
+        // A row being inserted is counted: the first student of an empty
+        // class reads "record 1 of 1", never "1 of 0".
+        m_count = m_ds->rowCount();
+        m_position = std::clamp(m_ds->currentRow() + 1, 0, m_count);
     }
     rebuild();
 }

@@ -117,7 +117,10 @@ bool TFrmListMain::hasUnsavedChanges() const
 {
     if (!m_query || !m_query->isActive())
         return false;
-    return m_query->state() == TDataSet::Edit || m_query->state() == TDataSet::Insert
+    // A list opens its record window with the row already in edit: that
+    // alone is no change. A new row, a changed field or a row posted but not
+    // saved is.
+    return m_query->state() == TDataSet::Insert || (m_query->state() == TDataSet::Edit && m_query->isModified())
         || m_query->hasPendingUpdates();
 }
 

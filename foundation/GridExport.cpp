@@ -28,15 +28,30 @@ QString cellText(const QVariant &v)
 }
 
 // Text for a SYLK string value: semicolons doubled, line breaks as the
-// format's escape, no control characters.
-QString sylkString(QString s)
+// format's escape, nothing a reader could take for the end of a record.
+// Readers split records at CR and LF, and many also at the other Unicode line
+// ends (VT, FF, NEL, the line and paragraph separators); a stray ESC would
+// start an escape of its own. Line ends become the format's line-break
+// escape, every other control character a blank.
+QString sylkString(const QString &text)
 {
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char(';'), QLatin1String(";;"));
-    s.replace(QLatin1Char('\n'), QLatin1String("\x1b :"));
-    for (QChar &c : s)
-        if (c.unicode() < 0x20 && c.unicode() != 0x1b) c = QLatin1Char(' ');
-    return s;
+    static const QString lineBreak = QStringLiteral("\x1b :");
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            continue;   // the LF that follows writes the break
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029 || c == 0x85)
+            out += lineBreak;
+        else if (c == u';')
+            out += QLatin1String(";;");
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            out += QLatin1Char(' ');
+        else
+            out += QChar(c);
+    }
+    return out;
 }
 
 QString htmlEscaped(const QString &s)

@@ -5,7 +5,8 @@
 TKvpDBEdit::TKvpDBEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAlignment(Qt::AlignVCenter);
+    KvpFocus::followDirection(this);
 }
 
 void TKvpDBEdit::focusInEvent(QFocusEvent *e)
@@ -39,4 +40,11 @@ void TKvpDBEdit::keyPressEvent(QKeyEvent *e)
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TKvpDBEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange)
+        KvpFocus::followDirection(this);
 }

@@ -2,7 +2,8 @@
 #include <QLineEdit>
 
 // TKvpDBEdit: the edit of a dataset field (bind it with TDataBinder::bind):
-// right-aligned unless told otherwise, yellow while focused, Enter moves on.
+// aligned to its reading side (right in a right-to-left window) unless told
+// otherwise, yellow while focused, Enter moves on.
 // With upCaseFirst a Latin letter typed at the start or after a blank or "."
 // is written in capitals.
 class TKvpDBEdit : public QLineEdit
@@ -15,6 +16,7 @@ public:
     bool upCaseFirst() const { return m_upCaseFirst; }
 
 protected:
+    void changeEvent(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

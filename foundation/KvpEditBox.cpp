@@ -5,6 +5,7 @@
 TKvpEditBox::TKvpEditBox(QWidget *parent)
     : QLineEdit(parent)
 {
+    KvpFocus::followDirection(this);
 }
 
 void TKvpEditBox::focusInEvent(QFocusEvent *e)
@@ -28,4 +29,11 @@ void TKvpEditBox::keyPressEvent(QKeyEvent *e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TKvpEditBox::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange)
+        KvpFocus::followDirection(this);
 }

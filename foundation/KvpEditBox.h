@@ -10,6 +10,7 @@ public:
     explicit TKvpEditBox(QWidget *parent = nullptr);
 
 protected:
+    void changeEvent(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

@@ -3,7 +3,9 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DorvDBRecordCount.h"
+#include "FormLabels.h"
 #include "HelpViewer.h"
+#include "MarkGridModel.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -24,6 +26,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 TPickListQueries &PickListQueries()
@@ -45,69 +48,8 @@ QString MemberCodeText(const QVariant &code)
 
 void ShowMemberDetails(const QVariant &code)
 {
-    const QString cls = QStringLiteral("TFrmAnsClassingExtra");
-    QPointer<QWidget> window = CreateFormByClass(cls, QApplication::activeWindow());
-    if (!window) {
-        MessageDlgPersian(QString(), QStringLiteral("Class not Found!"), mbOK, mtCustom);
-        return;
-    }
-    struct Free {
-        QPointer<QWidget> &w;
-        ~Free() { delete w.data(); }
-    } free{window};
-    if (auto *lbCode = window->findChild<QLabel *>(QStringLiteral("lbCode")))
-        lbCode->setText(MemberCodeText(code).trimmed());
-    if (!window->isWindow())
-        window->setWindowFlag(Qt::Window);
-    window->setWindowModality(Qt::ApplicationModal);
-    if (auto *dialog = qobject_cast<QDialog *>(window.data())) {
-        dialog->exec();
-        return;
-    }
-    QEventLoop loop;
-    QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->show();
-    while (window && window->isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-namespace {
-// The grid's model: the check column in the button face, marked rows yellow
-// with black text, cell hints.
-class TPickGridModel : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QString checkTitle;
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const bool checkColumn = hasCheckColumn() && index.column() == 0;
-        switch (role) {
-        case Qt::BackgroundRole:
-            if (checkColumn)
-                return QApplication::palette().button();
-            return isMarked(index.row()) ? QVariant(QColor(Qt::yellow)) : QVariant();
-        case Qt::ForegroundRole:
-            return !checkColumn && isMarked(index.row()) ? QVariant(QColor(Qt::black)) : QVariant();
-        case Qt::ToolTipRole: {
-            const QVariant v = TDataSetModel::data(index, Qt::DisplayRole);
-            return v.isValid() && !v.toString().isEmpty() ? QVariant(v.toString()) : QVariant();
-        }
-        default:
-            return TDataSetModel::data(index, role);
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && hasCheckColumn() && section == 0 && role == Qt::DisplayRole)
-            return checkTitle;
-        return TDataSetModel::headerData(section, orientation, role);
-    }
-};
+    ShowFormModalByClassWithLabels(QStringLiteral("TFrmAnsClassingExtra"),
+                                   {{QStringLiteral("lbCode"), MemberCodeText(code).trimmed()}}, true);
 }
 
 TMemberPickList::TMemberPickList(QWidget *parent)
@@ -219,7 +161,7 @@ void TMemberPickList::setUp(TDataSet *list, const QStringList &fields, const QSt
     DBGStd->setPalette(pal);
     if (!list)
         return;
-    auto *model = new TPickGridModel(list, this);
+    auto *model = new TMarkGridModel(list, this);
     m_model = model;
     QStringList shownFields = fields, shownTitles = titles;
     const int check = fields.indexOf(QStringLiteral("Selected"));
@@ -296,6 +238,16 @@ bool TMemberPickList::runSearch()
     const QString condition = searchCondition();
     if (!condition.isEmpty())
         AddWhereCondition(m_list, condition, QStringLiteral("AND"));
+    if (!m_listOrder.isEmpty()) {
+        QStringList lines = m_list->sql();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &line) {
+                                       return line.trimmed().startsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive);
+                                   }),
+                    lines.end());
+        lines << QStringLiteral(" ORDER BY ") + m_listOrder;
+        m_list->setSql(lines);
+    }
     if (m_list->open())
         return true;
     searchFailed(m_list->lastError());
@@ -305,6 +257,18 @@ bool TMemberPickList::runSearch()
 void TMemberPickList::searchFailed(const QString &error)
 {
     MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم") + u'\n' + error, mbOK, mtError);
+}
+
+QStringList TMemberPickList::designedOwnSql() const
+{
+    return m_shown ? m_savedOwnSql : m_own->sql();
+}
+
+void TMemberPickList::setListOrder(const QString &orderBy)
+{
+    m_listOrder = orderBy;
+    if (m_shown)
+        runSearch();
 }
 
 QList<int> TMemberPickList::MarkedRows() const
@@ -334,7 +298,7 @@ bool TMemberPickList::PrintSelectionQuery()
     QStringList list;
     for (int id : ids)
         list << QString::number(id);
-    const QStringList designed = m_shown ? m_savedOwnSql : m_own->sql();
+    const QStringList designed = designedOwnSql();
     m_own->close();
     m_own->setSql(designed);
     AddWhereCondition(m_own, QStringLiteral("(Student_Id IN ( ") + list.join(u',') + QStringLiteral(" ) )"),

@@ -27,6 +27,7 @@ TNumericEdit::TNumericEdit(QWidget *parent)
     : QLineEdit(parent)
 {
     setValidator(new NumericValidator(this));
+    KvpFocus::followDirection(this);
     QLineEdit::setText(QStringLiteral("0"));
 }
 
@@ -117,4 +118,11 @@ void TNumericEdit::keyPressEvent(QKeyEvent *e)
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TNumericEdit::changeEvent(QEvent *e)
+{
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange)
+        KvpFocus::followDirection(this);
 }

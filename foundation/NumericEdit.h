@@ -31,6 +31,7 @@ public:
     bool isAllowedText(const QString &text) const;
 
 protected:
+    void changeEvent(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

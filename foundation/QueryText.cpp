@@ -38,6 +38,20 @@ QString upperOutsideLiterals(const QString &s)
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
+// Designed statements are indented as their authors liked ("  WHERE ..."
+// under a FROM), so a clause is recognised after the line's leading blanks.
+qsizetype indentOf(const QString &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t')) ++i;
+    return i;
+}
+
+bool beginsWith(const QString &line, QLatin1String keyword)
+{
+    return latinUpper(line.mid(indentOf(line))).startsWith(keyword);
+}
+
 struct OpenGuard {
     TDataSet *q;
     bool wasOpen;
@@ -53,19 +67,19 @@ void setWhere(TDataSet *q, const QString &condition)
     QStringList lines = q->sql();
     bool replaced = false;
     for (QString &line : lines)
-        if (latinUpper(line).startsWith(QStringLiteral("WHERE"))) {
-            line = QStringLiteral("WHERE ") + upperOutsideLiterals(condition);
+        if (beginsWith(line, QLatin1String("WHERE"))) {
+            line = line.left(indentOf(line)) + QStringLiteral("WHERE ") + upperOutsideLiterals(condition);
             replaced = true;
         }
     if (!replaced) {
         qsizetype at = -1;
         for (const char *kw : {"GROUP BY", "ORDER BY"}) {
             for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
-                if (latinUpper(lines[i]).startsWith(QLatin1String(kw))) at = i;
+                if (beginsWith(lines[i], QLatin1String(kw))) at = i;
             if (at >= 0) break;
         }
         const QString line = QStringLiteral("WHERE ") + upperOutsideLiterals(condition);
-        if (at >= 0) lines.insert(at, line);
+        if (at >= 0) lines.insert(at, lines[at].left(indentOf(lines[at])) + line);
         else lines.append(line);
     }
     q->setSql(lines);
@@ -125,11 +139,11 @@ bool RemoveFirstWhereCondition(TDataSet *query)
         for (qsizetype i = start + 1; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (c == u'\'') { quoted = !quoted; continue; }
+            if (quoted) continue;   // a literal may hold line breaks and the letters AND
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
                 text.remove(w, i - w);
                 break;
             }
-            if (quoted) continue;
             if (c == u'(') ++depth;
             else if (c == u')') --depth;
             else if (depth <= 0 && up.mid(i, 3) == QLatin1String("AND")
@@ -215,9 +229,9 @@ bool ToggleOrderBy(TDataSet *query, const QString &column)
     QStringList lines = query->sql();
     bool found = false;
     for (QString &line : lines)
-        if (latinUpper(line).startsWith(QStringLiteral("ORDER BY"))) {
+        if (beginsWith(line, QLatin1String("ORDER BY"))) {
             const bool asc = line.contains(QStringLiteral(" ASC"));
-            line = QStringLiteral("ORDER BY ") + latinUpper(column) + (asc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            line = line.left(indentOf(line)) + QStringLiteral("ORDER BY ") + latinUpper(column) + (asc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
             found = true;
         }
     if (!found)
@@ -244,6 +258,35 @@ QString InsertTopClause(const QString &sql, int n)
 
 QString QuotedSqlValue(const QVariant &value, const QSqlDatabase &db)
 {
+    if (value.typeId() == QMetaType::QString) {
+        // PostgreSQL text cannot hold NUL (a pasted one only raised a driver
+        // error), so it goes. A line break or other control character is
+        // written as an escape: the query-text routines edit statements line
+        // by line, and a raw CR in a literal came back as LF, so a stored
+        // name with a CR in it was never found.
+        QString s = value.toString();
+        s.remove(QChar(0));
+        bool control = false;
+        for (const QChar c : std::as_const(s))
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) { control = true; break; }
+        if (control) {
+            QString out = QStringLiteral("E'");
+            for (const QChar c : std::as_const(s)) {
+                const ushort u = c.unicode();
+                if (c == u'\'') out += QStringLiteral("''");
+                else if (c == u'\\') out += QStringLiteral("\\\\");
+                else if (u == '\r') out += QStringLiteral("\\r");
+                else if (u == '\n') out += QStringLiteral("\\n");
+                else if (u == '\t') out += QStringLiteral("\\t");
+                else if (u < 0x20 || u == 0x7f) out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+                else out += c;
+            }
+            return out + u'\'';
+        }
+        QSqlField field(QStringLiteral("v"), QMetaType(QMetaType::QString));
+        field.setValue(s);
+        return db.driver()->formatValue(field);
+    }
     QSqlField field(QStringLiteral("v"), value.metaType());
     field.setValue(value);
     return db.driver()->formatValue(field);

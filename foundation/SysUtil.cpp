@@ -30,6 +30,11 @@ QString BlankDateMask()
     return QStringLiteral("    /  /  ");
 }
 
+QString LeftToRightRun(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);   // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+}
+
 QDate ZeroDate()
 {
     return QDate(1899, 12, 30);
@@ -314,6 +319,7 @@ TConnectionSettings BuildConnectionString(const QString &server, const QString &
     const QString where = server.trimmed();
     if (where == QLatin1String(".")) {
         s.hostName = TConnectionSettings::localSocketFolder();
+        s.port = TConnectionSettings::localPort();
     } else if (where.startsWith(QLatin1Char('/'))) {
         s.hostName = where;
     } else {

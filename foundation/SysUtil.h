@@ -26,6 +26,10 @@ class TDateEdit;
 inline constexpr QChar RightToLeftMark = QChar(0x200F);
 // The empty date text: "    /  /  ", ten characters, without the mark.
 QString BlankDateMask();
+// A left-to-right text (a path, "*.pdf", a version number) set inside
+// right-to-left text: wrapped in a left-to-right isolate, so its slashes,
+// dots and digits stay in its own order wherever it stands in the sentence.
+QString LeftToRightRun(const QString &text);
 
 QDateTime ZeroDateTime();
 QDate ZeroDate();

@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DataSet.h"
+#include "DataSetModel.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
@@ -289,6 +290,9 @@ void TFrmAnsStudentList::N1Click()
 
 void TFrmAnsStudentList::NDeleteClick()
 {
+    // Nothing ticked, nothing to delete: no question, as the base list does.
+    if (!gridModel() || gridModel()->markedCount() == 0)
+        return;
     if (MessageDlgPersian(QString(),
                           frmAnsStudentListText("با حذف اطلاعات دانش آموز کليه سوابق در تمام سالهاي تحصيلي حذف خواهد شد. و ديگر دسترسي نداريد. تاييد مي کنيد ؟"),
                           mbOK | mbCancel, mtWarning) != mrOk)

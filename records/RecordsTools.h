@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TFrmList;
 
@@ -31,3 +32,26 @@ void NewLevelRow(QWidget *owner, TDataSet *level)
     level->close();
     level->open();
 }
+
+// The school levels a school or lesson carries, in the order of their
+// columns: elementary, middle school, high school, vocational school,
+// pre-university.
+inline const QStringList &SchoolLevelFields()
+{
+    static const QStringList fields = {QStringLiteral("Ebt"), QStringLiteral("Rah"), QStringLiteral("Dab"),
+                                       QStringLiteral("Hon"), QStringLiteral("Pish")};
+    return fields;
+}
+QStringList SchoolLevelCaptions();
+// The levels the login's school teaches (all false when it has none or
+// can't be read).
+QList<bool> LoginSchoolLevels();
+// "(Ebt = 1 OR Dab = 1)" for the levels ticked; empty when none is.
+QString LevelCondition(const QList<bool> &levels, const QString &prefix = QString());
+
+class QSqlQuery;
+// Runs the statements of one change on the station's connection in one
+// transaction: work runs them on the query it is given and returns false at
+// the first failure, and then nothing of the change stays. *error holds the
+// driver's message of the failure.
+bool RunInTransaction(const std::function<bool(QSqlQuery &q)> &work, QString *error = nullptr);

@@ -212,10 +212,11 @@ void TFrmAnsCenterYear::SpeedButton1Click()
 
 void TFrmAnsCenterYear::closeEvent(QCloseEvent *event)
 {
-    // The close box and Alt+F4 do nothing until a choice is made; Esc and
-    // the cancel button end the station instead.
+    // The close box and Alt+F4 are the window's Cancel, as Esc and the
+    // cancel button are: without a school and year the station ends.
     if (!m_cancelling && (ChosenCenterId == -1 || ChosenYearId == -1)) {
         event->ignore();
+        reject();
         return;
     }
     QDialog::closeEvent(event);

@@ -72,17 +72,19 @@ void TFrmAnsSkin::showEvent(QShowEvent *event)
     for (const QFileInfo &f : files)
         names << f.fileName();
     names.sort(Qt::CaseInsensitive);
-    ComboBox1->addItems(names);
+    // The user reads the skin's name; its file name rides along as the data.
+    for (const QString &name : std::as_const(names))
+        ComboBox1->addItem(QFileInfo(name).completeBaseName(), name);
     // The saved name selects its entry when it is one of the skins; with
     // none saved the list shows no selection.
-    ComboBox1->setCurrentIndex(ComboBox1->findText(TSkinData::SavedSkinName()));
+    ComboBox1->setCurrentIndex(ComboBox1->findData(TSkinData::SavedSkinName()));
     if (ComboBox1->currentIndex() >= 0)
         ComboBox1Change();
 }
 
 void TFrmAnsSkin::ComboBox1Change()
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = ComboBox1->currentData().toString();
     if (name.isEmpty())
         return;
     const QString base = DropLastFourChars(name).trimmed();
@@ -95,7 +97,7 @@ void TFrmAnsSkin::ComboBox1Change()
 
 void TFrmAnsSkin::BitBtn1Click()
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = ComboBox1->currentData().toString();
     if (name.isEmpty())
         return;
     const QString settings = TSkinData::UserSettingsFile();

@@ -5,6 +5,7 @@
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "SqlCommand.h"
+#include "SysUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,8 @@ QString BrowseForFolder(const QString &title)
 }
 
 const char *const NoFolderText = "مسير پيش فرض ذخيره و بازيابي اطلاعات را تعيين کنيد";
+const char *const WrittenText = "نسخه پشتيبان در اين فايل ذخيره شد :";
+const char *const BackingUpText = "در حال تهيه نسخه پشتيبان ...";
 }
 
 void TFrmExitSave::SetFolderBrowser(FolderBrowser browser)
@@ -82,8 +85,9 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
     p1->addWidget(rbBackup);
     lbMessage = new QLabel;
     lbMessage->setObjectName(frmExitSaveText("lbMessage"));
-    lbMessage->setLayoutDirection(Qt::LeftToRight);
-    lbMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Persian steps and the file's path: the path goes in as a left-to-right run.
+    lbMessage->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    lbMessage->setWordWrap(true);
     lbMessage->hide();
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName(frmExitSaveText("ProgressBar1"));
@@ -132,15 +136,20 @@ TFrmExitSave::TFrmExitSave(QWidget *parent)
     p2->addLayout(buttons2, 2, 0, 1, 2);
     PageControl1->addWidget(TabSheet2);
 
-    // The stored folder, else a folder in the user's home.
+    // The stored folder, else a folder in the user's home. The folder shown
+    // is the folder used: the backup goes there whether or not it was stored.
     bool found = false;
     const QString stored = DMAnsMain ? DMAnsMain->ConfigValue(frmExitSaveText("Backup"), &found).trimmed() : QString();
-    EdtPath->setText(found && !stored.isEmpty() ? stored : QDir::home().filePath(frmExitSaveText("Dorv.Back")));
+    m_folder = found && !stored.isEmpty() ? stored : QDir::home().filePath(frmExitSaveText("Dorv.Back"));
+    EdtPath->setText(m_folder);
 
     connect(BtnOk, &QPushButton::clicked, this, &TFrmExitSave::BtnOkClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { PageControl1->setCurrentWidget(TabSheet2); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { PageControl1->setCurrentWidget(TabSheet1); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        EdtPath->setText(m_folder);   // a folder browsed to but not saved is given up
+        PageControl1->setCurrentWidget(TabSheet1);
+    });
     connect(SpeedButton1, &QPushButton::clicked, this, &TFrmExitSave::SpeedButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmExitSave::BitBtn1Click);
     connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
@@ -184,13 +193,16 @@ void TFrmExitSave::BitBtn1Click()
                           mbOK, mtError);
         return;
     }
+    m_folder = EdtPath->text();
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
 void TFrmExitSave::showProgress()
 {
     lbMessage->show();
+    ProgressBar1->setRange(0, 0);   // moving: the work tells no measure of its own
     ProgressBar1->show();
+    adjustSize();
 }
 
 void TFrmExitSave::CompactBeforeBackup()
@@ -234,31 +246,47 @@ bool TFrmExitSave::RunBackup(const QString &fileName, QString *error)
 void TFrmExitSave::BtnOkClick()
 {
     if (rbNoBackup->isChecked()) {
+        setBusy(true);
         CompactBeforeBackup();
         accept();
         return;
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    bool found = false;
-    const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(frmExitSaveText("Backup"), &found).trimmed() : QString();
-    if (!found || folder.isEmpty()) {
-        MessageDlgPersian(QString(), frmExitSaveText(NoFolderText), mbOK, mtWarning);
-        PageControl1->setCurrentWidget(TabSheet2);
-        return;
-    }
+    const QString folder = m_folder.trimmed();
     // A folder relative to nothing in particular (a path of another system,
     // "D:\Dorv.Back") would land wherever the program happens to run.
-    if (QDir::isRelativePath(folder) || (!QDir(folder).exists() && !QDir().mkdir(folder))) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder) || (!QDir(folder).exists() && !QDir().mkdir(folder))) {
         MessageDlgPersian(QString(), frmExitSaveText(NoFolderText), mbOK, mtWarning);
         PageControl1->setCurrentWidget(TabSheet2);
         return;
     }
+    setBusy(true);
     CompactBeforeBackup();
     const QString fileName = BackupFileName(folder, QDateTime::currentDateTime());
-    lbMessage->setText(fileName);
+    lbMessage->setText(frmExitSaveText(BackingUpText));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString error;
-    if (!RunBackup(fileName, &error))
+    if (RunBackup(fileName, &error)) {
+        lbMessage->setText(LeftToRightRun(QDir::toNativeSeparators(m_written)));
+        MessageDlgPersian(QString(), frmExitSaveText(WrittenText) + QLatin1Char('\n') + LeftToRightRun(QDir::toNativeSeparators(m_written)),
+                          mbOK, mtInformation);
+    } else {
         MessageDlgPersian(QString(), frmExitSaveText("خطا در عمليات پشتيبان گيري !"), mbOK, mtError);
+    }
     accept();
+}
+
+void TFrmExitSave::setBusy(bool busy)
+{
+    // While the log is compacted and the dump runs, the window shows what it
+    // does and takes no second F2.
+    for (QWidget *w : std::initializer_list<QWidget *>{rbNoBackup, rbBackup, BtnOk, BtnClose, SpeedButton2})
+        w->setEnabled(!busy);
+    m_busy = busy;
+}
+
+void TFrmExitSave::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
 }

@@ -14,10 +14,13 @@ class QStackedWidget;
 // without a backup of the database. Both ways first force a checkpoint (the
 // old "shrink the log" step; its failure is only shown in the window). The
 // backup goes through the shared backup routine into the folder kept in
-// Str_Config under "Backup", named AutoTavilo_yymmdd_HH-MM.Bak (Jalali date,
-// two-digit year, the workstation's clock). The window closes accepted on
+// Str_Config under "Backup" (without one, the folder the window shows, in
+// the user's home), named AutoTavilo_yymmdd_HH-MM.Bak (Jalali date,
+// two-digit year, the workstation's clock); a moving bar shows the work and
+// a message says which file was written. The window closes accepted on
 // both ways, also when the backup failed (after saying so); Esc, "انصراف" and
-// the close box reject it and the station keeps running.
+// the close box reject it and the station keeps running (not while the
+// backup runs).
 //
 // Page 2 (the "..." button) sets the backup folder: the folder browser fills
 // the path (cancelling it keeps the path shown) and "ذخيره" stores it.
@@ -48,6 +51,8 @@ public:
     QLineEdit *EdtPath;
     QPushButton *SpeedButton1, *BitBtn1, *BitBtn2;
 
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -59,6 +64,9 @@ private:
     void CompactBeforeBackup();
     bool RunBackup(const QString &fileName, QString *error);
     void showProgress();
+    void setBusy(bool busy);
 
     QString m_written;
+    QString m_folder;   // the folder shown and used
+    bool m_busy = false;
 };

@@ -69,8 +69,12 @@ void TFrmSplash::showEvent(QShowEvent *event)
     QPixmap picture;
     if (!LoadAgentBitmap(QStringLiteral("Splash"), &picture))
         lbMessage->setText(AgentMissingText());
-    else
-        Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else {
+        // Fitted into the room the laid-out window leaves it, never enlarged.
+        layout()->activate();
+        const QSize room = Image1->contentsRect().size().boundedTo(picture.size());
+        Image1->setPixmap(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Timer1->start(g_tick);

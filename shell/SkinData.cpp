@@ -33,7 +33,12 @@ bool TSkinData::SetActive(bool active)
         m_active = false;
         return false;
     }
-    qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+    // A skin pads its buttons for captions like "ذخيره"; the narrow "..."
+    // buttons beside a box would then show a single dot. Whatever the skin
+    // says, they keep the room for their three dots.
+    static const QString narrowButtons = QStringLiteral(
+        "\nQPushButton[text=\"...\"], QToolButton[text=\"...\"] { padding: 0px; min-width: 0px; }\n");
+    qApp->setStyleSheet(QString::fromUtf8(file.readAll()) + narrowButtons);
     m_active = true;
     return true;
 }

@@ -95,17 +95,10 @@ TDMSal::TDMSal(QObject *parent)
     qrAghsat->setKeyField(S("Liquid_Id"));
     qrCheck->setUpdateTable(S("Sal_Check"));
     qrCheck->setKeyField(S("Check_Id"));
-    qrLiquid_MaxRow = query("qrLiquid_MaxRow",
-                            {S("Select (Max(xRow)+1)::integer AS COLUMN1 From Sal_Liquid Where xYear_Ref = :Ar_xYear_Ref")});
-    qrCheck_MaxRow = query("qrCheck_MaxRow",
-                           {S("Select (Max(xRow)+1)::integer AS COLUMN1 From Sal_Check Where xYear_Ref = :Ar_xYear_Ref")});
-    for (TDataSet *ds : {qrLiquid, qrAghsat, qrCheck})
+    for (TDataSet *ds : {qrLiquid, qrAghsat, qrCheck}) {
         studentBound(ds);
-    for (TDataSet *ds : {qrLiquid_MaxRow, qrCheck_MaxRow})
-        connect(ds, &TDataSet::beforeOpen, this, [ds] { ds->setParam(S("Ar_xYear_Ref"), LoginContext().YearId); });
-    connect(qrLiquid, &TDataSet::beforePost, this, [this] { NumberRow(qrLiquid, qrLiquid_MaxRow); });
-    connect(qrAghsat, &TDataSet::beforePost, this, [this] { NumberRow(qrAghsat, qrLiquid_MaxRow); });
-    connect(qrCheck, &TDataSet::beforePost, this, [this] { NumberRow(qrCheck, qrCheck_MaxRow); });
+        connect(ds, &TDataSet::beforePost, this, [this, ds] { PrepareRow(ds); });
+    }
 
     // --- other years -------------------------------------------------------------------------------
     qrYearList = query("qrYearList",
@@ -149,6 +142,28 @@ QStringList TDMSal::StdPayRollSql()
             S(" Order By StdPayRoll_Id")};
 }
 
+QStringList TDMSal::SumPayRollStdSql()
+{
+    return {S("Select t.*, t.LiquidAmount + t.CheckAmount AS RecAmount_Calc,"),
+            S("       t.PayRollAmount - (t.LiquidAmount + t.CheckAmount) AS RemainAmount_Calc"),
+            S("  From (Select"),
+            S("   COALESCE((Select Sum(xNo * xAmount) From Sal_StdPayRoll"),
+            S("              Where Student_Ref = :Ar_Student_Ref AND xYear_Ref = :Ar_xYear_Ref), 0) AS PayRollAmount,"),
+            S("   COALESCE((Select Sum(xAmount) From Sal_Liquid"),
+            S("              Where Student_Ref = :Ar_Student_Ref AND xYear_Ref = :Ar_xYear_Ref"),
+            S("                AND xIsLiquid = 1), 0) AS LiquidAmount,"),
+            S("   COALESCE((Select Sum(xAmount) From Sal_Check"),
+            S("              Where Student_Ref = :Ar_Student_Ref AND xYear_Ref = :Ar_xYear_Ref"),
+            S("                AND COALESCE(rtrim(xStatus), '') <> '") + CheckBounced() + S("'), 0) AS CheckAmount) t")};
+}
+
+QString TDMSal::CheckBounced() { return S("برگشتي"); }
+
+QStringList TDMSal::CheckStatuses()
+{
+    return {S("درون صندوق"), S("وصول شده"), S("سرحساب"), CheckBounced()};
+}
+
 void TDMSal::AddAmountTotal(TDataSet *ds)
 {
     ds->addCalculatedField(
@@ -159,15 +174,18 @@ void TDMSal::AddAmountTotal(TDataSet *ds)
         QMetaType::fromType<double>());
 }
 
-void TDMSal::NumberRow(TDataSet *ds, TDataSet *maxRow)
+void TDMSal::PrepareRow(TDataSet *ds)
 {
-    // Read again right before the post, so rows other stations posted count.
-    maxRow->close();
-    maxRow->open();
     ds->setValue(S("xYear_Ref"), LoginContext().YearId);
-    const QVariant next = maxRow->isActive() && !maxRow->isEmpty() ? maxRow->value(0, 0) : QVariant();
-    ds->setValue(S("xRow"), next.isNull() ? 1 : next.toInt());
-    ds->setValue(S("Student_Ref"), currentOrZero(DMAnsMain ? DMAnsMain->qrStudent : nullptr, "Student_Id"));
+    if (ds->state() == TDataSet::Insert || ds->value(S("Student_Ref")).isNull())
+        ds->setValue(S("Student_Ref"), currentOrZero(DMAnsMain ? DMAnsMain->qrStudent : nullptr, "Student_Id"));
+}
+
+bool TDMSal::SaveNumbered(TDataSet *ds)
+{
+    if (!ds->applyUpdates())
+        return false;
+    return ds->requery();
 }
 
 void TDMSal::InstallFieldTexts(TDataSetModel *model) const

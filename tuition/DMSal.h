@@ -38,20 +38,33 @@ public:
     ~TDMSal() override;
 
     TDataSet *qrPayRollGroup, *qrPayRoll, *qrPayRollGroupList, *qrPayRollList, *qrSection, *qrStdPayRoll;
-    TDataSet *qrLiquid, *qrAghsat, *qrCheck, *qrLiquid_MaxRow, *qrCheck_MaxRow, *qrYearList;
+    TDataSet *qrLiquid, *qrAghsat, *qrCheck, *qrYearList;
     TSqlCommand *insStdPayRoll, *sp_InsertPayRoleByVahedPaye, *qrCopyPayRoll;
 
     // The designed text of a student's billed items of a year (parameters
     // :Ar_Student_Ref and :Ar_xYear_Ref); windows that list or print them keep
     // their own query of this text.
     static QStringList StdPayRollSql();
+    // One student's totals of a year in one row (parameters :Ar_Student_Ref,
+    // :Ar_xYear_Ref): PayRollAmount (count x amount of the billed items),
+    // LiquidAmount (cash receipts), CheckAmount (cheques, a bounced one not
+    // counting), RecAmount_Calc (received) and RemainAmount_Calc. Instalments
+    // are a plan, not money received, so they never count.
+    static QStringList SumPayRollStdSql();
+    // The four states of a cheque, in the order the receipt window offers
+    // them; the last, bounced, is money not received.
+    static QStringList CheckStatuses();
+    static QString CheckBounced();
     // Adds the calculated total (xNo x xAmount, a missing count or amount
     // counting as 0) under the name xAmount_Total.
     static void AddAmountTotal(TDataSet *ds);
-    // The receipt windows' copies of qrLiquid, qrAghsat and qrCheck number
-    // their rows through this, as the module's own queries do: `maxRow` is
-    // qrLiquid_MaxRow or qrCheck_MaxRow.
-    void NumberRow(TDataSet *ds, TDataSet *maxRow);
+    // Before a receipt, instalment or cheque is posted: the login's year and
+    // the current student of the shared student query. The receipt window's
+    // copies of qrLiquid, qrAghsat and qrCheck use it as the module's do.
+    void PrepareRow(TDataSet *ds);
+    // Writes the pending changes of a receipt query in one transaction and
+    // reads the rows back, so the window shows the number the database gave.
+    static bool SaveNumbered(TDataSet *ds);
     // Makes a grid over one of the module's queries show its date fields as
     // Jalali text.
     void InstallFieldTexts(TDataSetModel *model) const;

@@ -213,7 +213,7 @@ bool TReport::loadTemplate(const QString &name)
     m_path = path;
     if (!ok)
         m_error = QStringLiteral("قالب گزارش پيدا نشد: %1").arg(path);
-    return ok;
+    return ok && m_error.isEmpty();
 }
 
 void TReport::setTemplateText(const QString &html, const QString &name)
@@ -224,7 +224,7 @@ void TReport::setTemplateText(const QString &html, const QString &name)
         m_path = templateFileFor(name);
     }
     m_template.parse(html);
-    m_error.clear();
+    m_error = m_template.error();
     invalidate();
 }
 
@@ -633,7 +633,12 @@ void TReport::expandImage(const TReportNode &img, QString &out, ExpandContext &c
         url = obj->pictureUrl;
     } else if (const TReportAttribute *a = attr(img, "src")) {
         const QString src = expandPlain(a->value, ctx).trimmed();
-        if (src.startsWith(QLatin1String("data:")) || src.startsWith(QLatin1String("rep:"))) {
+        // Only the template's own text may name an embedded picture; a value
+        // from the data is always a file name beside the program.
+        bool fromData = false;
+        for (const TReportSegment &seg : a->value)
+            fromData = fromData || seg.field;
+        if (!fromData && (src.startsWith(QLatin1String("data:")) || src.startsWith(QLatin1String("rep:")))) {
             url = src;
         } else if (!src.isEmpty()) {
             const QString path = findProgramFile(src);
@@ -654,16 +659,19 @@ void TReport::expandImage(const TReportNode &img, QString &out, ExpandContext &c
         }
         url = blank;
     }
-    out += QStringLiteral("<img src=\"") + url + QLatin1Char('"');
+    out += QStringLiteral("<img src=\"") + url.toHtmlEscaped() + QLatin1Char('"');
     for (const TReportAttribute &a : img.attributes) {
         if (own.contains(a.name))
             continue;
         out += QLatin1Char(' ') + a.name;
         if (a.hasValue) {
-            out += QStringLiteral("=\"");
-            QString v = expandPlain(a.value, ctx);
+            // The template's text as written, each value from the data as
+            // text: a value can never close the attribute and add another.
+            QString v;
+            for (const TReportSegment &seg : a.value)
+                v += seg.field ? fieldText(seg, ctx).toHtmlEscaped() : seg.text;
             v.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-            out += v + QLatin1Char('"');
+            out += QStringLiteral("=\"") + v + QLatin1Char('"');
         }
     }
     out += QLatin1Char('>');
@@ -673,7 +681,7 @@ std::unique_ptr<TReportDocument> TReport::makeDocument(const QString &html, qrea
 {
     auto doc = std::make_unique<TReportDocument>(this);
     doc->setDefaultStyleSheet(m_template.styleSheet());
-    doc->setHtml(html);
+    doc->setHtml(MirrorTablesForLayout(html));
     doc->setTextWidth(width);
     return doc;
 }
@@ -709,7 +717,12 @@ bool TReport::prepare()
     m_fieldIndex.clear();
     m_linkIndex.clear();
     m_headerDocs.clear();
-    m_error.clear();
+    m_error = m_template.error();
+    if (!m_error.isEmpty()) {
+        m_pageCount = 0;
+        m_prepared = false;
+        return false;
+    }
 
     ExpandContext ctx;
     QString html;

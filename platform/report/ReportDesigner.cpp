@@ -1,4 +1,5 @@
 #include "ReportDesigner.h"
+#include "ReportPageView.h"
 #include "Report.h"
 #include "ReportDataSource.h"
 #include "ReportHooks.h"
@@ -9,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
@@ -18,8 +18,7 @@
 #include <QVBoxLayout>
 
 TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_original(report->templateText()),
-      m_printer(new QPrinter(QPrinter::ScreenResolution))
+    : QDialog(parent), m_report(report), m_original(report->templateText())
 {
     setWindowTitle(QStringLiteral("طراحي گزارش - ") + report->templateName());
     setLayoutDirection(Qt::RightToLeft);
@@ -37,8 +36,7 @@ TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_editor->setPlainText(m_original);
-    m_preview = new QPrintPreviewWidget(m_printer, splitter);
-    m_preview->setLayoutDirection(Qt::LeftToRight);
+    m_preview = new TReportPageView(report, splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 3);
@@ -55,9 +53,6 @@ TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &TReportDesigner::refreshPreview);
     connect(m_editor, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        m_report->paint(printer);
-    });
     connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         const QString insert = item->data(0, Qt::UserRole).toString();
         if (!insert.isEmpty())
@@ -68,11 +63,7 @@ TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
     m_preview->fitToWidth();
 }
 
-TReportDesigner::~TReportDesigner()
-{
-    delete m_preview;
-    delete m_printer;
-}
+TReportDesigner::~TReportDesigner() = default;
 
 void TReportDesigner::fillFields()
 {

@@ -2,7 +2,7 @@
 #include <QDialog>
 
 class QPlainTextEdit;
-class QPrintPreviewWidget;
+class TReportPageView;
 class QPrinter;
 class QTimer;
 class QTreeWidget;
@@ -20,7 +20,7 @@ public:
 
     bool saved() const { return m_saved; }
     QPlainTextEdit *editor() const { return m_editor; }
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    TReportPageView *previewWidget() const { return m_preview; }
     bool isModified() const;
 
 public Q_SLOTS:
@@ -36,8 +36,7 @@ private:
     QString m_original;
     QPlainTextEdit *m_editor;
     QTreeWidget *m_fields;
-    QPrinter *m_printer;
-    QPrintPreviewWidget *m_preview;
+    TReportPageView *m_preview;
     QTimer *m_timer;
     bool m_saved = false;
 };

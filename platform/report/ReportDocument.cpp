@@ -3,7 +3,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QTextOption>
+
+#include <algorithm>
 
 TReportDocument::TReportDocument(TReport *report, QObject *parent) : QTextDocument(parent), m_report(report)
 {
@@ -49,4 +52,177 @@ QVariant TReportDocument::loadResource(int type, const QUrl &name)
             return pm;
     }
     return QTextDocument::loadResource(type, name);
+}
+
+namespace {
+struct HtmlTag {
+    QString name;       // lower case, empty for comments and stray "<"
+    bool closing = false;
+    int end = 0;        // one past the tag
+};
+
+HtmlTag readTag(const QString &s, int at)
+{
+    HtmlTag t;
+    const int n = int(s.size());
+    if (s.mid(at, 4) == QLatin1String("<!--")) {
+        const int e = int(s.indexOf(QLatin1String("-->"), at + 4));
+        t.end = e < 0 ? n : e + 3;
+        return t;
+    }
+    int i = at + 1;
+    if (i < n && s.at(i) == QLatin1Char('/')) {
+        t.closing = true;
+        ++i;
+    }
+    const int nameStart = i;
+    while (i < n && s.at(i).isLetterOrNumber())
+        ++i;
+    t.name = s.mid(nameStart, i - nameStart).toLower();
+    if (t.name.isEmpty()) {
+        t.end = at + 1;   // a "<" in text
+        return t;
+    }
+    QChar quote;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('>')) {
+            break;
+        }
+        ++i;
+    }
+    t.end = qMin(n, i + 1);
+    return t;
+}
+
+bool marksLeftToRight(const QString &tag)
+{
+    static const QRegularExpression dir(QStringLiteral(R"(\bdir\s*=\s*["']?\s*ltr\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dir.match(tag).hasMatch();
+}
+
+// The table starting at `at`; *end is one past its closing tag. Tables
+// nested deeper than any form needs are copied as they stand.
+constexpr int kDeepestTable = 32;
+QString mirrorTable(const QString &s, int at, int *end, int depth = 0)
+{
+    const int n = int(s.size());
+    const HtmlTag open = readTag(s, at);
+    const bool mirror = !marksLeftToRight(s.mid(at, open.end - at));
+    QString out = s.mid(at, open.end - at);
+    bool inRow = false, inCell = false;
+    QString rowOpen;
+    QStringList cells;
+    QString before;   // what stands in a row ahead of its first cell
+    auto addText = [&](const QString &text) {
+        if (inCell)
+            cells.last() += text;
+        else if (inRow && !cells.isEmpty())
+            cells.last() += text;   // blanks after a cell travel with it
+        else if (inRow)
+            before += text;
+        else
+            out += text;
+    };
+    auto flushRow = [&]() {
+        if (!inRow)
+            return;
+        if (mirror)
+            std::reverse(cells.begin(), cells.end());
+        out += rowOpen + before + cells.join(QString());
+        inRow = inCell = false;
+        rowOpen.clear();
+        before.clear();
+        cells.clear();
+    };
+    int i = open.end;
+    while (i < n) {
+        const int lt = int(s.indexOf(QLatin1Char('<'), i));
+        if (lt < 0) {
+            addText(s.mid(i));
+            i = n;
+            break;
+        }
+        addText(s.mid(i, lt - i));
+        const HtmlTag t = readTag(s, lt);
+        const QString raw = s.mid(lt, t.end - lt);
+        i = t.end;
+        if (t.name == QLatin1String("table")) {
+            if (t.closing) {
+                flushRow();
+                out += raw;
+                *end = i;
+                return out;
+            }
+            if (depth >= kDeepestTable) {
+                addText(raw);
+                continue;
+            }
+            int e = n;
+            const QString inner = mirrorTable(s, lt, &e, depth + 1);
+            i = e;
+            addText(inner);
+        } else if (t.name == QLatin1String("tr")) {
+            flushRow();
+            if (t.closing) {
+                out += raw;
+            } else {
+                inRow = true;
+                rowOpen = raw;
+            }
+        } else if (t.name == QLatin1String("td") || t.name == QLatin1String("th")) {
+            if (t.closing) {
+                addText(raw);
+                inCell = false;
+            } else {
+                if (!inRow) {
+                    inRow = true;   // a row whose <tr> was left out
+                }
+                cells.append(raw);
+                inCell = true;
+            }
+        } else if (t.name == QLatin1String("thead") || t.name == QLatin1String("tbody")
+                   || t.name == QLatin1String("tfoot") || t.name == QLatin1String("caption")) {
+            flushRow();
+            out += raw;
+        } else {
+            addText(raw);
+        }
+    }
+    flushRow();
+    *end = n;
+    return out;
+}
+}
+
+QString MirrorTablesForLayout(const QString &html)
+{
+    QString out;
+    out.reserve(html.size());
+    const int n = int(html.size());
+    int i = 0;
+    while (i < n) {
+        const int lt = int(html.indexOf(QLatin1Char('<'), i));
+        if (lt < 0) {
+            out += QStringView(html).mid(i);
+            break;
+        }
+        out += QStringView(html).mid(i, lt - i);
+        const HtmlTag t = readTag(html, lt);
+        if (t.name == QLatin1String("table") && !t.closing) {
+            int end = n;
+            out += mirrorTable(html, lt, &end);
+            i = end;
+        } else {
+            out += QStringView(html).mid(lt, t.end - lt);
+            i = t.end;
+        }
+    }
+    return out;
 }

@@ -15,8 +15,10 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cstdio>
+
 #include <gif_lib.h>
-#include <xlsxwriter.h>
+#include "XlsxWriterApi.h"
 
 namespace {
 bool ensurePrepared(TReport &report, QString *error)
@@ -27,16 +29,30 @@ bool ensurePrepared(TReport &report, QString *error)
     return false;
 }
 
-// A temporary file beside the target, renamed over it once complete.
-QString temporaryBeside(const QString &file)
+// A temporary file of its own beside the target (same folder, so the final
+// rename cannot cross file systems); two exports to one name never share it.
+QString temporaryBeside(const QString &file, const QString &suffix = QString())
 {
-    return file + QStringLiteral(".part");
+    const QFileInfo fi(file);
+    QTemporaryFile t(fi.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + fi.fileName() +
+                     QStringLiteral(".XXXXXX") + suffix);
+    t.setAutoRemove(false);
+    if (!t.open())
+        return file + QStringLiteral(".part");
+    return t.fileName();
 }
 
+// Puts the finished temporary file in the target's place in one step: the
+// old file stays whole until the new one is complete, and nobody ever finds
+// the name missing.
 bool replaceWith(const QString &temp, const QString &file, QString *error)
 {
-    QFile::remove(file);
-    if (!QFile::rename(temp, file)) {
+    // A temporary file is private to its owner; the export reads like any
+    // file the user saves (or keeps the permissions of the one it replaces).
+    QFile::setPermissions(temp, QFile::exists(file) ? QFile::permissions(file)
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                          QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(temp);
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
@@ -144,7 +160,19 @@ bool ReportExport::html(TReport &report, const QString &file, QString *error)
         out = QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>") +
               report.parsedTemplate().styleSheet() + QStringLiteral("</style></head><body>") + out +
               QStringLiteral("</body></html>\n");
-    } else if (!out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
+    } else {
+        // A template with its own <html> that names no direction still reads
+        // right to left, as the printed page does.
+        static const QRegularExpression dirRe(QStringLiteral("<(html|body)\\b[^>]*\\bdir\\s*="),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression htmlRe(QStringLiteral("<html\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (!dirRe.match(out).hasMatch()) {
+            const QRegularExpressionMatch hm = htmlRe.match(out);
+            if (hm.hasMatch())
+                out.insert(hm.capturedEnd(), QStringLiteral(" dir=\"rtl\""));
+        }
+    }
+    if (out.contains(QLatin1String("<html"), Qt::CaseInsensitive) && !out.contains(QLatin1String("charset"), Qt::CaseInsensitive)) {
         static const QRegularExpression headRe(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch hm = headRe.match(out);
         if (hm.hasMatch())
@@ -304,33 +332,42 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
 {
     if (!ensurePrepared(report, error))
         return false;
+    // The cells in the order the template wrote them (the pages are laid out
+    // mirrored): the sheet itself reads right to left.
+    QTextDocument logical;
+    logical.setHtml(report.preparedHtml());
     QList<QTextTable *> tables;
-    collectTables(report.document()->rootFrame(), tables);
+    collectTables(logical.rootFrame(), tables);
 
-    const QString temp = temporaryBeside(file) + QStringLiteral(".xlsx");
-    lxw_workbook *book = workbook_new(QFile::encodeName(temp).constData());
+    const XlsxWriterApi *x = XlsxWriterApi::get();
+    if (!x) {
+        *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
+        return false;
+    }
+    const QString temp = temporaryBeside(file, QStringLiteral(".xlsx"));
+    lxw_workbook *book = x->workbook_new(QFile::encodeName(temp).constData());
     if (!book) {
         *error = QStringLiteral("پرونده %1 نوشته نشد").arg(file);
         return false;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    worksheet_right_to_left(sheet);
-    lxw_format *wrap = workbook_add_format(book);
-    format_set_text_wrap(wrap);
-    format_set_font_name(wrap, "Tahoma");
+    lxw_worksheet *sheet = x->workbook_add_worksheet(book, nullptr);
+    x->worksheet_right_to_left(sheet);
+    lxw_format *wrap = x->workbook_add_format(book);
+    x->format_set_text_wrap(wrap);
+    x->format_set_font_name(wrap, "Tahoma");
     static const QRegularExpression numberRe(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     lxw_row_t row = 0;
     auto writeCell = [&](lxw_row_t r, lxw_col_t c, const QString &text) {
         QString plain = text;
         plain.remove(QLatin1Char(','));
         if (numberRe.match(plain).hasMatch() && plain.size() < 15 && !(plain.startsWith(QLatin1Char('0')) && plain.size() > 1 && !plain.startsWith(QLatin1String("0."))))
-            worksheet_write_number(sheet, r, c, plain.toDouble(), wrap);
+            x->worksheet_write_number(sheet, r, c, plain.toDouble(), wrap);
         else if (!text.isEmpty())
-            worksheet_write_string(sheet, r, c, text.toUtf8().constData(), wrap);
+            x->worksheet_write_string(sheet, r, c, text.toUtf8().constData(), wrap);
     };
     if (tables.isEmpty()) {
         // A report without tables: its lines, one per row.
-        const QStringList lines = report.document()->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines = logical.toPlainText().split(QLatin1Char('\n'));
         for (const QString &line : lines)
             writeCell(row++, 0, line.trimmed());
     }
@@ -342,7 +379,7 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
                     continue;
                 writeCell(row, lxw_col_t(c), cellText(table, cell));
                 if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
-                    worksheet_merge_range(sheet, row, lxw_col_t(c), row + lxw_row_t(cell.rowSpan() - 1),
+                    x->worksheet_merge_range(sheet, row, lxw_col_t(c), row + lxw_row_t(cell.rowSpan() - 1),
                                           lxw_col_t(c + cell.columnSpan() - 1), cellText(table, cell).toUtf8().constData(),
                                           wrap);
             }
@@ -350,10 +387,10 @@ bool ReportExport::xlsx(TReport &report, const QString &file, QString *error)
         }
         ++row; // a blank row between tables
     }
-    const lxw_error rc = workbook_close(book);
+    const lxw_error rc = x->workbook_close(book);
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
-        *error = QStringLiteral("پرونده %1 نوشته نشد: %2").arg(file, QString::fromLatin1(lxw_strerror(rc)));
+        *error = QStringLiteral("پرونده %1 نوشته نشد: %2").arg(file, QString::fromLatin1(x->lxw_strerror(rc)));
         return false;
     }
     return replaceWith(temp, file, error);

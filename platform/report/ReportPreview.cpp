@@ -1,13 +1,13 @@
 #include "ReportPreview.h"
 #include "Report.h"
 #include "ReportHooks.h"
+#include "ReportPageView.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 TReportPreview::TReportPreview(TReport *report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_printer(new QPrinter(QPrinter::ScreenResolution))
+    : QDialog(parent), m_report(report)
 {
     setWindowTitle(QStringLiteral("پيش نمايش گزارش") +
                    (report->templateName().isEmpty() ? QString() : QStringLiteral(" - ") + report->templateName()));
@@ -28,8 +28,7 @@ TReportPreview::TReportPreview(TReport *report, QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
-    m_preview = new QPrintPreviewWidget(m_printer, this);
-    m_preview->setLayoutDirection(Qt::LeftToRight);
+    m_preview = new TReportPageView(report, this);
     layout->addWidget(m_preview, 1);
 
     bar->addAction(QStringLiteral("چاپ"), this, &TReportPreview::printReport);
@@ -56,8 +55,8 @@ TReportPreview::TReportPreview(TReport *report, QWidget *parent)
     bar->addSeparator();
     bar->addAction(QStringLiteral("بزرگ نمايي"), m_preview, [this] { m_preview->zoomIn(); });
     bar->addAction(QStringLiteral("كوچك نمايي"), m_preview, [this] { m_preview->zoomOut(); });
-    bar->addAction(QStringLiteral("تمام صفحه"), m_preview, &QPrintPreviewWidget::fitInView);
-    bar->addAction(QStringLiteral("عرض صفحه"), m_preview, &QPrintPreviewWidget::fitToWidth);
+    bar->addAction(QStringLiteral("تمام صفحه"), m_preview, &TReportPageView::fitInView);
+    bar->addAction(QStringLiteral("عرض صفحه"), m_preview, &TReportPageView::fitToWidth);
     bar->addSeparator();
     bar->addAction(QStringLiteral("اول"), this, [this] { m_preview->setCurrentPage(1); });
     bar->addAction(QStringLiteral("قبلي"), this, [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
@@ -68,21 +67,13 @@ TReportPreview::TReportPreview(TReport *report, QWidget *parent)
     bar->addSeparator();
     bar->addAction(QStringLiteral("بستن"), this, &QDialog::reject);
 
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        if (m_report)
-            m_report->paint(printer);
-    });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TReportPreview::updatePageLabel);
+    connect(m_preview, &TReportPageView::previewChanged, this, &TReportPreview::updatePageLabel);
     // A report deleted under an open preview leaves an empty window.
     connect(report, &QObject::destroyed, this, &QDialog::reject);
     m_preview->fitToWidth();
 }
 
-TReportPreview::~TReportPreview()
-{
-    delete m_preview;
-    delete m_printer;
-}
+TReportPreview::~TReportPreview() = default;
 
 void TReportPreview::refresh() { m_preview->updatePreview(); }
 

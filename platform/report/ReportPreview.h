@@ -3,8 +3,7 @@
 #include <QPointer>
 
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
+class TReportPageView;
 class TReport;
 
 // The preview of a prepared report: page through it, zoom, print (the report
@@ -17,7 +16,7 @@ public:
     explicit TReportPreview(TReport *report, QWidget *parent = nullptr);
     ~TReportPreview() override;
 
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    TReportPageView *previewWidget() const { return m_preview; }
     // Runs one export as the export menu does, without asking for a file.
     bool exportTo(const QString &file, const QString &kind);
 
@@ -30,7 +29,6 @@ private:
     void updatePageLabel();
 
     QPointer<TReport> m_report;
-    QPrinter *m_printer;
-    QPrintPreviewWidget *m_preview;
+    TReportPageView *m_preview;
     QLabel *m_pageLabel;
 };

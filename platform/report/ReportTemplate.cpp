@@ -6,8 +6,11 @@ namespace {
 const QRegularExpression &fieldRegex()
 {
     // [Name], [Name#], [Dataset."Field"], [Dataset.Field], each with an optional "|format".
+    // A quoted name and a format stop at the next "[": a failed attempt then
+    // never reads past the next field's start, so a template full of
+    // unclosed "[a|" is still read in one pass.
     static const QRegularExpression re(
-        QStringLiteral(R"re(\[\s*([^\W\d]\w*#?)(?:\s*\.\s*(?:"([^"\]]+)"|([^\W\d]\w*)))?(?:\s*\|\s*([^\]]*?))?\s*\])re"),
+        QStringLiteral(R"re(\[\s*([^\W\d]\w*#?)(?:\s*\.\s*(?:"([^"\[\]]+)"|([^\W\d]\w*)))?(?:\s*\|\s*([^\[\]]*?))?\s*\])re"),
         QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
@@ -17,9 +20,14 @@ int fieldEnd(const QString &s, int i)
 {
     if (i >= s.size() || s.at(i) != QLatin1Char('['))
         return -1;
-    const QRegularExpressionMatch m =
-        fieldRegex().match(s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    return m.hasMatch() ? int(m.capturedEnd()) : -1;
+    // The tag scanner asks at every "[" of a tag: matching against the whole
+    // template would have the engine read all of it on each call. A field
+    // is a name and a short format, so a bounded stretch is enough.
+    constexpr int kLongestField = 1024;
+    const QRegularExpressionMatch m = fieldRegex().match(QStringView(s).mid(i, kLongestField), 0,
+                                                         QRegularExpression::NormalMatch,
+                                                         QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? i + int(m.capturedEnd()) : -1;
 }
 
 bool isVoidTag(const QString &tag)
@@ -220,6 +228,7 @@ void TReportTemplate::parse(const QString &html)
     m_page = TReportPageSetup();
     m_warnings.clear();
     m_objects.clear();
+    m_error.clear();
 
     QString text = html;
     parsePageSetup(text);
@@ -232,6 +241,12 @@ void TReportTemplate::parse(const QString &html)
     while (it.hasNext())
         m_styleSheet += it.next().captured(1) + QLatin1Char('\n');
     m_body = parseNodes(text);
+    if (!m_error.isEmpty()) {
+        m_body.clear();
+        m_header.clear();
+        m_footer.clear();
+        m_objects.clear();
+    }
 }
 
 QList<TReportNode> TReportTemplate::parseNodes(const QString &text)
@@ -257,6 +272,13 @@ QList<TReportNode> TReportTemplate::parseNodes(const QString &text)
     auto closeTop = [&]() {
         Frame f = stack.takeLast();
         stack.last().node.children.append(f.node);
+    };
+    // The first frame is the list being built, not a nesting level.
+    auto tooDeep = [&]() {
+        if (stack.size() - 1 <= kMaxNesting)
+            return false;
+        m_error = QStringLiteral("قالب گزارش بيش از %1 لايه باند و شيء تو در تو دارد و خوانده نشد.").arg(kMaxNesting);
+        return true;
     };
 
     const int n = int(text.size());
@@ -293,6 +315,8 @@ QList<TReportNode> TReportTemplate::parseNodes(const QString &text)
                     if (f.node.dataset.isEmpty())
                         m_warnings.append(QStringLiteral("a band without a dataset"));
                     stack.append(f);
+                    if (tooDeep())
+                        return {};
                 } else if (lower == QLatin1String("/band")) {
                     while (stack.size() > 1 && stack.last().node.kind != TReportNode::Band) {
                         m_warnings.append(QStringLiteral("<%1 id=\"%2\"> is not closed inside its band")
@@ -376,6 +400,8 @@ QList<TReportNode> TReportTemplate::parseNodes(const QString &text)
                     f.node.openTag = parseText(tagText, true);
                     m_objects.append(id.toLower());
                     stack.append(f);
+                    if (tooDeep())
+                        return {};
                     continue;
                 }
                 if (top.node.kind == TReportNode::Element && top.node.tag == name && !isVoidTag(name))

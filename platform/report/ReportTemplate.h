@@ -58,6 +58,11 @@ public:
     const QString &styleSheet() const { return m_styleSheet; }
     const TReportPageSetup &page() const { return m_page; }
     const QStringList &warnings() const { return m_warnings; }
+    // Why the template cannot be used at all (empty when it can). A template
+    // nested deeper than kMaxNesting bands and named objects is refused:
+    // no form needs more, and expanding it would exhaust the stack.
+    const QString &error() const { return m_error; }
+    static constexpr int kMaxNesting = 64;
     // Names of the template's named objects, in lower case.
     const QStringList &objectNames() const { return m_objects; }
     bool hasObject(const QString &name) const { return m_objects.contains(name.toLower()); }
@@ -78,4 +83,5 @@ private:
     TReportPageSetup m_page;
     QStringList m_warnings;
     QStringList m_objects;
+    QString m_error;
 };

@@ -35,6 +35,14 @@ CREATE INDEX IF NOT EXISTS IX_Sal_Check_Student ON Sal_Check (Student_Ref);
 CREATE INDEX IF NOT EXISTS IX_Ans_BoofeFishes_Student ON Ans_BoofeFishes (Student_ID);
 CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
 
+GO
+
+-- 5.62: receipts and cheques are numbered per year in the database; a swipe
+-- finds the student's token of its day.
+CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Row ON Sal_Liquid (xYear_Ref, xRow);
+CREATE INDEX IF NOT EXISTS IX_Sal_Check_Row ON Sal_Check (xYear_Ref, xRow);
+CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_StudentDay ON Ans_Jeton (Student_Id, JetonDate);
+
 -- Ans_DelStudent, Ans_Year_OneActive with its trigger trAns_Year_OneActive
 -- (one active school year per school) and sp_InsertPayRoleByVahedPaye: their
 -- current form belongs in the definitions.

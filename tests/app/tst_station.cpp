@@ -154,22 +154,22 @@ private Q_SLOTS:
     {
         MessageDlgScript::Scope answers;
         ModalDriver driver;
-        bool closeBoxKeptItOpen = false;
+        bool closeBoxClosedIt = false;
         int schools = 0;
         driver.add("TFrmLogIn", [](QWidget *w) { typeLogin(w, TFrmLogIn::DefaultAdminName(), TFrmLogIn::DefaultAdminPassword()); });
         driver.add("TFrmAnsCenterYear", [&](QWidget *w) {
             auto *choice = static_cast<TFrmAnsCenterYear *>(w);
             schools = choice->dbgCenter->model()->rowCount();   // the administrator sees every school
             QTest::keyClick(choice, Qt::Key_F2);
+            // The title bar's close box is the window's Cancel.
             choice->close();
-            closeBoxKeptItOpen = choice->isVisible();
-            QTest::keyClick(choice, Qt::Key_Escape);
+            closeBoxClosedIt = !choice->isVisible();
         });
         driver.start();
         TFrmMain w;
         QVERIFY(!w.StartUp());
         QCOMPARE(driver.done(), 2);
-        QVERIFY(closeBoxKeptItOpen);
+        QVERIFY(closeBoxClosedIt);
         QCOMPARE(schools, 2);
         QVERIFY(texts(answers).contains(S("ابتدا سال تحصيلي جديد تعريف نماييد")));
         QCOMPARE(scalar("SELECT count(*) FROM Lev_StationStat").toInt(), 0);
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), S("مدرسه تاويلو 5.62.0"));
         QCOMPARE(w.layoutDirection(), Qt::RightToLeft);
         QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
-        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش 5.62.0"));
+        QCOMPARE(w.StatusPanel(0)->text(), S("نگارش ") + LeftToRightRun(QStringLiteral("5.62.0")));
         QCOMPARE(w.StatusPanel(1)->text(), S("نام كاربر : دورف سيستم"));
         QCOMPARE(w.StatusPanel(3)->text(), S("سال تحصيلي : 1404-1403 دوم"));
         QCOMPARE(w.StatusPanel(4)->text(), S(" مدرسه تاويلو "));

@@ -198,6 +198,44 @@ private Q_SLOTS:
         QCOMPARE(SystemBeepCount() != before, beeps);
     }
 
+    // An empty date (a new record's) takes a date typed from its start,
+    // after Home or straight after entering the box.
+    void typingIntoAnEmptyDate_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("minDate");
+        QTest::addColumn<QString>("maxDate");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedCaret");
+        const QString lo = "0001/01/01", hi = "9999/12/29";
+        QTest::newRow("Home then a date") << "Home 1 4 0 3 0 1 1 5" << lo << hi << "1403/01/15" << 10;
+        QTest::newRow("without Home") << "1 4 0 3 0 1 1 5" << lo << hi << "1403/01/15" << 10;
+        QTest::newRow("a date with its slashes") << "Home 1 3 8 9 / 0 5 / 1 2" << lo << hi << "1389/05/12" << 10;
+        QTest::newRow("last day of a leap Esfand") << "Home 1 4 0 3 1 2 3 0" << lo << hi << "1403/12/30" << 10;
+        QTest::newRow("birth date above a minimum") << "Home 1 3 8 9 0 5 1 2" << "1350/01/01" << hi << "1389/05/12" << 10;
+        QTest::newRow("digits that make no date stay out") << "Home 1 4 0 3 1 3 0 1 9" << lo << hi << "1403/10/19" << 10;
+        QTest::newRow("century fixed by the range") << "Home 8 9 0 5 1 2" << "1350/01/01" << "1399/12/29" << "1389/05/12" << 10;
+    }
+    void typingIntoAnEmptyDate()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, minDate);
+        QFETCH(QString, maxDate);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedCaret);
+        TDateEdit edit;
+        edit.SetMinDate(minDate);
+        edit.SetMaxDate(maxDate);
+        edit.setDateTextValue(QString());
+        QCOMPARE(edit.text(), BlankDateMask());
+        edit.setCursorPosition(9);
+        for (const QString &key : keys.split(QLatin1Char(' ')))
+            press(&edit, key);
+        QCOMPARE(edit.text(), expected);
+        QCOMPARE(edit.cursorPosition(), expectedCaret);
+        QVERIFY(edit.dateValue().isValid());
+    }
+
     void startsWithToday()
     {
         TDateEdit edit;
@@ -233,11 +271,12 @@ private Q_SLOTS:
         QCOMPARE(edit.Day(), 30);
         QCOMPARE(spy.count(), 2);
         // A key in the blank mask changes nothing and searches nothing; the
-        // arrows find no date to step from (not the year 0001).
+        // arrows find no date to step from (not the year 0001). (Digits fill
+        // a date from its start: typingIntoAnEmptyDate.)
         edit.setDateTextValue(QString());
         for (int caret : {1, 6, 9}) {
             edit.setCursorPosition(caret);
-            for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_5, Qt::Key_Up, Qt::Key_Down,
+            for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_Down,
                                 Qt::Key_Delete, Qt::Key_Backspace})
                 QTest::keyClick(&edit, key);
             QTest::keyClick(&edit, Qt::Key_Home, Qt::ControlModifier);

@@ -95,15 +95,20 @@ private Q_SLOTS:
         QCOMPARE(input->text(), QStringLiteral("1400/01/01"));
         QCOMPARE(ds.value("InputDate").toDateTime(), QDateTime(QDate(2021, 3, 21), QTime(14, 45)));
 
-        // Row B: NULL shows the blank mask; keys find no date to change.
+        // Row B: NULL shows the blank mask; the arrows find no date to change
+        // (digits start a date typed from its start).
         QVERIFY(ds.next());
         QCOMPARE(birth->text(), BlankDateMask());
         QCOMPARE(input->text(), BlankDateMask());
         birth->setCursorPosition(9);
         QTest::keyClick(birth, Qt::Key_Up);
-        QTest::keyClick(birth, Qt::Key_5);
         QCOMPARE(birth->text(), BlankDateMask());
         QCOMPARE(ds.state(), TDataSet::Browse);
+        // A date typed into the empty box reaches the field.
+        QTest::keyClick(birth, Qt::Key_Home);
+        QTest::keyClicks(birth, QStringLiteral("14031201"));
+        QCOMPARE(birth->text(), QStringLiteral("1403/12/01"));
+        QCOMPARE(ds.value("BirthDate").toDateTime(), QDateTime(QDate(2025, 2, 19), QTime(0, 0)));
         // The picker fills the empty date.
         pick(birth, QStringLiteral("1403/12/01"), 30);
         QCOMPARE(birth->text(), QStringLiteral("1403/12/30"));

@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 #include "DorvDBRecordCount.h"
 #include "HelpViewer.h"
+#include "ProgramFolder.h"
 #include "ListFixture.h"
 #include "MessageDlgPersian.h"
 #include "ShellOpen.h"
@@ -210,7 +211,7 @@ private Q_SLOTS:
     {
         QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
         QCOMPARE(qr.state(), TDataSet::Insert);
-        QCOMPARE(w->DorvDBRecordCount1->text(), QStringLiteral("ركورد 5 از 4"));
+        QCOMPARE(w->DorvDBRecordCount1->text(), QStringLiteral("ركورد 5 از 5"));   // the new row counts
         qr.cancel();
         qr.setCurrentRow(2);
         QTest::keyClick(w->DBGrid1, Qt::Key_F12);
@@ -375,7 +376,16 @@ private Q_SLOTS:
 
     void helpKeyShowsThePage()
     {
-        QTest::keyClick(w->DBGrid1, Qt::Key_F1);
+        // The page comes from the Help folder beside the program: without it
+        // the test fails here, and any message F1 raises is answered, so
+        // nothing waits for a box nobody closes.
+        const QString page = ProgramFolder::file(QStringLiteral("Help/Paye_Center.html"));
+        QVERIFY2(QFileInfo::exists(page), qPrintable(page + QStringLiteral(" is not beside the program")));
+        {
+            MessageDlgScript::Scope unexpected;
+            QTest::keyClick(w->DBGrid1, Qt::Key_F1);
+            QCOMPARE(unexpected.texts(), QStringList());
+        }
         auto *viewer = w->findChild<THelpViewer *>();
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
@@ -388,7 +398,11 @@ private Q_SLOTS:
         // F1 again reuses the same window.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTest::keyClick(w->DBGrid1, Qt::Key_F1);
+        {
+            MessageDlgScript::Scope unexpected;
+            QTest::keyClick(w->DBGrid1, Qt::Key_F1);
+            QCOMPARE(unexpected.texts(), QStringList());
+        }
         QCOMPARE(w->findChildren<THelpViewer *>().size(), 1);
 
         w->HelpPage = QStringLiteral("No_Such_Page.html");

@@ -133,6 +133,30 @@ private Q_SLOTS:
         QVERIFY(qr.isActive());
     }
 
+    // A record opened from a list (F12 puts its row in edit) and closed
+    // untouched asks nothing; a changed field is asked about.
+    void untouchedRecordClosesWithoutAQuestion()
+    {
+        QVERIFY(qr.open());
+        QVERIFY(qr.locate(QStringLiteral("SchoolName"), QStringLiteral("البرز")));
+        QVERIFY(qr.edit());
+        open(1);
+        QVERIFY(!w->hasUnsavedChanges());
+        {
+            MessageDlgScript::Scope answers;
+            QVERIFY(w->close());
+            QVERIFY(answers.texts().isEmpty());
+        }
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(qr.edit());
+        open(1);
+        type(w->edName, QStringLiteral("البرز نو"));
+        QVERIFY(w->hasUnsavedChanges());
+        MessageDlgScript::Scope answers({mrCancel});
+        QVERIFY(!w->close());
+        QCOMPARE(answers.texts(), QStringList{unsaved});
+    }
+
     void newRowsAndTheClosingQuestion()
     {
         open(0);

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "DataSet.h"
@@ -166,7 +167,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
         QVERIFY(search->text().isEmpty());
-        QVERIFY(edit->alignment() & Qt::AlignRight);
         QCOMPARE(combo->layoutDirection(), Qt::LeftToRight);
 
         search->setFocus();
@@ -184,6 +184,52 @@ private Q_SLOTS:
         QVERIFY(number->hasFocus());
         QTest::keyClick(number, Qt::Key_Return);  // from the last to the first
         QVERIFY(search->hasFocus());
+    }
+
+    // Edits start their text on their window's reading side; a field set left
+    // to right (an e-mail address) reads from the left.
+    void editsFollowTheirWindowsDirection_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("field");   // -1: the window's
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right-to-left window") << int(Qt::RightToLeft) << -1 << true;
+        QTest::newRow("left-to-right window") << int(Qt::LeftToRight) << -1 << false;
+        QTest::newRow("Latin field in a right-to-left window") << int(Qt::RightToLeft) << int(Qt::LeftToRight) << false;
+    }
+    void editsFollowTheirWindowsDirection()
+    {
+        QFETCH(int, window);
+        QFETCH(int, field);
+        QFETCH(bool, right);
+        QWidget w;
+        auto *layout = new QVBoxLayout(&w);
+        QList<QLineEdit *> edits{new TKvpDBEdit(&w), new TKvpEditBox(&w), new TNumericEdit(&w)};
+        w.setLayoutDirection(Qt::LayoutDirection(window));   // as windows do, after creating their edits
+        for (QLineEdit *e : edits) {
+            if (field >= 0) e->setLayoutDirection(Qt::LayoutDirection(field));
+            e->setFixedWidth(300);
+            layout->addWidget(e);
+        }
+        // Persian names, a Latin address and digits: each on the reading side.
+        edits[0]->setText(QString::fromUtf8("دبيرستان نمونه"));
+        edits[1]->setText(right ? QString::fromUtf8("رياضي فيزيك") : QString("ali@school.ir"));
+        edits[2]->setText("125");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QLineEdit *e : edits) {
+            const Qt::Alignment seen = QStyle::visualAlignment(e->layoutDirection(), e->alignment());
+            QVERIFY2(bool(seen & Qt::AlignRight) == right, e->metaObject()->className());
+            // Where the text is drawn: its dark pixels lie in the expected half.
+            const QImage img = e->grab().toImage();
+            int left = 0, rightSide = 0;
+            for (int y = 4; y < img.height() - 4; ++y)
+                for (int x = 4; x < img.width() - 4; ++x)
+                    if (qGray(img.pixel(x, y)) < 100) (x < img.width() / 2 ? left : rightSide)++;
+            QVERIFY2(left + rightSide > 0, e->metaObject()->className());
+            QVERIFY2(right ? rightSide > 0 && left == 0 : left > 0 && rightSide == 0,
+                     qPrintable(QString("%1: %2 left, %3 right").arg(e->metaObject()->className()).arg(left).arg(rightSide)));
+        }
     }
 
     void upCaseFirst()
@@ -269,17 +315,33 @@ private Q_SLOTS:
         QCOMPARE(label.text(), QString("ركورد 1 از 340"));
         ds.setCurrentRow(11);
         QCOMPARE(label.text(), QString("ركورد 12 از 340"));
+        // The row being inserted is counted.
         ds.append();
-        QCOMPARE(label.text(), QString("ركورد 341 از 340"));
+        QCOMPARE(label.text(), QString("ركورد 341 از 341"));
         ds.cancel();
         QCOMPARE(label.text(), QString("ركورد 340 از 340"));
+        ds.setCurrentRow(4);
+        ds.insert();
+        QCOMPARE(label.text(), QString("ركورد 5 از 341"));
+        ds.cancel();
+        QCOMPARE(label.text(), QString("ركورد 5 از 340"));
         label.setEnabled(false);
         QCOMPARE(label.text(), QString("غير فعال"));
         label.setEnabled(true);
         label.setMask("#R و #R");
-        QCOMPARE(label.text(), QString("340 و #R"));
+        QCOMPARE(label.text(), QString("5 و #R"));
         ds.close();
         QCOMPARE(label.text(), QString("0 و #R"));
+
+        // The first record of an empty list.
+        TDataSet empty;
+        empty.setSql({"SELECT id FROM k_rows WHERE id < 0"});
+        TDorvDBRecordCount first;
+        first.setDataSet(&empty);
+        QVERIFY(empty.open());
+        QCOMPARE(first.text(), QString("ركورد 0 از 0"));
+        empty.append();
+        QCOMPARE(first.text(), QString("ركورد 1 از 1"));
     }
 };
 

@@ -78,6 +78,22 @@ private Q_SLOTS:
         QTest::newRow("marker with second text") << "SELECT * FROM t\nWHERE 2=2" << QStringList{"marker|2=2|a=1| AND b=2"}
                                                  << "SELECT * FROM t\nWHERE a=1 AND b=2\n";
         QTest::newRow("marker missing") << "SELECT * FROM t" << QStringList{"marker|3=3|a=1|"} << "SELECT * FROM t\n";
+        // Designed statements are indented; their clauses are found all the same.
+        QTest::newRow("set on an indented WHERE")
+            << "SELECT *\n  FROM t\n WHERE a = :Ar_A\n ORDER BY x" << QStringList{"set|b=2"}
+            << "SELECT *\n  FROM t\n WHERE B=2\n ORDER BY x\n";
+        QTest::newRow("set before an indented ORDER BY") << "SELECT *\n  FROM t\n  ORDER BY x" << QStringList{"set|b=2"}
+                                                         << "SELECT *\n  FROM t\n  WHERE B=2\n  ORDER BY x\n";
+        QTest::newRow("set before an indented GROUP BY") << "SELECT a\n  FROM t\n\tGROUP BY a" << QStringList{"set|b=2"}
+                                                         << "SELECT a\n  FROM t\n\tWHERE B=2\n\tGROUP BY a\n";
+        QTest::newRow("order on an indented ORDER BY") << "SELECT *\n  FROM t\n  ORDER BY Name" << QStringList{"order|Id"}
+                                                       << "SELECT *\n  FROM t\n  ORDER BY ID ASC\n";
+        // A literal may run over a line break; the condition ends at its AND.
+        QTest::newRow("line break inside a literal") << "SELECT * FROM t\nWHERE Note = 'one\ntwo' AND Id > 1"
+                                                     << QStringList{"remove"} << "SELECT * FROM t\nWHERE  Id > 1\n";
+        QTest::newRow("line break inside a literal, no AND")
+            << "SELECT * FROM t\nWHERE Note = 'one\ntwo'\nORDER BY x" << QStringList{"remove"}
+            << "SELECT * FROM t\nORDER BY x\n";
         QTest::newRow("order toggles") << "SELECT * FROM t\nORDER BY Name" << QStringList{"order|Family", "order|Family", "order|Family"}
                                        << "SELECT * FROM t\nORDER BY FAMILY ASC\n";
         QTest::newRow("order twice") << "SELECT * FROM t\nORDER BY Name" << QStringList{"order|Family", "order|Family"}
@@ -243,6 +259,46 @@ private Q_SLOTS:
         QList<int> got;
         for (ds.first(); !ds.atEnd(); ds.next()) got << ds.value("id").toInt();
         QCOMPARE(got, ids);
+    }
+
+    // Typed text with line breaks and other control characters is searched
+    // for as it was typed: a CR stays a CR (names imported from old files
+    // hold them), and a pasted NUL, which PostgreSQL text cannot hold, is
+    // dropped instead of failing the search.
+    void controlCharactersInTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("CR") << "a\rb" << QList<int>{1};
+        QTest::newRow("LF") << "a\nb" << QList<int>{2};
+        QTest::newRow("CR LF") << "a\r\nb" << QList<int>{3};
+        QTest::newRow("tab") << "a\tb" << QList<int>{4};
+        QTest::newRow("NUL dropped") << QString("Sa") + QChar(0) + QString("ndra") << QList<int>{5};
+        QTest::newRow("CR with a quote and a backslash") << "O'\\\rX" << QList<int>{6};
+    }
+    void controlCharactersInTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, ids);
+        QSqlQuery q;
+        QVERIFY(q.exec("CREATE TABLE IF NOT EXISTS q_lines(Id int PRIMARY KEY, Name varchar(50))"));
+        QVERIFY(q.exec("DELETE FROM q_lines"));
+        QVERIFY(q.exec("INSERT INTO q_lines VALUES (1, 'a' || chr(13) || 'b'), (2, 'a' || chr(10) || 'b'),"
+                       " (3, 'a' || chr(13) || chr(10) || 'b'), (4, 'a' || chr(9) || 'b'), (5, 'Sandra'),"
+                       " (6, 'O''\\' || chr(13) || 'X'), (7, 'a b')"));
+        for (const bool folded : {false, true}) {
+            TDataSet ds;
+            ds.setSql({"SELECT Id FROM q_lines", "  WHERE Id > 0", "  ORDER BY Id"});
+            QVERIFY(ds.open());
+            const QString cond = folded ? FoldedLikeCondition("Name", typed, lmExact) : LikeCondition("Name", typed, lmExact);
+            QVERIFY2(AddWhereCondition(&ds, cond, "AND"), qPrintable(ds.lastError()));
+            QList<int> got;
+            for (ds.first(); !ds.atEnd(); ds.next()) got << ds.value("id").toInt();
+            QCOMPARE(got, ids);
+            // The search is removed whole: the designed lines come back.
+            QVERIFY(RemoveFirstWhereCondition(&ds));
+            QCOMPARE(ds.sql(), QStringList({"SELECT Id FROM q_lines", "  WHERE   Id > 0", "  ORDER BY Id"}));
+        }
     }
 
     void plainTextLooksAsTyped()

@@ -407,6 +407,24 @@ private Q_SLOTS:
         QVERIFY(!locateStudent(S("تاريخي")));
     }
 
+    // A student opened with F12 (the list puts the row in edit) and closed
+    // untouched asks nothing: filling the boxes, the photo and the dates is
+    // no change of the user's.
+    void untouchedStudentClosesWithoutAQuestion()
+    {
+        addMember(0, 311, S("دست نخورده"), QStringLiteral("311"), classA);
+        QSqlQuery q;
+        QVERIFY(q.exec(S("UPDATE Ans_Student SET BirthDate = '2010-03-21', InputDate = '2023-09-23' WHERE Family = 'دست نخورده'")));
+        QVERIFY(locateStudent(S("دست نخورده")));
+        auto *w = open(false);
+        QVERIFY(!w->hasUnsavedChanges());
+        QPointer<TFrmAnsStudentDef> p(w);
+        MessageDlgScript::Scope answers({mrCancel});
+        w->close();
+        QVERIFY(answers.texts().isEmpty());
+        QTRY_VERIFY(p.isNull());
+    }
+
     // Esc undoes a typed date with the rest of the row's changes.
     void cancelUndoesTypedDate()
     {

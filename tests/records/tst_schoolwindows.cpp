@@ -136,6 +136,16 @@ private Q_SLOTS:
                                        "WHERE rtrim(CenterCode) = '12'")),
                  QStringList{QStringLiteral("هنرستان شهيد بهشتي|-")});
 
+        // Opened with F12 and closed untouched: nothing to ask.
+        QStringList untouchedMessages{QStringLiteral("-")};
+        whenShown<TFrmAnsCenterDef>([&](TFrmAnsCenterDef *def) {
+            MessageDlgScript::Scope answers({mrCancel});
+            def->close();
+            untouchedMessages = answers.texts();
+        });
+        key(list->DBGrid1, Qt::Key_F12);
+        QCOMPARE(untouchedMessages, QStringList());
+
         // The export holds the list's columns and the new school.
         ShellOpen::Recorder opened;
         list->Html1->trigger();

@@ -95,6 +95,7 @@ private Q_SLOTS:
         whenShown<TFrmAnsShakheDef>([&](TFrmAnsShakheDef *def) {
             shoot(def, QStringLiteral("FrmAnsShakheDef"));
             typeText(def->edShakheName, QStringLiteral("كار و دانش"));
+            shoot(def, QStringLiteral("FrmAnsShakheDef-typed"));
             MessageDlgScript::Scope answers;
             key(def->edShakheName, Qt::Key_F2);
             messages = answers.texts();

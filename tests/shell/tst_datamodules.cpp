@@ -7,6 +7,7 @@
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
+#include "QueryText.h"
 #include "SqlCommand.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
@@ -81,6 +82,30 @@ private Q_SLOTS:
     void cleanup() { closeAll(); }
 
     // --- connection module --------------------------------------------------------
+
+    // The module's statements are indented ("  WHERE ..." under their FROM):
+    // a window's SetWhereCondition replaces their WHERE line and adds no
+    // second one.
+    void designedStatementsTakeANewWhereCondition()
+    {
+        int withWhere = 0;
+        for (TDataSet *ds : dm->findChildren<TDataSet *>()) {
+            const QStringList designed = ds->sql();
+            int at = -1;
+            for (int i = 0; i < designed.size() && at < 0; ++i)
+                if (designed[i].trimmed().startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
+                    at = i;
+            if (at < 0)
+                continue;
+            ++withWhere;
+            SetWhereCondition(ds, QStringLiteral("1=0"));
+            const QStringList edited = ds->sql();
+            QVERIFY2(edited.size() == designed.size(), qPrintable(ds->objectName() + QStringLiteral(": ") + edited.join(QLatin1Char('|'))));
+            QCOMPARE(edited[at].trimmed(), QStringLiteral("WHERE 1=0"));
+            ds->setSql(designed);
+        }
+        QVERIFY(withWhere >= 20);
+    }
 
     void creatingTheModuleLeavesAnExistingConnectionAsItIs()
     {

@@ -93,22 +93,67 @@ private Q_SLOTS:
         QCOMPARE(again.result(), int(QDialog::Rejected));
     }
 
-    // No folder stored: the folder page; the browser fills the path (a
-    // cancelled browser keeps it), saving stores it, F2 then backs up and closes.
+    // No folder stored: the backup goes into the folder the window shows
+    // (in the user's home), says which file it wrote, and the window closes.
+    void backupIntoTheShownFolder()
+    {
+        const QString home = temp.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        TFrmExitSave window;
+        qputenv("HOME", oldHome);
+        window.show();
+        const QString shown = window.EdtPath->text();
+        QCOMPARE(shown, QDir(home).filePath(QStringLiteral("Dorv.Back")));
+        bool progressShown = false;
+        QStringList texts;
+        {
+            MessageDlgScript::Scope answers({mrOk});
+            // While the dump runs the window shows its step and a moving bar.
+            QTimer probe;
+            connect(&probe, &QTimer::timeout, this, [&] {
+                progressShown = progressShown
+                    || (window.ProgressBar1->isVisible() && window.ProgressBar1->maximum() == 0
+                        && window.lbMessage->isVisible() && !window.lbMessage->text().isEmpty()
+                        && !window.BtnOk->isEnabled());
+            });
+            probe.start(1);
+            QTest::keyClick(&window, Qt::Key_F2);
+            texts = answers.texts();
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages().first().type, mtInformation);
+        }
+        QVERIFY(progressShown);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        const QString written = window.backupFileWritten();
+        QCOMPARE(QFileInfo(written).absolutePath(), QDir(shown).absolutePath());   // the folder was created
+        QVERIFY(QFileInfo(written).size() > 0);
+        // The message names the file, its path kept left to right.
+        QCOMPARE(texts, QStringList{QStringLiteral("نسخه پشتيبان در اين فايل ذخيره شد :\n") + QChar(0x2066)
+                                    + QDir::toNativeSeparators(written) + QChar(0x2069)});
+    }
+
+    // The folder page: the browser fills the path (a cancelled browser keeps
+    // it), "ذخيره" stores it and F2 backs up there; a folder browsed to and
+    // then given up with "انصراف" is not used.
     void backupAfterChoosingTheFolder()
     {
         const QString folder = temp.filePath(QStringLiteral("exit backups"));
+        const QString other = temp.filePath(QStringLiteral("given up"));
         TFrmExitSave window;
         window.show();
-        {
-            MessageDlgScript::Scope answers;
-            QTest::keyClick(&window, Qt::Key_F2);
-            QCOMPARE(answers.texts(), QStringList{noFolder});
-            QCOMPARE(answers.messages().first().type, mtWarning);
-        }
-        QVERIFY(window.isVisible());
+        const QString shown = window.EdtPath->text();
+        QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
         QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet2);
+        TFrmExitSave::SetFolderBrowser([&](const QString &) { return other; });
+        QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(window.EdtPath->text(), other);
+        QTest::mouseClick(window.BitBtn2, Qt::LeftButton);
+        QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+        QCOMPARE(window.EdtPath->text(), shown);
 
+        QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
         QStringList titles;
         TFrmExitSave::SetFolderBrowser([&](const QString &title) { titles << title; return folder; });
         QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
@@ -123,12 +168,14 @@ private Q_SLOTS:
         QCOMPARE(DMAnsMain->ConfigValue(QStringLiteral("Backup")), folder);
 
         {
-            MessageDlgScript::Scope answers;
+            MessageDlgScript::Scope answers({mrOk});
             QTest::keyClick(&window, Qt::Key_F2);
-            QVERIFY2(answers.texts().isEmpty(), qPrintable(answers.texts().join(QLatin1Char('|'))));
+            QCOMPARE(answers.texts().size(), 1);
+            QCOMPARE(answers.messages().first().type, mtInformation);
         }
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QVERIFY(!window.isVisible());
+        QVERIFY(!QFileInfo::exists(other));
         const QString written = window.backupFileWritten();
         QVERIFY(!written.isEmpty());
         QCOMPARE(QFileInfo(written).absolutePath(), QDir(folder).absolutePath());   // the folder was created
@@ -140,6 +187,7 @@ private Q_SLOTS:
         TFrmExitSave second;
         second.show();
         QCOMPARE(second.EdtPath->text(), folder);   // the page shows the stored folder
+        MessageDlgScript::Scope answers({mrOk});
         QTest::keyClick(&second, Qt::Key_F2);
         QCOMPARE(second.result(), int(QDialog::Accepted));
         QVERIFY(QFileInfo::exists(written));
@@ -152,7 +200,6 @@ private Q_SLOTS:
         QTest::newRow("below a file") << temp.filePath(QStringLiteral("plain-file/sub"));
         QTest::newRow("two levels missing") << temp.filePath(QStringLiteral("a/b"));
         QTest::newRow("path of another system") << QStringLiteral("D:\\Dorv.Back");
-        QTest::newRow("empty") << QString();
     }
     void folderThatCannotBeUsed()
     {

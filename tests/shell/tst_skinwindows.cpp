@@ -3,11 +3,15 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 
+#include "AgentResource.h"
 #include "FrmAnsAbout.h"
 #include "FrmAnsHistory.h"
 #include "FrmAnsSkin.h"
+#include "FrmSplash.h"
 #include "IniFile.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
@@ -82,8 +86,9 @@ private Q_SLOTS:
 
         TFrmAnsSkin window;
         window.show();
-        // Sorted, this folder only; nothing saved yet, so nothing chosen.
-        QCOMPARE(items(window.ComboBox1), (QStringList{"blue.qss", "Silver.qss"}));
+        // Sorted, this folder only, by name without the file's ending;
+        // nothing saved yet, so nothing chosen.
+        QCOMPARE(items(window.ComboBox1), (QStringList{"blue", "Silver"}));
         QCOMPARE(window.ComboBox1->currentIndex(), -1);
 
         window.ComboBox1->setCurrentIndex(0);
@@ -107,7 +112,7 @@ private Q_SLOTS:
         // The next opening selects the saved skin.
         TFrmAnsSkin next;
         next.show();
-        QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("Silver.qss"));
+        QCOMPARE(next.ComboBox1->currentText(), QStringLiteral("Silver"));
         next.ComboBox1->setCurrentIndex(0);
         MessageDlgScript::Scope answers;
         QTest::mouseClick(next.BitBtn1, Qt::LeftButton);
@@ -141,6 +146,46 @@ private Q_SLOTS:
         }
     }
 
+    // The narrow "..." buttons beside boxes keep their three dots under
+    // every shipped skin (the skins pad buttons for wider captions).
+    void narrowButtonsKeepTheirDots()
+    {
+        const QDir shipped(TestSupport::sourceDir() + QStringLiteral("/install/pSkin"));
+        const QStringList names = shipped.entryList({QStringLiteral("*.qss")}, QDir::Files);
+        QVERIFY(!names.isEmpty());
+        // Separate dark runs across the button's middle line: one per dot.
+        auto dots = [](QWidget *b) {
+            const QImage img = b->grab().toImage();
+            int runs = 0;
+            bool inDot = false;
+            for (int x = 3; x < img.width() - 3; ++x) {
+                bool dark = false;
+                for (int y = img.height() / 3; y < img.height() - 3; ++y)
+                    dark = dark || qGray(img.pixel(x, y)) < 110;
+                if (dark && !inDot) ++runs;
+                inDot = dark;
+            }
+            return runs;
+        };
+        for (const QString &name : names) {
+            TSkinData engine;
+            engine.SetSkinFile(shipped.filePath(name));
+            QVERIFY(engine.SetActive(true));
+            QDialog window;
+            auto *push = new QPushButton(QStringLiteral("..."), &window);
+            push->setFixedSize(28, 24);
+            auto *tool = new QToolButton(&window);
+            tool->setText(QStringLiteral("..."));
+            tool->setFixedSize(22, 22);
+            tool->move(40, 0);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(dots(push), 3);
+            QCOMPARE(dots(tool), 3);
+        }
+        qApp->setStyleSheet(QString());
+    }
+
     void aboutBox()
     {
         {
@@ -162,6 +207,24 @@ private Q_SLOTS:
         QVERIFY(about.isVisible());
         QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(2, about.height() - 2));
         QVERIFY(!about.isVisible());
+    }
+
+    // The program ships the agency's pictures: the splash and the about box
+    // of a new installation show a picture, not the missing-file line.
+    void shippedAgentPictures()
+    {
+        ProgramFolder::setPath(TestSupport::sourceDir() + QStringLiteral("/install"));
+        for (const char *name : {"Splash", "About"}) {
+            QPixmap picture;
+            QVERIFY2(LoadAgentBitmap(QLatin1String(name), &picture), name);
+            QVERIFY(picture.width() >= 300 && picture.height() >= 150);
+        }
+        TFrmSplash splash;
+        splash.show();
+        QVERIFY(splash.lbMessage->text().isEmpty());
+        QVERIFY(!splash.Image1->pixmap().isNull());
+        splash.close();
+        ProgramFolder::setPath(program.path());
     }
 
     void historyText()

@@ -132,20 +132,21 @@ private Q_SLOTS:
         dm->qrStdPayRoll->close();
     }
 
-    // Receipts and cheques are numbered per year over all students, on
-    // every post; an edited receipt takes the next number.
+    // Receipts and cheques are numbered per year over all students when
+    // first saved, and the queries show the stored number; an edited
+    // receipt keeps its number.
     void numbering()
     {
         TDMSal *dm = DMSal;
-        QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO Sal_Liquid (xYear_Ref, xRow, Student_Ref, xIsLiquid) "
-                                                "VALUES (%1, 40, %2, 1)").arg(oldYear).arg(student2)));
+        QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO Sal_Liquid (xYear_Ref, Student_Ref, xIsLiquid) "
+                                                "VALUES (%1, %2, 1)").arg(oldYear).arg(student2)));
         QVERIFY(DMAnsMain->qrStudent->locate(QStringLiteral("Student_Id"), student1));
         QVERIFY(dm->qrLiquid->open());
         QVERIFY(dm->qrLiquid->append());
         dm->qrLiquid->setValue(QStringLiteral("xAmount"), 1000);
         dm->qrLiquid->setValue(QStringLiteral("xIsLiquid"), 1);
         QVERIFY(dm->qrLiquid->post());
-        QVERIFY2(dm->qrLiquid->applyUpdates(), qPrintable(dm->qrLiquid->lastError()));
+        QVERIFY2(TDMSal::SaveNumbered(dm->qrLiquid), qPrintable(dm->qrLiquid->lastError()));
         QCOMPARE(dm->qrLiquid->value(QStringLiteral("xRow")).toInt(), 1);
         QCOMPARE(dm->qrLiquid->value(QStringLiteral("Student_Ref")).toInt(), student1);
         QCOMPARE(dm->qrLiquid->value(QStringLiteral("xYear_Ref")).toInt(), year);
@@ -157,20 +158,21 @@ private Q_SLOTS:
         QVERIFY(dm->qrAghsat->append());
         dm->qrAghsat->setValue(QStringLiteral("xAmount"), 300);
         QVERIFY(dm->qrAghsat->post());
-        QVERIFY(dm->qrAghsat->applyUpdates());
+        QVERIFY(TDMSal::SaveNumbered(dm->qrAghsat));
         QCOMPARE(dm->qrAghsat->value(QStringLiteral("xRow")).toInt(), 2);
-        // Editing it gives it the next number.
+        // Editing it keeps its number.
         dm->qrAghsat->setValue(QStringLiteral("xAmount"), 350);
         QVERIFY(dm->qrAghsat->post());
-        QVERIFY(dm->qrAghsat->applyUpdates());
-        QCOMPARE(dm->qrAghsat->value(QStringLiteral("xRow")).toInt(), 3);
+        QVERIFY(TDMSal::SaveNumbered(dm->qrAghsat));
+        QCOMPARE(dm->qrAghsat->value(QStringLiteral("xRow")).toInt(), 2);
+        QCOMPARE(dm->qrAghsat->value(QStringLiteral("xAmount")).toDouble(), 350.0);
         dm->qrAghsat->close();
 
         QVERIFY(dm->qrCheck->open());
         QVERIFY(dm->qrCheck->append());
         dm->qrCheck->setValue(QStringLiteral("xCheckNo"), QStringLiteral("123"));
         QVERIFY(dm->qrCheck->post());
-        QVERIFY(dm->qrCheck->applyUpdates());
+        QVERIFY(TDMSal::SaveNumbered(dm->qrCheck));
         QCOMPARE(dm->qrCheck->value(QStringLiteral("xRow")).toInt(), 1);
         dm->qrCheck->close();
     }

@@ -80,6 +80,10 @@ CREATE TABLE Sal_Check (
         REFERENCES Ans_Student (Student_Id) ON UPDATE CASCADE
 );
 
+-- A new receipt or cheque is numbered after the year's highest number.
+CREATE INDEX IX_Sal_Liquid_Row ON Sal_Liquid (xYear_Ref, xRow);
+CREATE INDEX IX_Sal_Check_Row ON Sal_Check (xYear_Ref, xRow);
+
 -- Residence regions; students hold the name in Section_Ref without a key.
 CREATE TABLE Sal_Section (
     SectionName varchar(50) NOT NULL,
@@ -95,6 +99,8 @@ CREATE TABLE Ans_Jeton (
     GetJetonDate timestamp(3),
     CONSTRAINT PK_Ans_Jeton PRIMARY KEY (Jeton_Id)
 );
+-- A swipe looks up the student's token of one day.
+CREATE INDEX IX_Ans_Jeton_StudentDay ON Ans_Jeton (Student_Id, JetonDate);
 
 -- One row per canteen swipe, written by the canteen card reader.
 CREATE TABLE Ans_BoofeIO (

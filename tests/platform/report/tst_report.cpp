@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "MessageDlgPersian.h"
+#include "ReportDocument.h"
 #include "ReportFixture.h"
 #include "ReportSupport.h"
 
@@ -205,6 +206,133 @@ private Q_SLOTS:
         QCOMPARE(report.pageSizeMm(), QSizeF(80, 80));
         const QImage img = report.pageImage(0, 96);
         QCOMPARE(img.size(), QSize(qRound(80 / 25.4 * 96), qRound(80 / 25.4 * 96)));
+    }
+
+    // Templates a careless edit or a hostile file could hold: each is refused
+    // with a message or printed, never a crash or a hang.
+    void hostileTemplates_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shows");
+        auto nested = [](const QString &open, const QString &close, int levels) -> QString {
+            return open.repeated(levels) + QStringLiteral("<p>[Title]</p>") + close.repeated(levels);
+        };
+        QTest::newRow("20,000 nested bands") << nested("<!--band FrxCenter-->", "<!--/band-->", 20000) << false << "";
+        QTest::newRow("20,000 nested named objects") << nested("<div id=\"d\">", "</div>", 20000) << false << "";
+        QTest::newRow("nesting in the page header")
+            << QString(QStringLiteral("<!--pageheader-->") + nested("<span id=\"s\">", "</span>", 5000)
+                       + QStringLiteral("<!--/pageheader--><p>x</p>")) << false << "";
+        QTest::newRow("64 levels still print") << nested("<!--band FrxCenter-->", "<!--/band-->", 64) << true
+                                               << "کارنامه نوبت اول";
+        QTest::newRow("named objects inside bands, 64 levels")
+            << nested("<!--band FrxCenter--><div id=\"d\">", "</div><!--/band-->", 32) << true << "کارنامه نوبت اول";
+        // Unclosed field starts fill a tag: read in one pass, the field after them still works.
+        QTest::newRow("96 KB of [a| in a tag")
+            << QString(QStringLiteral("<p title=\"") + QStringLiteral("[a|").repeated(32000) + QStringLiteral("\">[Title]</p>"))
+            << true << "کارنامه نوبت اول";
+        QTest::newRow("96 KB of [a.\" in a tag")
+            << QString(QStringLiteral("<p title=\"") + QStringLiteral("[a.\"").repeated(24000) + QStringLiteral("\">[Title]</p>"))
+            << true << "کارنامه نوبت اول";
+        QTest::newRow("96 KB of [a| in text") << QString(QStringLiteral("<p>") + QStringLiteral("[a|").repeated(32000)
+                                                             + QStringLiteral("</p><p>[Title]</p>")) << true << "کارنامه نوبت اول";
+    }
+    void hostileTemplates()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shows);
+        TReport report;
+        fx.addDatasets(report);
+        report.setVariable(QStringLiteral("Title"), QStringLiteral("کارنامه نوبت اول"));
+        report.setTemplateText(html);
+        QCOMPARE(report.prepare(), accepted);
+        if (!accepted) {
+            QVERIFY2(report.lastError().contains(QStringLiteral("تو در تو")), qPrintable(report.lastError()));
+            QCOMPARE(report.pageCount(), 0);
+            QVERIFY(!report.exportPdf(fx.path(QStringLiteral("deep.pdf"))));
+            return;
+        }
+        QVERIFY(textOf(report).contains(shows));
+    }
+
+    // A value from the data is text wherever it lands: it cannot close an
+    // attribute, add one or name an embedded picture.
+    void fieldValuesNeverBecomeMarkup_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("attribute added to a picture") << "x\" width=\"900\" height=\"900";
+        QTest::newRow("embedded picture from data") << "data:image/png;base64,iVBORw0KGgo=\" width=\"900";
+        QTest::newRow("registered picture from data") << "rep:blank\" height=\"900";
+        QTest::newRow("tag closed from data") << "x\"><p style=\"height:900px\">";
+    }
+    void fieldValuesNeverBecomeMarkup()
+    {
+        QFETCH(QString, value);
+        TReport report;
+        report.setVariable(QStringLiteral("Photo"), value);
+        report.setTemplateText(QStringLiteral(
+            "<img src=\"pImage/[Photo].jpg\" width=\"30\" height=\"40\"><img src=\"[Photo]\" width=\"30\" height=\"40\">"
+            "<img src=\"x.jpg\" alt=\"[Photo]\" width=\"30\" height=\"40\">"));
+        QVERIFY(report.prepare());
+        const QString html = report.preparedHtml();
+        QVERIFY2(!html.contains(QStringLiteral("=\"900")), qPrintable(html));
+        QVERIFY2(!html.contains(QStringLiteral("src=\"data:")), qPrintable(html));
+        QVERIFY2(!html.contains(QStringLiteral("<p")), qPrintable(html));
+        QCOMPARE(html.count(QStringLiteral("<img")), 3);
+        // Every picture keeps the template's size on the page.
+        const QSizeF size = report.document()->size();
+        QVERIFY2(size.height() < 100, qPrintable(QString::number(size.height())));
+    }
+
+    void embeddedPictureInTheTemplateStillWorks()
+    {
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        red.save(&buf, "PNG");
+        TReport report;
+        report.setTemplateText(QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"40\" height=\"40\">")
+                                   .arg(QString::fromLatin1(png.toBase64())));
+        QVERIFY(report.prepare());
+        QVERIFY(report.preparedHtml().contains(QStringLiteral("src=\"data:image/png")));
+    }
+
+    // The cells of each row in reverse for the page layout, and nothing else
+    // touched.
+    void tablesMirroredForLayout_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("laidOut");
+        QTest::newRow("a row") << "<table><tr><td>1</td><td>a</td></tr></table>"
+                               << "<table><tr><td>a</td><td>1</td></tr></table>";
+        QTest::newRow("titles and blanks between cells")
+            << "<table border=1>\n<tr> <th>رديف</th> <th>نام</th> </tr>\n</table>"
+            << "<table border=1>\n<tr> <th>نام</th> <th>رديف</th> </tr>\n</table>";
+        QTest::newRow("spans stay in their place")
+            << "<table><tr><td rowspan=2>A</td><td>B</td><td>C</td></tr><tr><td colspan=2>D</td></tr></table>"
+            << "<table><tr><td>C</td><td>B</td><td rowspan=2>A</td></tr><tr><td colspan=2>D</td></tr></table>";
+        QTest::newRow("marked left to right") << "<table dir=\"ltr\"><tr><td>1</td><td>a</td></tr></table>"
+                                              << "<table dir=\"ltr\"><tr><td>1</td><td>a</td></tr></table>";
+        QTest::newRow("table in a cell")
+            << "<table><tr><td>1</td><td><table><tr><td>x</td><td>y</td></tr></table></td></tr></table>"
+            << "<table><tr><td><table><tr><td>y</td><td>x</td></tr></table></td><td>1</td></tr></table>";
+        QTest::newRow("closing tags left out") << "<table><tr><td>1<td>2<tr><td>3<td>4</table><p>x</p>"
+                                               << "<table><tr><td>2<td>1<tr><td>4<td>3</table><p>x</p>";
+        QTest::newRow("body and head sections") << "<table><thead><tr><th>1</th><th>2</th></tr></thead><tbody><tr><td>3</td><td>4</td></tr></tbody></table>"
+                                                << "<table><thead><tr><th>2</th><th>1</th></tr></thead><tbody><tr><td>4</td><td>3</td></tr></tbody></table>";
+        QTest::newRow("a \">\" in an attribute") << "<table><tr><td title=\"a>b\">1</td><td>2</td></tr></table>"
+                                                  << "<table><tr><td>2</td><td title=\"a>b\">1</td></tr></table>";
+        QTest::newRow("no table") << "<p dir=\"rtl\">a &lt; b <b>c</b></p><!-- <table> -->"
+                                  << "<p dir=\"rtl\">a &lt; b <b>c</b></p><!-- <table> -->";
+    }
+    void tablesMirroredForLayout()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, laidOut);
+        QCOMPARE(MirrorTablesForLayout(html), laidOut);
     }
 
     void badTemplatesWarnButPrint()

@@ -1,7 +1,9 @@
 #include <QtTest>
+#include <atomic>
+#include <thread>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QPrintPreviewWidget>
+#include "ReportPageView.h"
 
 #include "MessageDlgPersian.h"
 #include "ReportDesigner.h"
@@ -132,6 +134,88 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
     }
 
+    // An export replaces its file in one step: a reader watching the name
+    // never finds it missing or half written, two exports to one name do not
+    // share a temporary file, and nothing is left beside the file.
+    void exportsReplaceTheirFileAtomically_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("PDF") << "pdf";
+        QTest::newRow("OpenDocument") << "odt";
+        QTest::newRow("spreadsheet") << "xlsx";
+        QTest::newRow("GIF") << "gif";
+        QTest::newRow("PNG") << "png";
+        QTest::newRow("HTML") << "html";
+    }
+    void exportsReplaceTheirFileAtomically()
+    {
+        QFETCH(QString, kind);
+        TReport report;
+        load(report);
+        const QString folder = fx.path(QStringLiteral("atomic_") + kind);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/card.") + kind;
+        auto exportOnce = [&]() {
+            if (kind == QLatin1String("pdf")) return report.exportPdf(file);
+            if (kind == QLatin1String("odt")) return report.exportOdf(file);
+            if (kind == QLatin1String("xlsx")) return report.exportXlsx(file);
+            if (kind == QLatin1String("html")) return report.exportHtml(file);
+            return report.exportImage(file, kind, true);
+        };
+        QVERIFY2(exportOnce(), qPrintable(report.lastError()));
+        // Somebody's own file that happens to carry the old temporary name.
+        const QString bystander = file + QStringLiteral(".part");
+        {
+            QFile b(bystander);
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            b.write("mine");
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> missing{0};
+        std::thread watcher([&] {
+            while (!stop) {
+                QFileInfo fi(file);
+                if (!fi.exists() || fi.size() == 0)
+                    ++missing;
+            }
+        });
+        bool ok = true;
+        for (int i = 0; i < 8 && ok; ++i)
+            ok = exportOnce();
+        stop = true;
+        watcher.join();
+        QVERIFY2(ok, qPrintable(report.lastError()));
+        QCOMPARE(missing.load(), 0);
+        QFile b(bystander);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), QByteArray("mine"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("card.") + kind, QStringLiteral("card.") + kind + QStringLiteral(".part")}));
+    }
+
+    // A template with its own <html> and no direction still opens right to
+    // left in a browser, like the printed page; one that names it keeps it.
+    void htmlReadsRightToLeft_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("no direction") << "<html><body><table><tr><td>1</td></tr></table></body></html>" << "<html dir=\"rtl\">";
+        QTest::newRow("body names it") << "<html><body dir=\"ltr\"><p>x</p></body></html>" << "<html>";
+        QTest::newRow("no html element") << "<p>x</p>" << "<html dir=\"rtl\">";
+    }
+    void htmlReadsRightToLeft()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, opening);
+        TReport report;
+        report.setTemplateText(html);
+        const QString file = fx.path(QStringLiteral("dir.html"));
+        QVERIFY(report.exportHtml(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(QString::fromUtf8(f.readAll()).contains(opening), qPrintable(opening));
+    }
+
     void printEmitsPrinted()
     {
         TReport report;
@@ -157,6 +241,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         preview.refresh();
         QCOMPARE(preview.previewWidget()->pageCount(), report.pageCount());
+        // Paging through: "بعدي" and "آخر" as the tool bar does.
+        preview.resize(900, 700);
+        preview.previewWidget()->fitToWidth();
+        QCOMPARE(preview.previewWidget()->currentPage(), 1);
+        preview.previewWidget()->setCurrentPage(2);
+        QCOMPARE(preview.previewWidget()->currentPage(), 2);
+        preview.previewWidget()->fitInView();   // the whole page in view keeps the page
+        QCOMPARE(preview.previewWidget()->currentPage(), 2);
         QVERIFY(preview.exportTo(fx.path(QStringLiteral("from-preview.pdf")), QStringLiteral("pdf")));
         QVERIFY(QFile::exists(fx.path(QStringLiteral("from-preview.pdf"))));
     }

@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include "ReportPageView.h"
+
 #include "ReportFixture.h"
+#include "ReportPreview.h"
 #include "ReportSupport.h"
 
 // The sample report card rendered the way a window prints it: Persian text,
@@ -77,6 +80,104 @@ private Q_SLOTS:
         QCOMPARE(rendered.size(), 1);
         const QString decoded = ReportFixture::run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), fx.path(rendered.first())}, &rc);
         QCOMPARE(decoded.trimmed(), QStringLiteral("CODE-128:1002"));
+    }
+
+    // Tables read from the right: the first cell a template writes (the row
+    // number) stands at the right edge of the page, in the picture, the PDF
+    // and the preview alike; a table marked dir="ltr" keeps its order.
+    void tablesReadFromTheRight_data()
+    {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<bool>("firstAtRight");
+        QTest::newRow("report table") << "" << true;
+        QTest::newRow("table marked left to right") << " dir=\"ltr\"" << false;
+    }
+    void tablesReadFromTheRight()
+    {
+        QFETCH(QString, dir);
+        QFETCH(bool, firstAtRight);
+        TReport report;
+        report.setTemplateText(QStringLiteral(
+            "<table width=\"100%\" border=\"1\" cellspacing=\"0\"%1><tr><td bgcolor=\"#ff0000\" height=\"60\">1</td>"
+            "<td bgcolor=\"#0000ff\">علی</td></tr></table>").arg(dir));
+        QVERIFY(report.prepare());
+        // Where the red cell stands against the blue one on a rendered page.
+        auto redRightOfBlue = [](const QImage &img) {
+            qint64 red = 0, blue = 0, nRed = 0, nBlue = 0;
+            for (int y = 0; y < img.height() / 4; ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb c = img.pixel(x, y);
+                    if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) { red += x; ++nRed; }
+                    else if (qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60) { blue += x; ++nBlue; }
+                }
+            return nRed > 0 && nBlue > 0 && red / nRed > blue / nBlue;
+        };
+        QCOMPARE(redRightOfBlue(report.pageImage(0, 96)), firstAtRight);
+
+        const QString pdf = fx.path(QStringLiteral("table%1.pdf").arg(firstAtRight));
+        QVERIFY(report.exportPdf(pdf));
+        int rc = 0;
+        const QString prefix = fx.path(QStringLiteral("table%1").arg(firstAtRight));
+        ReportFixture::run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                                        pdf, prefix}, &rc);
+        QCOMPARE(rc, 0);
+        const QStringList pages = QDir(fx.dir()).entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")});
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(redRightOfBlue(QImage(fx.path(pages.first()))), firstAtRight);
+
+        TReportPreview preview(&report);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.refresh();
+        QCOMPARE(redRightOfBlue(preview.previewWidget()->grab().toImage()), firstAtRight);
+
+        // The spreadsheet keeps the written order on its right-to-left sheet.
+        const QString xlsx = fx.path(QStringLiteral("table%1.xlsx").arg(firstAtRight));
+        QVERIFY(report.exportXlsx(xlsx));
+        const QString sheet = ReportFixture::run(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx,
+                                                                          QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY2(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A1\"[^>]*><v>1</v>"))), qPrintable(sheet));
+    }
+
+    // The preview shows each line as the PDF and the printer do: a label
+    // with its value and a total with its unit in parentheses keep their
+    // right-to-left order. The preview's page is the page the PDF shows.
+    void previewShowsThePrintedPage()
+    {
+        TReport report;
+        report.setTemplateText(QStringLiteral(
+            "<p style=\"font-size:28pt\">تاريخ : 1405/09/21</p><p style=\"font-size:28pt\">جمع كل (ريال) : 12,500</p>"));
+        QVERIFY(report.prepare());
+        TReportPreview preview(&report);
+        preview.resize(900, 1300);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.previewWidget()->fitInView();
+        preview.refresh();
+        // The page as the preview draws it and as the report renders it, both
+        // cut to their ink and brought to one size: the same dark cells.
+        auto ink = [](const QImage &src) {
+            QImage img = src.convertToFormat(QImage::Format_Grayscale8);
+            int l = img.width(), r = -1, t = img.height(), b = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 100) { l = qMin(l, x); r = qMax(r, x); t = qMin(t, y); b = qMax(b, y); }
+            return r < 0 ? QImage() : img.copy(l, t, r - l + 1, b - t + 1).scaled(120, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        // Only the page: the white sheet inside the preview's grey surround.
+        const QImage shown = preview.previewWidget()->grab().toImage();
+        int l = shown.width(), r = -1, t = shown.height(), bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) >= 250) { l = qMin(l, x); r = qMax(r, x); t = qMin(t, y); bottom = qMax(bottom, y); }
+        QVERIFY(r > l && bottom > t);
+        const QImage a = ink(shown.copy(l, t, r - l + 1, bottom - t + 1)), b = ink(report.pageImage(0, 96));
+        QVERIFY(!a.isNull() && !b.isNull());
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differ += (qGray(a.pixel(x, y)) < 128) != (qGray(b.pixel(x, y)) < 128);
+        QVERIFY2(differ < a.width() * a.height() / 20, qPrintable(QString::number(differ)));
     }
 };
 

@@ -1,0 +1,295 @@
+// The tuition and canteen of a school: 3,000 students, 10 groups of 10
+// items, 30,000 receipts and instalments and 10,000 cheques in the year.
+// Measures billing a group to the whole school, the receipt window moving
+// to another student and saving a receipt (its number included), issuing a
+// month's meal tokens to every student, and one canteen swipe through the
+// trigger among a million tokens.
+// Targets: billing under 1 s, moving and saving under 50 ms, the month's
+// tokens under 2 s, a swipe under 5 ms.
+//
+//   bench_tuition [--host SOCKET_DIR] [--keep]
+//
+// The server defaults to the test cluster ($TELVARINO_TEST_PGHOST, or the
+// socket_dir of build/testdb beside this program's folder). The benchmark
+// creates a database of its own with the base schema and drops it afterwards
+// (--keep leaves it).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <algorithm>
+
+#include "AnsMainDM.h"
+#include "BaseDatabase.h"
+#include "DMSal.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "DateEdit.h"
+#include "FrmAnsBoofeJeton.h"
+#include "FrmSalRecive.h"
+#include "FrmSalTakhsisShahriye.h"
+#include "LoginContext.h"
+#include "MainDM.h"
+#include "MessageDlgPersian.h"
+#include "SalPaymentTab.h"
+
+namespace {
+QTextStream out(stdout);
+
+bool run(const QString &sql)
+{
+    QSqlQuery q;
+    if (!q.exec(sql)) {
+        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
+        return false;
+    }
+    return true;
+}
+
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q;
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+const char *const kSeed[] = {
+    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
+    // The base schema's own schools stay empty: everything below is the new school's.
+    "CREATE TEMP VIEW school AS SELECT max(Center_Id) AS Center_Id FROM Ans_Center",
+    "INSERT INTO Ans_Year (Center_Ref, xYear, xYearTa, ActiveYear) SELECT Center_Id, '1403', '1404', 1 FROM school",
+    "CREATE TEMP VIEW year AS SELECT max(XYear_Id) AS XYear_Id FROM Ans_Year",
+    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'نظري' FROM school",
+    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رياضي' FROM Ans_Shakhe",
+    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT r.Reshte_Id, 'پايه ' || g FROM Ans_Reshte r, generate_series(1, 3) g",
+    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
+    "  FROM Ans_Paye p, generate_series(1, 30) g",
+    "WITH cl AS (SELECT array_agg(Class_Id ORDER BY Class_Id) AS ids FROM Ans_Class)"
+    " INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, Center_Ref)"
+    " SELECT cl.ids[1 + g % array_length(cl.ids, 1)], g, 0,"
+    "        (ARRAY['احمدي','کریمی','رضايي','محمدی','حسيني','موسوی','کاظمي','جعفري','صادقی','نوري'])[1 + g % 10]"
+    "          || ' ' || (g % 97), (ARRAY['علي','رضا','زهرا','مريم','سارا'])[1 + g % 5], c.Center_Id"
+    "   FROM cl, school c, generate_series(1, 3000) g",
+    "INSERT INTO Sal_PayRollGroup (PayRollGroupName, xYear_Ref) SELECT 'گروه ' || g, y.XYear_Id"
+    "  FROM year y, generate_series(1, 10) g",
+    "INSERT INTO Sal_PayRoll (PayRollName, xCode, xNo, xAmount, PayRollGroup_Ref)"
+    " SELECT 'عنوان ' || g.PayRollGroup_Id || '-' || n, (100 * g.PayRollGroup_Id + n)::text, 1, 100000 * n,"
+    "        g.PayRollGroup_Id FROM Sal_PayRollGroup g, generate_series(1, 10) n",
+    // Receipts and instalments, numbered by the database as they come.
+    "INSERT INTO Sal_Liquid (xYear_Ref, Student_Ref, xAmount, xIsLiquid, xDateRec, xDocNo)"
+    " SELECT y.XYear_Id, 1 + g % 3000, 250000, (g / 3000) % 2, TIMESTAMP '2024-09-22' + (g % 200) * INTERVAL '1 day', g::text"
+    "   FROM year y, generate_series(1, 30000) g",
+    "INSERT INTO Sal_Check (xYear_Ref, Student_Ref, xAmount, xCheckNo, xStatus)"
+    " SELECT y.XYear_Id, 1 + g % 3000, 1000000, (700000 + g)::text, 'وصول شده'"
+    "   FROM year y, generate_series(1, 10000) g",
+    "ANALYZE Ans_Student, Ans_Class, Sal_PayRollGroup, Sal_PayRoll, Sal_Liquid, Sal_Check",
+};
+
+struct Figures {
+    QList<qint64> us;
+    void add(qint64 v) { us << v; }
+    double ms(qint64 v) const { return v / 1000.0; }
+    QString text() const
+    {
+        if (us.isEmpty())
+            return QStringLiteral("not measured");
+        QList<qint64> s = us;
+        std::sort(s.begin(), s.end());
+        return QStringLiteral("%1 ms worst, median %2 ms, 95% within %3 ms over %4")
+            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1)
+            .arg(ms(s.at(std::min<qsizetype>(s.size() - 1, s.size() * 95 / 100))), 0, 'f', 1).arg(s.size());
+    }
+};
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
+    bool keep = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
+            host = args.at(++i);
+        else if (args.at(i) == QLatin1String("--keep"))
+            keep = true;
+    }
+    if (host.isEmpty()) {
+        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
+        if (f.open(QIODevice::ReadOnly))
+            host = QString::fromUtf8(f.readLine()).trimmed();
+    }
+    if (host.isEmpty()) {
+        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
+        return 2;
+    }
+    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
+    const QString name = QStringLiteral("bench_tuition_%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
+        server.setHostName(host);
+        server.setUserName(user);
+        QString error;
+        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
+            out << "database creation failed: " << error << "\n";
+            return 1;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+
+    int rc = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
+        db.setHostName(host);
+        db.setUserName(user);
+        db.setDatabaseName(name);
+        if (!db.open()) {
+            out << db.lastError().text() << "\n";
+            return 1;
+        }
+        QElapsedTimer t;
+        t.start();
+        for (const char *sql : kSeed)
+            if (!run(QString::fromUtf8(sql)))
+                return 1;
+        out << "seeded in " << t.elapsed() << " ms\n";
+        out.flush();
+
+        new TDMMain(&app);
+        auto *dm = new TDMAnsMain(&app);
+        new TDMSal(&app);
+        LoginContext().UserId = BuiltInAdminId;
+        LoginContext().CenterId = scalar(QStringLiteral("SELECT Center_Id FROM school")).toInt();
+        LoginContext().YearId = scalar(QStringLiteral("SELECT XYear_Id FROM year")).toInt();
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrYes); });
+        QElapsedTimer step;
+
+        // Billing each group to the whole school (nobody ticked).
+        Figures bill;
+        QSqlQuery groups(QStringLiteral("SELECT PayRollGroup_Id FROM Sal_PayRollGroup, year"
+                                        " WHERE xYear_Ref = year.XYear_Id ORDER BY 1"));
+        QList<int> groupIds;
+        while (groups.next())
+            groupIds << groups.value(0).toInt();
+        for (int g : groupIds.mid(0, 5)) {
+            step.start();
+            const int written = TFrmSalTakhsisShahriye::BillGroup({}, g);
+            bill.add(step.nsecsElapsed() / 1000);
+            if (written != 3000 * 10) {
+                out << "billing a group wrote " << written << " rows\n";
+                rc = 1;
+            }
+        }
+        run(QStringLiteral("ANALYZE Sal_StdPayRoll"));
+
+        // The receipt window moving from student to student, then saving receipts.
+        Figures move, save;
+        {
+            auto *w = new TFrmSalRecive;
+            w->show();
+            TDataSet *list = w->listQuery();
+            for (int i = 1; i <= 60 && i < list->rowCount(); ++i) {
+                step.start();
+                list->setCurrentRow(i * 37 % list->rowCount());
+                move.add(step.nsecsElapsed() / 1000);
+            }
+            if (w->lbPayRollAmount->text().isEmpty() || w->TabLiquid->query()->rowCount() == 0) {
+                out << "the receipt window shows no totals or receipts\n";
+                rc = 1;
+            }
+            TSalPaymentTab *cash = w->TabLiquid;
+            for (int i = 0; i < 60; ++i) {
+                cash->BtnNewClick();
+                cash->edAmount->setText(QStringLiteral("1500000"));
+                step.start();
+                cash->BtnSaveClick();
+                save.add(step.nsecsElapsed() / 1000);
+            }
+            const int last = scalar(QStringLiteral("SELECT max(xRow) FROM Sal_Liquid")).toInt();
+            if (last != 30000 + 60 || cash->edRow->text().toInt() != last) {
+                out << "receipt numbers end at " << last << ", the window shows " << cash->edRow->text() << "\n";
+                rc = 1;
+            }
+            w->close();
+            delete w;
+        }
+
+        // A month's tokens to every student, through the token window.
+        Figures issue;
+        for (int round = 0; round < 3; ++round) {
+            run(QStringLiteral("TRUNCATE Ans_Jeton"));
+            auto *w = new TFrmAnsBoofeJeton;
+            w->show();
+            w->DateAz->setText(QStringLiteral("1403/07/01"));
+            w->DateTa->setText(QStringLiteral("1403/07/30"));
+            w->gridModel()->markAll();
+            step.start();
+            w->BtnJetonClick();
+            issue.add(step.nsecsElapsed() / 1000);
+            w->close();
+            delete w;
+        }
+        const qint64 month = scalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
+        if (month < 3000 * 20) {
+            out << "a month's tokens: only " << month << "\n";
+            rc = 1;
+        }
+
+        // One swipe among a million tokens.
+        run(QStringLiteral("TRUNCATE Ans_Jeton"));
+        run(QStringLiteral("INSERT INTO Ans_Jeton (XYear_Id, Student_Id, JetonDate)"
+                           " SELECT y.XYear_Id, s.Student_Id, DATE '2024-03-20' + d"
+                           "   FROM year y, Ans_Student s, generate_series(0, 332) d"));
+        run(QStringLiteral("ANALYZE Ans_Jeton"));
+        const qint64 tokens = scalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
+        Figures swipe;
+        // The reader's connection is a lasting one: its first swipe (which
+        // plans the trigger's statements) is not counted.
+        run(QStringLiteral("INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (1, '1300/01/01', '12:00')"));
+        QSqlQuery ins;
+        ins.prepare(QStringLiteral("INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (?, Str_MiladiToShamsiStr(?), '12:00')"));
+        for (int i = 0; i < 300; ++i) {
+            ins.addBindValue(1 + (i * 7919) % 3000);
+            ins.addBindValue(QDateTime(QDate(2024, 3, 20).addDays(i % 300), QTime(0, 0)));
+            step.start();
+            if (!ins.exec()) {
+                out << "swipe failed: " << ins.lastError().text() << "\n";
+                rc = 1;
+                break;
+            }
+            swipe.add(step.nsecsElapsed() / 1000);
+        }
+        const qint64 receipts = scalar(QStringLiteral("SELECT count(*) FROM Ans_BoofeFishes")).toLongLong();
+        if (receipts != 300) {
+            out << "300 swipes wrote " << receipts << " receipts\n";
+            rc = 1;
+        }
+        MessageDlgScript::uninstall();
+        Q_UNUSED(dm);
+
+        out << "bill a group of 10 items to 3,000 students: " << bill.text() << " (target < 1000 ms)\n";
+        out << "receipt window, move to another student: " << move.text() << " (target < 50 ms)\n";
+        out << "save a receipt, numbering included: " << save.text() << " (target < 50 ms)\n";
+        out << "issue a month's tokens to 3,000 students: " << issue.text() << " (target < 2000 ms)\n";
+        out << "one canteen swipe among " << tokens << " tokens (after the connection's first): " << swipe.text() << " (target < 5 ms)\n";
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
+    if (!keep) {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+        admin.setHostName(host);
+        admin.setUserName(user);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (admin.open())
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
+    }
+    out.flush();
+    return rc;
+}
