@@ -157,6 +157,20 @@ private Q_SLOTS:
         delete w;
     }
 
+    // A row's own ceiling: above 0, and never below the row's score.
+    void rowCeiling()
+    {
+        auto *w = openOn(classA);
+        QVERIFY(w->PostScore(0, S("Num"), S("15")));
+        const qsizetype shown = messages().size();
+        QVERIFY(!w->PostScore(0, S("AzNum"), S("10")));
+        QVERIFY(!w->PostScore(0, S("AzNum"), S("0")));
+        QCOMPARE(messages().mid(shown), (QStringList{ScoreError, BadCeiling}));
+        QVERIFY(w->PostScore(0, S("AzNum"), S("30")));
+        QCOMPARE(nums().first(), S("15/30"));
+        delete w;
+    }
+
     // The recorded-score lock: grant rows read in their order, the last one
     // deciding; a row without "*" ends the reading.
     void lock_data()
