@@ -3,6 +3,7 @@
 #include "FrmAnsRecordSound.h"
 #include "FrmAnsActiveAzmoonDef.h"
 #include "FrmAnsActiveAzmoonList.h"
+#include "FrmAnsControlSoundFile.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -22,4 +23,5 @@ void registerIvrWindows()
     // Announced exams.
     RegisterWindowClass<TFrmAnsActiveAzmoonList>(QStringLiteral("TFrmAnsActiveAzmoonList"));
     RegisterWindowClass<TFrmAnsActiveAzmoonDef>(QStringLiteral("TFrmAnsActiveAzmoonDef"));
+    RegisterWindowClass<TFrmAnsControlSoundFile>(QStringLiteral("TFrmAnsControlSoundFile"));
 }
