@@ -4,6 +4,8 @@
 #include "FrmAnsActiveAzmoonDef.h"
 #include "FrmAnsActiveAzmoonList.h"
 #include "FrmAnsControlSoundFile.h"
+#include "FrmAnsIncomeCall.h"
+#include "FrmAnsIncomeCallDetail.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -24,4 +26,7 @@ void registerIvrWindows()
     RegisterWindowClass<TFrmAnsActiveAzmoonList>(QStringLiteral("TFrmAnsActiveAzmoonList"));
     RegisterWindowClass<TFrmAnsActiveAzmoonDef>(QStringLiteral("TFrmAnsActiveAzmoonDef"));
     RegisterWindowClass<TFrmAnsControlSoundFile>(QStringLiteral("TFrmAnsControlSoundFile"));
+    // Call log.
+    RegisterWindowClass<TFrmAnsIncomeCall>(QStringLiteral("TFrmAnsIncomeCall"));
+    RegisterWindowClass<TFrmAnsIncomeCallDetail>(QStringLiteral("TFrmAnsIncomeCallDetail"));
 }
