@@ -5,6 +5,7 @@
 #include "FrmAnsActiveAzmoonList.h"
 #include "FrmAnsControlSoundFile.h"
 #include "FrmAnsIncomeCall.h"
+#include "FrmAnsIncomeCallDateNemudar.h"
 #include "FrmAnsIncomeCallDetail.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
@@ -29,4 +30,5 @@ void registerIvrWindows()
     // Call log.
     RegisterWindowClass<TFrmAnsIncomeCall>(QStringLiteral("TFrmAnsIncomeCall"));
     RegisterWindowClass<TFrmAnsIncomeCallDetail>(QStringLiteral("TFrmAnsIncomeCallDetail"));
+    RegisterWindowClass<TFrmAnsIncomeCallDateNemudar>(QStringLiteral("TFrmAnsIncomeCallDateNemudar"));
 }
