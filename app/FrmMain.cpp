@@ -490,7 +490,13 @@ bool TFrmMain::ConnectStation()
                 QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
                 settings.applyTo(server);
                 QString error;
-                ready = TBaseDatabase::ensureDatabase(server, configuredDatabaseName(), &error)
+                ready = TBaseDatabase::ensureDatabase(server, configuredDatabaseName(), &error,
+                                                      [&busy](int done, int total) {
+                                                          busy.setProgressMax(total);
+                                                          busy.setProgressPosition(done);
+                                                          QCoreApplication::processEvents(
+                                                              QEventLoop::ExcludeUserInputEvents);
+                                                      })
                     != TBaseDatabase::Failed;
                 if (!ready)
                     qWarning("The database could not be made ready: %s", qPrintable(error));

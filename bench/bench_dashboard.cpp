@@ -19,7 +19,11 @@
 // Printed: the server's time of one refresh (EXPLAIN ANALYZE of the prepared
 // statement, planning + execution; median, 95th percentile and worst of the
 // runs) and the time one refresh of the widget takes seen from the station
-// (one round trip over the socket, the values put on screen).
+// (one round trip over the socket, the values put on screen); and, when
+// TELVARINO_BENCH_TCP_PORT, _USER and _PASSWORD name a password login on
+// 127.0.0.1 (bench/run.sh makes one), the same refresh over TCP, as a station
+// on another machine of the school sees it, which must stay within 1.2 times
+// the socket's figure.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -175,6 +179,38 @@ int main(int argc, char **argv)
                     ok = board.Refresh() && ok;
                     station << r.nsecsElapsed() / 1e6;
                 }
+                // The same refresh over TCP on this machine with a password
+                // login, as a station on another machine reaches the server.
+                QList<double> tcp;
+                const int tcpPort = qEnvironmentVariableIntValue("TELVARINO_BENCH_TCP_PORT");
+                if (tcpPort > 0) {
+                    {
+                        QSqlDatabase remote = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tcp"));
+                        remote.setHostName(QStringLiteral("127.0.0.1"));
+                        remote.setPort(tcpPort);
+                        remote.setUserName(qEnvironmentVariable("TELVARINO_BENCH_TCP_USER"));
+                        remote.setPassword(qEnvironmentVariable("TELVARINO_BENCH_TCP_PASSWORD"));
+                        remote.setDatabaseName(database);
+                        if (remote.open()) {
+                            TStatusDashboard overTcp;
+                            overTcp.setDatabase(remote);
+                            overTcp.setDateLabel(&date);
+                            for (int i = 0; i < 10; ++i)
+                                ok = overTcp.Refresh() && ok;
+                            for (int i = 0; i < rounds; ++i) {
+                                QElapsedTimer r;
+                                r.start();
+                                ok = overTcp.Refresh() && ok;
+                                tcp << r.nsecsElapsed() / 1e6;
+                            }
+                            remote.close();
+                        } else {
+                            std::fprintf(stderr, "TCP login: %s\n", qPrintable(remote.lastError().text()));
+                            ok = false;
+                        }
+                    }
+                    QSqlDatabase::removeDatabase(QStringLiteral("tcp"));
+                }
                 const Figures s = figures(server), w = figures(station);
                 std::printf("refreshes: %d, all read: %s\n", rounds, ok ? "yes" : "NO");
                 std::printf("server time per refresh: %.2f ms median, p95 %.2f ms, worst %.2f ms (target < 20 ms)\n",
@@ -182,6 +218,12 @@ int main(int argc, char **argv)
                 std::printf("station time per refresh: %.2f ms median, p95 %.2f ms, worst %.2f ms (no target; one "
                             "round trip)\n",
                             w.median, w.p95, w.worst);
+                if (!tcp.isEmpty()) {
+                    const Figures t = figures(tcp);
+                    std::printf("station time per refresh over TCP: %.2f ms median, p95 %.2f ms, worst %.2f ms "
+                                "(target < %.2f ms, 1.2 x the socket's median)\n",
+                                t.median, t.p95, t.worst, 1.2 * w.median);
+                }
                 std::printf("shown: waiting %s, past due %s, unread %s, received %s, invalid %s, calls today %s\n",
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText5"))->text()),
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText2"))->text()),

@@ -27,13 +27,22 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" --target program_folder "${names[@]}" || exit 1
 
 # A server of its own, gone when the run ends (test.sh's stays for reruns).
+# It also serves TCP on a free port of this machine with a password login,
+# as a school's server serves its stations, for the figures over the network.
 data=$build/benchdb
 rm -rf "$data"
-"$build/bin/SqlSetup" start --data "$data" --fast >/dev/null || exit 1
+port=$(( 20000 + RANDOM % 20000 ))
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$(( 20000 + RANDOM % 20000 )); done
+"$build/bin/SqlSetup" start --data "$data" --fast --tcp "$port" --listen 127.0.0.1 >/dev/null || exit 1
 stop_server() { "$build/bin/SqlSetup" stop --data "$data" >/dev/null 2>&1; rm -rf "$data"; }
 trap stop_server EXIT
+export TELVARINO_BENCH_TCP_PORT=$port TELVARINO_BENCH_TCP_USER=bench_station
+export TELVARINO_BENCH_TCP_PASSWORD="bench-$RANDOM-$RANDOM"
+printf '%s\n' "$TELVARINO_BENCH_TCP_PASSWORD" \
+  | "$build/bin/SqlSetup" add-login "$TELVARINO_BENCH_TCP_USER" --data "$data" >/dev/null || exit 1
 export TELVARINO_TEST_PGHOST=$(cat "$data/socket_dir")
 export TELVARINO_TEST_PGUSER=$(id -un)
+export PGPORT=$port   # the socket is named after the port
 export TELVARINO_BENCH_PGHOST=$TELVARINO_TEST_PGHOST TELVARINO_BENCH_PGUSER=$TELVARINO_TEST_PGUSER
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ./tests/prepare-test-template.sh || exit 1

@@ -27,3 +27,13 @@ QString TConnectionSettings::localSocketFolder()
         data.chop(1);
     return data;
 }
+
+int TConnectionSettings::localPort()
+{
+    QFile file(ProgramFolder::file(QStringLiteral("Data/port")));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int port = QString::fromUtf8(file.readLine()).trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : -1;
+}

@@ -36,4 +36,7 @@ struct TConnectionSettings {
     // the folder written in Data/socket_dir beside the program by SqlSetup,
     // else the Data folder itself.
     static QString localSocketFolder();
+    // The local server's port (its socket is named after it): the number
+    // written in Data/port by SqlSetup, -1 (the default) when there is none.
+    static int localPort();
 };

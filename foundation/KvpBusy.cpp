@@ -127,6 +127,8 @@ void TKvpBusy::update()
     m_line2->setText(m_message2);
     m_bar->setRange(m_progressMin, m_progressMax);
     m_bar->setValue(m_progressPos);
+    // Progress set while the box is up shows the bar too.
+    m_bar->setVisible(m_options & abdShowProgress);
 }
 
 void TKvpBusy::build()

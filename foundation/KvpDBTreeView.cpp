@@ -32,13 +32,13 @@ private:
 };
 
 // Raises the move counter for a scope.
-struct Moving {
+struct TreeMoving {
     int &counter;
-    explicit Moving(int &c) : counter(c) { ++counter; }
-    ~Moving() { --counter; }
+    explicit TreeMoving(int &c) : counter(c) { ++counter; }
+    ~TreeMoving() { --counter; }
 };
 
-bool sameKey(const QVariant &a, const QVariant &b)
+bool sameTreeKey(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
@@ -171,7 +171,7 @@ void TKvpDBTreeView::SyncPath(const QModelIndex &node)
 {
     if (!node.isValid())
         return;
-    Moving moving(m_moving);
+    TreeMoving moving(m_moving);
     QList<QModelIndex> path;
     for (QModelIndex i = node; i.isValid(); i = i.parent())
         path.prepend(i);
@@ -189,13 +189,13 @@ void TKvpDBTreeView::SyncPath(const QModelIndex &node)
                 ds->setCurrentRow(wanted.toInt());
             continue;
         }
-        if (ds->currentRow() >= 0 && sameKey(ds->value(key), wanted))
+        if (ds->currentRow() >= 0 && sameTreeKey(ds->value(key), wanted))
             continue;
         if (!ds->locate(key, wanted)) {
             // The key as the driver gives it may differ in type from the one
             // kept (text against number): look it up row by row.
             for (int row = 0; row < ds->rowCount(); ++row)
-                if (sameKey(ds->value(row, key), wanted)) {
+                if (sameTreeKey(ds->value(row, key), wanted)) {
                     ds->setCurrentRow(row);
                     break;
                 }
@@ -262,7 +262,7 @@ void TKvpDBTreeView::nodeClicked(const QModelIndex &node)
     if (!(Options & adtSyncOnClick) || !node.isValid())
         return;
     SyncPath(node);
-    Moving moving(m_moving);
+    TreeMoving moving(m_moving);
     setCurrentIndex(node);
 }
 
@@ -277,7 +277,7 @@ void TKvpDBTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TKvpDBTreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    Moving moving(m_moving);
+    TreeMoving moving(m_moving);
     if (m_timer)
         m_timer->stop();
     QTreeView::currentChanged(current, previous);
@@ -360,7 +360,7 @@ QModelIndex TKvpDBTreeView::findLoadedNode(int level, const QVariant &key) const
         for (int r = 0; r < m_model->rowCount(parent); ++r) {
             const QModelIndex child = m_model->index(r, 0, parent);
             const int l = levelOf(child);
-            if (l == level && sameKey(keyOf(child), key))
+            if (l == level && sameTreeKey(keyOf(child), key))
                 return child;
             if (l < level) {
                 const QModelIndex found = search(child);
@@ -392,7 +392,7 @@ void TKvpDBTreeView::syncTimeout()
     const QModelIndex node = findLoadedNode(level, value);
     if (!node.isValid())
         return;
-    Moving moving(m_moving);
+    TreeMoving moving(m_moving);
     scrollTo(node);
     setCurrentIndex(node);
 }

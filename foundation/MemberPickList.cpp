@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 TPickListQueries &PickListQueries()
@@ -237,6 +238,16 @@ bool TMemberPickList::runSearch()
     const QString condition = searchCondition();
     if (!condition.isEmpty())
         AddWhereCondition(m_list, condition, QStringLiteral("AND"));
+    if (!m_listOrder.isEmpty()) {
+        QStringList lines = m_list->sql();
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &line) {
+                                       return line.trimmed().startsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive);
+                                   }),
+                    lines.end());
+        lines << QStringLiteral(" ORDER BY ") + m_listOrder;
+        m_list->setSql(lines);
+    }
     if (m_list->open())
         return true;
     searchFailed(m_list->lastError());
@@ -246,6 +257,18 @@ bool TMemberPickList::runSearch()
 void TMemberPickList::searchFailed(const QString &error)
 {
     MessageDlgPersian(QString(), QStringLiteral("اشكال در باز كردن فرم") + u'\n' + error, mbOK, mtError);
+}
+
+QStringList TMemberPickList::designedOwnSql() const
+{
+    return m_shown ? m_savedOwnSql : m_own->sql();
+}
+
+void TMemberPickList::setListOrder(const QString &orderBy)
+{
+    m_listOrder = orderBy;
+    if (m_shown)
+        runSearch();
 }
 
 QList<int> TMemberPickList::MarkedRows() const
@@ -275,7 +298,7 @@ bool TMemberPickList::PrintSelectionQuery()
     QStringList list;
     for (int id : ids)
         list << QString::number(id);
-    const QStringList designed = m_shown ? m_savedOwnSql : m_own->sql();
+    const QStringList designed = designedOwnSql();
     m_own->close();
     m_own->setSql(designed);
     AddWhereCondition(m_own, QStringLiteral("(Student_Id IN ( ") + list.join(u',') + QStringLiteral(" ) )"),

@@ -70,6 +70,8 @@ public:
     TDataSet *listQuery() const { return m_list; }
     TDataSet *ownQuery() const { return m_own; }
     TDataSetModel *gridModel() const { return m_model; }
+    // The own query's designed text (as it was when the window showed).
+    QStringList designedOwnSql() const;
 
     // --- the marked rows, in the order they were marked ---
     QList<int> MarkedRows() const;
@@ -87,6 +89,10 @@ public:
     virtual void DBGStdDblClick();
     // Runs the search again (every change of a search box).
     void SrchFamilyChange();
+    // The grid's order (an ORDER BY list in the shared query's terms) for
+    // every later search; empty keeps the designed order. Runs the search.
+    void setListOrder(const QString &orderBy);
+    QString listOrder() const { return m_listOrder; }
 
 protected:
     // The shared query and its columns; the own query's designed text.
@@ -112,4 +118,5 @@ private:
     QStringList m_savedListSql;
     QStringList m_savedOwnSql;
     QString m_sortText;
+    QString m_listOrder;
 };

@@ -319,6 +319,7 @@ TConnectionSettings BuildConnectionString(const QString &server, const QString &
     const QString where = server.trimmed();
     if (where == QLatin1String(".")) {
         s.hostName = TConnectionSettings::localSocketFolder();
+        s.port = TConnectionSettings::localPort();
     } else if (where.startsWith(QLatin1Char('/'))) {
         s.hostName = where;
     } else {

@@ -71,4 +71,6 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsTeacherLessonDef>(QStringLiteral("TFrmAnsTeacherLessonDef"));
     RegisterWindowClass<TFrmAnsStdVahedList>(QStringLiteral("TFrmAnsStdVahedList"));
     RegisterWindowClass<TFrmAnsStdVahedDef>(QStringLiteral("TFrmAnsStdVahedDef"));
+    // Letters, cards and member lists printed from the pick lists.
+    registerRecordsPrintWindows();
 }

@@ -3,6 +3,7 @@
 #include "DMUpdate.h"
 
 #include <QAtomicInteger>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +136,7 @@ bool TBaseDatabase::runScript(const QSqlDatabase &db, const QByteArray &text, QS
     return true;
 }
 
-bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
+bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error, const Progress &progress)
 {
     const QStringList files = scriptFiles();
     if (files.isEmpty()) {
@@ -147,14 +148,18 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error)
     // database is reported ready.
     QSqlQuery session(db);
     session.exec(QStringLiteral("SET synchronous_commit = off"));
+    int done = 0;
     for (const QString &path : files) {
         const QString fileName = QFileInfo(path).fileName();
         QFile file(path);
         QString message;
         if (!file.open(QIODevice::ReadOnly))
             message = file.errorString();
-        else if (runScript(db, file.readAll(), &message))
+        else if (runScript(db, file.readAll(), &message)) {
+            if (progress)
+                progress(++done, int(files.size()));
             continue;
+        }
         session.exec(QStringLiteral("RESET synchronous_commit"));
         setError(error, QStringLiteral("%1: %2").arg(fileName, message));
         return false;
@@ -189,7 +194,126 @@ bool TBaseDatabase::databaseExists(const QSqlDatabase &server, const QString &na
     return true;
 }
 
-bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &name, QString *error)
+QString TBaseDatabase::BuildingName(const QString &name)
+{
+    // Short enough for any name (identifiers end at 63 bytes), and the same
+    // for the same name on every station.
+    return QStringLiteral("telvarino_building_")
+        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(16));
+}
+
+QString TBaseDatabase::CreationLockKey(const QString &name)
+{
+    return QStringLiteral("telvarino: create database ") + name;
+}
+
+namespace {
+
+// The turn of one station at creating `name`: a session advisory lock on the
+// maintenance connection, held until the object goes (or the connection
+// dies with its station).
+class CreationTurn
+{
+public:
+    CreationTurn(const QSqlDatabase &admin, const QString &name)
+        : m_admin(admin)
+        , m_key(TBaseDatabase::CreationLockKey(name))
+    {
+    }
+    ~CreationTurn()
+    {
+        if (m_held) {
+            QSqlQuery q(m_admin);
+            q.prepare(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"));
+            q.addBindValue(m_key);
+            q.exec();
+        }
+    }
+    CreationTurn(const CreationTurn &) = delete;
+    CreationTurn &operator=(const CreationTurn &) = delete;
+
+    // Waits for the turn.
+    bool take(QString *error)
+    {
+        QSqlQuery q(m_admin);
+        q.prepare(QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))"));
+        q.addBindValue(m_key);
+        if (!q.exec()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+        m_held = true;
+        return true;
+    }
+
+private:
+    QSqlDatabase m_admin;
+    QString m_key;
+    bool m_held = false;
+};
+
+bool existsOn(const QSqlDatabase &admin, const QString &name, bool *exists, QString *error)
+{
+    QSqlQuery q(admin);
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    *exists = q.next();
+    return true;
+}
+
+void dropDatabase(const QSqlDatabase &admin, const QString &name)
+{
+    QSqlQuery drop(admin);
+    const QString quoted = TBaseDatabase::QuoteIdentifier(name);
+    // A killed build's session may linger a moment; FORCE ends it where the
+    // role may, else the plain drop waits the server's few seconds for it.
+    if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)))
+        drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted));
+}
+
+// Builds `name` whole under its building name and renames it; the caller
+// holds the turn and has seen that `name` does not exist.
+bool buildDatabase(const QSqlDatabase &server, const QSqlDatabase &admin, const QString &name, QString *error,
+                   const TBaseDatabase::Progress &progress)
+{
+    const QString building = TBaseDatabase::BuildingName(name);
+    // What a station that died while building left behind ("does not exist,
+    // skipping" is no news).
+    QSqlQuery(admin).exec(QStringLiteral("SET client_min_messages = warning"));
+    dropDatabase(admin, building);
+    {
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(TBaseDatabase::QuoteIdentifier(building)))) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+    }
+    QString schemaError;
+    bool applied = false;
+    {
+        ScopedConnection target(server, building);
+        applied = target.open(&schemaError) && TBaseDatabase::applyBaseSchema(target.db(), &schemaError, progress);
+    }
+    if (applied) {
+        QSqlQuery q(admin);
+        if (q.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                       .arg(TBaseDatabase::QuoteIdentifier(building), TBaseDatabase::QuoteIdentifier(name))))
+            return true;
+        schemaError = q.lastError().text();
+    }
+    dropDatabase(admin, building);
+    setError(error, schemaError);
+    return false;
+}
+
+} // namespace
+
+bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &name, QString *error,
+                                   const Progress &progress)
 {
     if (name.trimmed().isEmpty()) {
         setError(error, QStringLiteral("no database name"));
@@ -200,36 +324,45 @@ bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &na
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return false;
-    const QString quoted = QuoteIdentifier(name);
-    {
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted))) {
-            setError(error, q.lastError().text());
-            return false;
-        }
+    CreationTurn turn(admin, name);
+    bool exists = false;
+    if (!turn.take(error) || !existsOn(admin, name, &exists, error))
+        return false;
+    if (exists) {
+        setError(error, QStringLiteral("database \"%1\" already exists").arg(name));
+        return false;
     }
-
-    QString schemaError;
-    bool applied = false;
-    {
-        ScopedConnection target(server, name);
-        applied = target.open(&schemaError) && applyBaseSchema(target.db(), &schemaError);
-    }
-    if (applied)
-        return true;
-
-    QSqlQuery drop(admin);
-    drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
-    setError(error, schemaError);
-    return false;
+    return buildDatabase(server, admin, name, error, progress);
 }
 
-TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error)
+TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error,
+                                                     const Progress &progress)
 {
+    if (name.trimmed().isEmpty()) {
+        setError(error, QStringLiteral("no database name"));
+        return Failed;
+    }
+    ScopedConnection primary(server, QStringLiteral("postgres"));
+    ScopedConnection fallback(server, QStringLiteral("template1"));
+    QSqlDatabase admin;
+    if (!openMaintenance(primary, fallback, &admin, error))
+        return Failed;
     bool exists = false;
-    if (!databaseExists(server, name, &exists, error))
+    if (!existsOn(admin, name, &exists, error))
+        return Failed;
+    if (exists) {
+        // Nobody builds a database that exists: a building copy beside it
+        // is what a station that died left behind.
+        bool leftover = false;
+        if (existsOn(admin, BuildingName(name), &leftover, nullptr) && leftover)
+            dropDatabase(admin, BuildingName(name));
+        return Existed;
+    }
+    // Another station may be building it: wait for the turn, then look again.
+    CreationTurn turn(admin, name);
+    if (!turn.take(error) || !existsOn(admin, name, &exists, error))
         return Failed;
     if (exists)
         return Existed;
-    return createDatabase(server, name, error) ? Created : Failed;
+    return buildDatabase(server, admin, name, error, progress) ? Created : Failed;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The station's database as a new server gets it. The base schema files of
 // shell/migration/base travel inside the program as resources
 // (":/migration/base/NNN_name.sql") and are applied in name order, each file
@@ -31,20 +33,39 @@ public:
     // transaction: all of it, or nothing when any statement fails.
     static bool runScript(const QSqlDatabase &db, const QByteArray &text, QString *error = nullptr);
 
+    // Called after each file with the number of files applied and their total.
+    using Progress = std::function<void(int done, int total)>;
+
     // Applies every base file to the open connection `db`, each in one
     // transaction; stops at the first file that fails (that file leaves
     // nothing behind).
-    static bool applyBaseSchema(const QSqlDatabase &db, QString *error = nullptr);
+    static bool applyBaseSchema(const QSqlDatabase &db, QString *error = nullptr, const Progress &progress = {});
+
+    // The name a database is built under before it takes its own: fixed for
+    // each name, so a build that was cut off is found and dropped by the next.
+    static QString BuildingName(const QString &name);
+
+    // The text whose hashtextextended(text, 0) is the advisory lock a station
+    // holds in the server's maintenance database while it creates `name`.
+    static QString CreationLockKey(const QString &name);
 
     // Whether the server holds a database called `name` (exactly, case counts).
     static bool databaseExists(const QSqlDatabase &server, const QString &name, bool *exists,
                                QString *error = nullptr);
 
-    // Creates the database `name` and applies the base schema. A database
-    // whose schema failed is dropped again, so the next start tries afresh.
-    static bool createDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr);
+    // Creates the database `name` with the base schema. It appears whole or
+    // not at all: it is built under BuildingName(name) and renamed only when
+    // every file has landed; a build that fails is dropped. Stations creating
+    // at once take turns (an advisory lock of the server's maintenance
+    // database, which a station that dies gives up with its connection);
+    // a name that exists by then is refused.
+    static bool createDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr,
+                               const Progress &progress = {});
 
     // The start-up's step: when the server lacks the database `name`, create
-    // it with the base schema.
-    static Outcome ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr);
+    // it as createDatabase does. A station that waited while another built it
+    // finds it made (Existed). A building copy left beside an existing
+    // database is dropped.
+    static Outcome ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr,
+                                  const Progress &progress = {});
 };

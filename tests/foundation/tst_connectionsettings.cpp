@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY2(ConnectFromIni(his), qPrintable(his.lastError().text()));
         QVERIFY(his.isOpen());
         QCOMPARE(scalar(his, QStringLiteral("SELECT current_database()")), db.name());
-        QCOMPARE(scalar(his, QStringLiteral("SELECT current_user")), Machine::userName());
+        QCOMPARE(scalar(his, QStringLiteral("SELECT session_user")), Machine::userName());
         his.close();
         writeSocketDir(QStringLiteral("/run/telvarino-sock"));
     }

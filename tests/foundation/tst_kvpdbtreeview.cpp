@@ -232,7 +232,6 @@ private Q_SLOTS:
         const QModelIndex nazari = child(tree->model(), {}, QStringLiteral("نظري"));
         tree->expand(nazari);
         QCOMPARE(tree->model()->rowCount(nazari), 0);
-        QVERIFY(!tree->model()->hasChildren(nazari) || tree->model()->rowCount(nazari) == 0);
     }
 
     void getTextReplacesEveryNodeByLevel()

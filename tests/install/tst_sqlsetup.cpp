@@ -3,17 +3,26 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ConnectionSettings.h"
+#include "ProgramFolder.h"
+#include "SysUtil.h"
 #include "TestSupport.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// SqlSetup run as the administrator runs it: its help, and the socket folder
-// of a cluster that lies too deep for a socket path. The fixture is a cluster
-// in a folder about 200 characters deep, and a link planted beforehand at the
-// /tmp name such a folder used to get (derived from the cluster's path), which
-// points at a folder of the test's own.
+// SqlSetup run as the administrator runs it: its help, the socket folder of a
+// cluster that lies too deep for a socket path, a cluster of an ordinary
+// user, and a server for the school's network with its logins. The fixtures
+// are a cluster in a folder about 200 characters deep with a link planted
+// beforehand at the /tmp name such a folder used to get (derived from the
+// cluster's path), which points at a folder of the test's own; a throw-away
+// account; and a shallow cluster on a free TCP port.
 class TstSqlSetup : public QObject
 {
     Q_OBJECT
@@ -23,11 +32,19 @@ class TstSqlSetup : public QObject
 
     static QString program() { return TestSupport::programDir() + QStringLiteral("/SqlSetup"); }
 
-    static int run(const QStringList &args, QString *out = nullptr)
+    static int run(const QStringList &args, QString *out = nullptr, const QByteArray &input = QByteArray(),
+                   const QString &asUser = QString(), const QString &programPath = program())
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program(), args);
+        if (asUser.isEmpty())
+            p.start(programPath, args);
+        else
+            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), programPath} + args);
+        if (!p.waitForStarted(30000))
+            return -1;
+        p.write(input);
+        p.closeWriteChannel();
         if (!p.waitForFinished(180000))
             return -1;
         const QString text = QString::fromLocal8Bit(p.readAll());
@@ -56,6 +73,51 @@ class TstSqlSetup : public QObject
         return psql.waitForFinished(30000) && psql.readAll().trimmed() == "7";
     }
 
+    static QString readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static int freePort()
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    }
+
+    // A password login over TCP on this machine; empty when it got in, else
+    // the server's refusal.
+    static QString tcpLogin(int port, const QString &user, const QString &password, QStringList *facts = nullptr)
+    {
+        QString refusal;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tcp_login"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(port);
+            db.setUserName(user);
+            db.setPassword(password);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (!db.open()) {
+                refusal = db.lastError().text();
+            } else if (facts) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT r.rolsuper, r.rolcreaterole, r.rolcreatedb, current_user "
+                                      "FROM pg_roles r WHERE r.rolname = session_user"));
+                if (q.next())
+                    for (int i = 0; i < 4; ++i)
+                        *facts << q.value(i).toString();
+                // What only a superuser may do.
+                *facts << (q.exec(QStringLiteral("COPY (SELECT 1) TO PROGRAM 'true'")) ? QStringLiteral("copy ran")
+                                                                                        : QStringLiteral("copy refused"));
+                *facts << (q.exec(QStringLiteral("CREATE ROLE tst_sqlsetup_intruder")) ? QStringLiteral("role made")
+                                                                                        : QStringLiteral("role refused"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tcp_login"));
+        return refusal;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -78,6 +140,8 @@ private Q_SLOTS:
     {
         if (!dataDir.isEmpty() && QFileInfo::exists(dataDir))
             run({QStringLiteral("stop"), QStringLiteral("--data"), dataDir});
+        if (QFileInfo::exists(root.filePath(QStringLiteral("net/Data"))))
+            run({QStringLiteral("stop"), QStringLiteral("--data"), root.filePath(QStringLiteral("net/Data"))});
         for (const QString &folder : std::as_const(socketFolders))
             QDir(folder).removeRecursively();
     }
@@ -134,6 +198,148 @@ private Q_SLOTS:
         QVERIFY(second != first);
         QVERIFY(!QFileInfo::exists(first));
         QVERIFY(answers(second));
+    }
+
+    // An ordinary desktop user (here a throw-away account) runs the server
+    // of its own program folder and its station logs in over the socket.
+    void ordinaryUserRunsItsOwnServer()
+    {
+        QString user;
+        QTemporaryDir home(QStringLiteral("/tmp/telvarino-tst-XXXXXX"));
+        QVERIFY(home.isValid());
+        QString setup = program();
+        if (geteuid() == 0) {
+            user = QStringLiteral("tstoffice%1").arg(QCoreApplication::applicationPid());
+            QCOMPARE(QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-s"),
+                                                                   QStringLiteral("/usr/sbin/nologin"), user}), 0);
+            // The program folder of that user: SqlSetup and what lies beside it.
+            const QDir from(TestSupport::programDir());
+            for (const QString &name : from.entryList({QStringLiteral("SqlSetup"), QStringLiteral("*.sql")}, QDir::Files))
+                QVERIFY(QFile::copy(from.filePath(name), home.filePath(name)));
+            setup = home.filePath(QStringLiteral("SqlSetup"));
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), user, home.path()}), 0);
+            chmod(QFile::encodeName(home.path()).constData(), 0755);
+        }
+        const auto removeUser = qScopeGuard([&] {
+            run({QStringLiteral("stop")}, nullptr, {}, user, setup);
+            if (!user.isEmpty())
+                QProcess::execute(QStringLiteral("userdel"), {user});
+        });
+        const QString data = home.filePath(QStringLiteral("Data"));
+        QString out;
+        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out, {}, user, setup), 0);
+        // Running it again changes nothing.
+        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out, {}, user, setup), 0);
+        QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
+
+        QProcess psql;
+        const QStringList args{QStringLiteral("-X"), QStringLiteral("-At"), QStringLiteral("-h"), data, QStringLiteral("-d"),
+                               QStringLiteral("postgres"), QStringLiteral("-c"),
+                               QStringLiteral("SELECT session_user, rolsuper FROM pg_roles WHERE rolname = session_user")};
+        if (user.isEmpty())
+            psql.start(QStringLiteral("psql"), args);
+        else
+            psql.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), user, QStringLiteral("--"), QStringLiteral("psql")} + args);
+        QVERIFY(psql.waitForFinished(30000));
+        const QString me = user.isEmpty() ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name) : user;
+        QCOMPARE(QString::fromUtf8(psql.readAllStandardOutput()).trimmed(), me + QStringLiteral("|f"));
+    }
+
+    // Settings SqlSetup refuses before it changes anything.
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("a name, not an address") << QStringList{QStringLiteral("--tcp"), QStringLiteral("5999"), QStringLiteral("--listen"), QStringLiteral("school.lan")};
+        QTest::newRow("octet over 255") << QStringList{QStringLiteral("--tcp"), QStringLiteral("5999"), QStringLiteral("--listen"), QStringLiteral("192.168.1.300")};
+        QTest::newRow("prefix over 32") << QStringList{QStringLiteral("--tcp"), QStringLiteral("5999"), QStringLiteral("--listen"), QStringLiteral("10.0.0.0/33")};
+        QTest::newRow("a glob") << QStringList{QStringLiteral("--tcp"), QStringLiteral("5999"), QStringLiteral("--listen"), QStringLiteral("*")};
+        QTest::newRow("port zero") << QStringList{QStringLiteral("--tcp"), QStringLiteral("0")};
+        QTest::newRow("listen without a port") << QStringList{QStringLiteral("--listen"), QStringLiteral("10.1.0.0/16")};
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, args);
+        const QString data = root.filePath(QStringLiteral("bad/Data"));
+        QString out;
+        QCOMPARE(run(QStringList{QStringLiteral("start"), QStringLiteral("--data"), data} + args, &out), 2);
+        QVERIFY2(!QFileInfo::exists(data + QStringLiteral("/PG_VERSION")), qPrintable(out));
+    }
+
+    // A server for the school's network: the machine's own station keeps its
+    // socket whatever the port, stations of the given subnets log in with a
+    // password, and every setting survives a plain start.
+    void serverForTheNetwork()
+    {
+        const QString data = root.filePath(QStringLiteral("net/Data"));
+        const int port = freePort();
+        QVERIFY(port > 0);
+        const QStringList tcp{QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
+                              QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
+                              QStringLiteral("127.0.0.1")};
+        QString out;
+        QCOMPARE(run(tcp, &out), 0);
+        QCOMPARE(readFile(data + QStringLiteral("/port")).trimmed(), QString::number(port));
+        const QString hba = readFile(data + QStringLiteral("/pg_hba.conf"));
+        QVERIFY2(hba.contains(QStringLiteral("host all all 127.0.0.1/32 scram-sha-256")), qPrintable(hba));
+        QVERIFY2(!hba.contains(QStringLiteral("trust")) && !hba.contains(QStringLiteral(" md5")), qPrintable(hba));
+
+        // The station on this machine ("Server=.") finds the socket of that port.
+        ProgramFolder::setPath(root.filePath(QStringLiteral("net")));
+        {
+            QFile ini(root.filePath(QStringLiteral("net/InitPrg.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[DataBase]\r\nType=WIN\r\nServer=.\r\nDataBaseName=postgres\r\n");
+        }
+        {
+            QSqlDatabase his = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("his_local"));
+            QVERIFY2(ConnectFromIni(his), qPrintable(his.lastError().text()));
+            QCOMPARE(his.port(), port);
+            his.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("his_local"));
+        ProgramFolder::setPath(QString());
+
+        // The same start again changes nothing; a plain start (run.sh) keeps
+        // the network settings; status says where it listens.
+        QCOMPARE(run(tcp, &out), 0);
+        QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
+        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out), 0);
+        QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
+        QCOMPARE(run({QStringLiteral("status"), QStringLiteral("--data"), data}, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("port %1").arg(port)) && out.contains(QStringLiteral("127.0.0.1/32")),
+                 qPrintable(out));
+
+        // A login for stations on other machines, with the password read from
+        // standard input: the station's rights and nothing more.
+        const QString login = QStringLiteral("tst_office_%1").arg(QCoreApplication::applicationPid());
+        const QString password = QStringLiteral("Sch00l pass ") + QString::number(QCoreApplication::applicationPid());
+        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, password.toUtf8() + "\n"), 0);
+        QStringList facts;
+        QCOMPARE(tcpLogin(port, login, password, &facts), QString());
+        QCOMPARE(facts, (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("false"),
+                                     QStringLiteral("telvarino_station"), QStringLiteral("copy refused"),
+                                     QStringLiteral("role refused")}));
+        const QString refusal = tcpLogin(port, login, QStringLiteral("wrong"));
+        QVERIFY2(refusal.contains(QStringLiteral("password authentication failed")), qPrintable(refusal));
+        QVERIFY(!tcpLogin(port, QStringLiteral("postgres"), QString()).isEmpty());
+
+        // Again: a new password replaces the old one.
+        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, "Another one\n"), 0);
+        QVERIFY(!tcpLogin(port, login, password).isEmpty());
+        QCOMPARE(tcpLogin(port, login, QStringLiteral("Another one")), QString());
+        // The password is in no log of the server.
+        QVERIFY(!readFile(data + QStringLiteral("/server.log")).contains(QStringLiteral("Sch00l pass")));
+
+        // Refused: an empty password, the server's own administrator.
+        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, "\n"), 2);
+        QCOMPARE(run({QStringLiteral("add-login"), QStringLiteral("postgres"), QStringLiteral("--data"), data}, &out, "x\n"), 2);
+
+        // --local-only forgets the network: the server is this machine's alone.
+        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"), QStringLiteral("--local-only")}, &out), 0);
+        QVERIFY(!tcpLogin(port, login, QStringLiteral("Another one")).isEmpty());
+        // (this machine's own line stays; the line of the --listen subnet goes)
+        QCOMPARE(readFile(data + QStringLiteral("/pg_hba.conf")).count(QStringLiteral("127.0.0.1/32")), 1);
     }
 };
 
