@@ -11,6 +11,7 @@
 #include "MainDM.h"
 #include "MemberPickList.h"
 #include "MessageDlgPersian.h"
+#include "ProgramFolder.h"
 #include "PromptFolder.h"
 #include "QueryText.h"
 #include "RecordsTools.h"
@@ -20,6 +21,7 @@
 #include "WindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,18 +76,22 @@ QStringList callSql()
 {
     // Students with their class; staff without. The range is [first day,
     // the day after the last) so the last second of the last day counts.
+    // The range is taken first (OFFSET 0 keeps it apart): a search that
+    // leaves few members would otherwise walk their calls of every year.
     const QString cols = QStringLiteral(
         "SELECT c.Call_Id, c.Student_Ref, c.CallNumber, c.StartTime, c.StartTime AS StartTimeTime, c.EndTime, "
         "s.Name, s.Family, s.Code, "
         "(EXTRACT(EPOCH FROM date_trunc('second', c.EndTime)) - EXTRACT(EPOCH FROM date_trunc('second', c.StartTime)))::int AS Minuted, ");
     return {cols + QStringLiteral("COALESCE(cl.ClassName, '') AS ClassName, 'دانش آموز'::varchar AS Person"),
-            QStringLiteral("FROM Ans_IncomeCall c JOIN Ans_Student s ON s.Student_Id = c.Student_Ref"),
+            QStringLiteral("FROM (SELECT * FROM Ans_IncomeCall WHERE StartTime >= :Ar_DateAz1 AND StartTime < :Ar_DateTa1 OFFSET 0) c"),
+            QStringLiteral("JOIN Ans_Student s ON s.Student_Id = c.Student_Ref"),
             QStringLiteral("LEFT JOIN Ans_Class cl ON cl.Class_Id = s.Class_Ref"),
-            QStringLiteral("WHERE COALESCE(s.PersonType, 0) = 0 AND c.StartTime >= :Ar_DateAz1 AND c.StartTime < :Ar_DateTa1 AND 1=1"),
+            QStringLiteral("WHERE COALESCE(s.PersonType, 0) = 0 AND 1=1"),
             QStringLiteral("UNION ALL"),
             cols + QStringLiteral("''::varchar AS ClassName, 'پرسنل'::varchar AS Person"),
-            QStringLiteral("FROM Ans_IncomeCall c JOIN Ans_Student s ON s.Student_Id = c.Student_Ref"),
-            QStringLiteral("WHERE s.PersonType = 1 AND c.StartTime >= :Ar_DateAz2 AND c.StartTime < :Ar_DateTa2 AND 2=2"),
+            QStringLiteral("FROM (SELECT * FROM Ans_IncomeCall WHERE StartTime >= :Ar_DateAz2 AND StartTime < :Ar_DateTa2 OFFSET 0) c"),
+            QStringLiteral("JOIN Ans_Student s ON s.Student_Id = c.Student_Ref"),
+            QStringLiteral("WHERE s.PersonType = 1 AND 2=2"),
             QStringLiteral("ORDER BY StartTime DESC")};
 }
 }
@@ -269,7 +275,15 @@ bool TFrmAnsIncomeCall::OpenCalls()
     qrCall->setParam(QStringLiteral("Ar_DateTa1"), ta);
     qrCall->setParam(QStringLiteral("Ar_DateAz2"), az);
     qrCall->setParam(QStringLiteral("Ar_DateTa2"), ta);
-    m_messages->refresh();
+    // The folder is listed again only when it changed since the last
+    // listing (a new message file changes its modification time): it holds
+    // tens of thousands of files, and listing them costs more than the query.
+    const QDateTime stamp = QFileInfo(ProgramFolder::file(QStringLiteral("pMessageReceive"))).lastModified();
+    if (!m_messagesListed || stamp != m_messagesStamp) {
+        m_messages->refresh();
+        m_messagesStamp = stamp;
+        m_messagesListed = true;
+    }
     proxy->sort(-1);
     markSortedColumn(model->columnOfField(QStringLiteral("StartTime")));
     const bool ok = qrCall->open();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QDialog>
 #include <memory>
 
@@ -18,8 +19,8 @@ class TReport;
 // students' and staff members' alike, newest first, with search by member
 // code, family name and name. Calls whose caller left a message are painted
 // green and their message plays from "پخش صوت"; a double click shows the
-// call's steps. The message folder is listed once per reopening, never per
-// painted row.
+// call's steps. The message folder is looked at once per reopening (listed
+// again when it changed), never per painted row.
 class TFrmAnsIncomeCall : public QDialog
 {
     Q_OBJECT
@@ -64,6 +65,8 @@ private:
 
     std::unique_ptr<TPromptFolder> m_messages;
     QStringList m_savedSql;
+    QDateTime m_messagesStamp;
+    bool m_messagesListed = false;
     bool m_shown = false;
     bool m_openedCenters = false;
 };

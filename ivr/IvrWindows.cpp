@@ -7,6 +7,7 @@
 #include "FrmAnsIncomeCall.h"
 #include "FrmAnsIncomeCallDateNemudar.h"
 #include "FrmAnsIncomeCallDetail.h"
+#include "FrmAnsPrintKart.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -31,4 +32,5 @@ void registerIvrWindows()
     RegisterWindowClass<TFrmAnsIncomeCall>(QStringLiteral("TFrmAnsIncomeCall"));
     RegisterWindowClass<TFrmAnsIncomeCallDetail>(QStringLiteral("TFrmAnsIncomeCallDetail"));
     RegisterWindowClass<TFrmAnsIncomeCallDateNemudar>(QStringLiteral("TFrmAnsIncomeCallDateNemudar"));
+    RegisterWindowClass<TFrmAnsPrintKart>(QStringLiteral("TFrmAnsPrintKart"));
 }

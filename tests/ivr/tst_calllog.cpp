@@ -174,9 +174,15 @@ private Q_SLOTS:
         for (int r = 0; r < w->proxy->rowCount(); ++r)
             QCOMPARE(w->proxy->index(r, 3).data(Qt::BackgroundRole).isValid(),
                      w->proxy->index(r, 0).data(Qt::EditRole).toInt() == 5);
-        // Reopening returns to newest first.
+        // Reopening returns to newest first, and shows a message left since.
+        WaveFixture::writePrompt(program.filePath(QStringLiteral("pMessageReceive/3.wav")), QVector<qint16>(80, 0));
         QVERIFY(w->OpenCalls());
         QCOMPARE(w->proxy->index(0, 0).data(Qt::EditRole).toInt(), 7);
+        int painted = 0;
+        for (int r = 0; r < w->proxy->rowCount(); ++r)
+            painted += w->proxy->index(r, 3).data(Qt::BackgroundRole).isValid() ? 1 : 0;
+        QCOMPARE(painted, 2);
+        QFile::remove(program.filePath(QStringLiteral("pMessageReceive/3.wav")));
     }
 
     void detailWindowListsTheSteps()
