@@ -17,6 +17,7 @@
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
 #include "IvrWindows.h"
+#include "PortalWindows.h"
 #include "RecordsWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
@@ -46,6 +47,7 @@ void Application::registerAllWindows()
     registerFoundationWindows();
     registerShellWindows();
     registerRecordsWindows();
+    registerRecordsPortalWindows();
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();

@@ -2,6 +2,7 @@
 
 #include "AnsMainDM.h"
 #include "DataSet.h"
+#include "DataSetModel.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"

@@ -29,7 +29,14 @@
 #include "FrmAnsTermList.h"
 #include "FrmAnsYearDef.h"
 #include "FrmAnsYearList.h"
+#include "FrmAnsGetFileListStdName.h"
 #include "FrmAnsJobDef.h"
+#include "FrmAnsReportStdTypeDef.h"
+#include "FrmAnsReportStdTypeList.h"
+#include "FrmAnsReportStudent.h"
+#include "FrmAnsReportStudentEdit.h"
+#include "FrmAnsReportStudentReport.h"
+#include "FrmAnsWebExportStd.h"
 #include "FrmAnsStudentDef.h"
 #include "WindowRegistry.h"
 
@@ -73,4 +80,13 @@ void registerRecordsWindows()
     RegisterWindowClass<TFrmAnsStdVahedDef>(QStringLiteral("TFrmAnsStdVahedDef"));
     // Letters, cards and member lists printed from the pick lists.
     registerRecordsPrintWindows();
+    // Members from a spreadsheet, opened by both member lists.
+    RegisterWindowClass<TFrmAnsGetFileListStdName>(QStringLiteral("TFrmAnsGetFileListStdName"));
+    RegisterWindowClass<TFrmAnsWebExportStd>(QStringLiteral("TFrmAnsWebExportStd"));
+    // Daily reports on students.
+    RegisterWindowClass<TFrmAnsReportStudent>(QStringLiteral("TFrmAnsReportStudent"));
+    RegisterWindowClass<TFrmAnsReportStdTypeList>(QStringLiteral("TFrmAnsReportStdTypeList"));
+    RegisterWindowClass<TFrmAnsReportStdTypeDef>(QStringLiteral("TFrmAnsReportStdTypeDef"));
+    RegisterWindowClass<TFrmAnsReportStudentReport>(QStringLiteral("TFrmAnsReportStudentReport"));
+    RegisterWindowClass<TFrmAnsReportStudentEdit>(QStringLiteral("TFrmAnsReportStudentEdit"));
 }

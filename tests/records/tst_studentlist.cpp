@@ -425,12 +425,21 @@ private Q_SLOTS:
 
     void importAndRecordWindowsOpenByClassName()
     {
-        // Neither window exists in this test: the registry says so, and no
-        // row is left half made.
+        // The import item opens the import window (closed here as soon as it
+        // shows); the record window does not exist in this test: the registry
+        // says so, and no row is left half made.
         {
+            QString opened;
+            QTimer::singleShot(0, this, [&opened] {
+                QWidget *modal = QApplication::activeModalWidget();
+                opened = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+                if (modal)
+                    modal->close();
+            });
             MessageDlgScript::Scope answers;
             w->N1->trigger();
-            QCOMPARE(answers.texts(), QStringList{QStringLiteral("كلاس پيدا نشد !")});
+            QCOMPARE(opened, QStringLiteral("TFrmAnsGetFileListStdName"));
+            QVERIFY(answers.texts().isEmpty());
         }
         if (!IsWindowClassRegistered(QStringLiteral("TFrmAnsStudentDef"))) {
             MessageDlgScript::Scope answers;

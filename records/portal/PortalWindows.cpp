@@ -1,0 +1,9 @@
+#include "PortalWindows.h"
+
+#include "FrmTaviloWebService.h"
+#include "WindowRegistry.h"
+
+void registerRecordsPortalWindows()
+{
+    RegisterWindowClass<TFrmTaviloWebService>(QStringLiteral("TFrmTaviloWebService"));
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the web portal window by class name.
+void registerRecordsPortalWindows();
