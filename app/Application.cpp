@@ -16,6 +16,7 @@
 
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
+#include "DisciplineWindows.h"
 #include "IvrWindows.h"
 #include "PortalWindows.h"
 #include "RecordsWindows.h"
@@ -48,6 +49,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerRecordsPortalWindows();
+    registerDisciplineWindows();
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();
