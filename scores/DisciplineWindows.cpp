@@ -2,10 +2,14 @@
 
 #include "FrmAnsEnzebatDef.h"
 #include "FrmAnsEnzebatList.h"
+#include "FrmAnsEnzebatSelect.h"
+#include "FrmAnsEnzebatTaeenAmal.h"
 #include "WindowRegistry.h"
 
 void registerDisciplineWindows()
 {
     RegisterWindowClass<TFrmAnsEnzebatList>(QStringLiteral("TFrmAnsEnzebatList"));
     RegisterWindowClass<TFrmAnsEnzebatDef>(QStringLiteral("TFrmAnsEnzebatDef"));
+    RegisterWindowClass<TFrmAnsEnzebatSelect>(QStringLiteral("TFrmAnsEnzebatSelect"));
+    RegisterWindowClass<TFrmAnsEnzebatTaeenAmal>(QStringLiteral("TFrmAnsEnzebatTaeenAmal"));
 }

@@ -4,6 +4,8 @@
 #include "DisciplineWindows.h"
 #include "FrmAnsEnzebatDef.h"
 #include "FrmAnsEnzebatList.h"
+#include "FrmAnsEnzebatSelect.h"
+#include "KvpEditBox.h"
 #include "KvpDBEdit.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
@@ -95,6 +97,40 @@ private Q_SLOTS:
         }
         QCOMPARE(items(QStringLiteral("Code = 'G1'")), 0);
         w->close();
+    }
+
+    // Both kinds, found by title (either form of yeh and keh) and code; typed
+    // quotes are searched for, never run.
+    void pickerSearch_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all, undesirable first") << "" << "" << QStringList{"تاخير", "همكاري"};
+        QTest::newRow("Persian keh finds Arabic") << "همکاری" << "" << QStringList{"همكاري"};
+        QTest::newRow("code part") << "" << "T" << QStringList{"تاخير"};
+        QTest::newRow("quote") << "ت'" << "" << QStringList{};
+    }
+    void pickerSearch()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        TFrmAnsEnzebatSelect picker;
+        picker.SrchTitle->setText(title);
+        picker.SrchCode->setText(code);
+        QVERIFY(picker.qrItems->isActive());
+        QStringList got;
+        for (int r = 0; r < picker.qrItems->rowCount(); ++r)
+            got << picker.qrItems->value(r, QStringLiteral("xDesc")).toString();
+        // "غيبت" is gone by now (deleted above); items added below have other titles.
+        got.removeIf([](const QString &t) { return t == QStringLiteral("مورد تازه"); });
+        QCOMPARE(got, expected);
+        if (!expected.isEmpty()) {
+            picker.Accept();
+            QCOMPARE(picker.SelectedTitle, expected.first());
+            QVERIFY(picker.SelectedId > 0);
+        }
     }
 
     // A new item takes the kind of the list; the attendance box counts for
