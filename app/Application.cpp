@@ -20,6 +20,7 @@
 #include "IvrWindows.h"
 #include "PortalWindows.h"
 #include "RecordsWindows.h"
+#include "ScoresWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
 #include "TuitionWindows.h"
@@ -49,6 +50,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerRecordsPortalWindows();
+    registerScoresWindows();
     registerDisciplineWindows();
     registerIvrWindows();
     registerSmsWindows();
