@@ -86,6 +86,7 @@ TChartPanel::TChartPanel(QWidget *parent)
     m_view->setRenderHint(QPainter::Antialiasing);
     // The bars and their labels read left to right in date and month order.
     m_view->setLayoutDirection(Qt::LeftToRight);
+    m_chart->setLayoutDirection(Qt::LeftToRight);
     outer->addWidget(m_view, 1);
 
     connect(m_btnZoomIn, &QPushButton::clicked, this, &TChartPanel::zoomIn);
@@ -186,10 +187,17 @@ void TChartPanel::rebuild()
 {
     m_chart->zoomReset();
     m_chart->removeAllSeries();
-    for (QAbstractAxis *a : m_chart->axes())
-        m_chart->removeAxis(a), delete a;
-    m_axisX = nullptr;
-    m_axisY = nullptr;
+    // The axes live as long as the chart; each filling only changes them.
+    if (!m_axisX) {
+        m_axisX = new QBarCategoryAxis;
+        m_axisY = new QValueAxis;
+        m_axisY->setLabelFormat(QStringLiteral("%g"));
+        m_chart->addAxis(m_axisX, Qt::AlignBottom);
+        m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    }
+    m_axisX->clear();
+    m_axisX->append(m_labels);
+    m_axisX->setLabelsFont(font());
 
     // One set per bar, holding its value in its own slot only: a stacked
     // series then gives every bar its own colour and legend entry while the
@@ -203,22 +211,15 @@ void TChartPanel::rebuild()
         m_series->append(set);
     }
     m_chart->addSeries(m_series);
-
-    m_axisX = new QBarCategoryAxis;
-    m_axisX->append(m_labels);
-    m_axisX->setLabelsFont(font());
-    m_axisY = new QValueAxis;
-    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    m_series->attachAxis(m_axisX);
+    m_series->attachAxis(m_axisY);
     qreal maxV = 0, minV = 0;
     for (qreal v : m_values)
         maxV = qMax(maxV, v), minV = qMin(minV, v);
     // Head room for the marks above the highest bar.
     m_axisY->setRange(minV, maxV <= 0 ? 1 : maxV * 1.15);
+    m_axisY->applyNiceNumbers();
     m_axisY->setVisible(m_valueAxis);
-    m_chart->addAxis(m_axisX, Qt::AlignBottom);
-    m_chart->addAxis(m_axisY, Qt::AlignLeft);
-    m_series->attachAxis(m_axisX);
-    m_series->attachAxis(m_axisY);
 
     qDeleteAll(m_marks);
     m_marks.clear();

@@ -2,6 +2,7 @@
 
 #include "FrmAnsEnzebatDef.h"
 #include "FrmAnsEnzebatList.h"
+#include "FrmAnsEnzebatReport.h"
 #include "FrmAnsEnzebatSelect.h"
 #include "FrmAnsEnzebatTaeenAmal.h"
 #include "WindowRegistry.h"
@@ -12,4 +13,5 @@ void registerDisciplineWindows()
     RegisterWindowClass<TFrmAnsEnzebatDef>(QStringLiteral("TFrmAnsEnzebatDef"));
     RegisterWindowClass<TFrmAnsEnzebatSelect>(QStringLiteral("TFrmAnsEnzebatSelect"));
     RegisterWindowClass<TFrmAnsEnzebatTaeenAmal>(QStringLiteral("TFrmAnsEnzebatTaeenAmal"));
+    RegisterWindowClass<TFrmAnsEnzebatReport>(QStringLiteral("TFrmAnsEnzebatReport"));
 }
