@@ -1,6 +1,7 @@
 #include "DisciplineWindows.h"
 
 #include "FrmAnsEnzebatDef.h"
+#include "FrmAnsEnzebatKarname.h"
 #include "FrmAnsEnzebatList.h"
 #include "FrmAnsEnzebatReport.h"
 #include "FrmAnsEnzebatSelect.h"
@@ -14,4 +15,5 @@ void registerDisciplineWindows()
     RegisterWindowClass<TFrmAnsEnzebatSelect>(QStringLiteral("TFrmAnsEnzebatSelect"));
     RegisterWindowClass<TFrmAnsEnzebatTaeenAmal>(QStringLiteral("TFrmAnsEnzebatTaeenAmal"));
     RegisterWindowClass<TFrmAnsEnzebatReport>(QStringLiteral("TFrmAnsEnzebatReport"));
+    RegisterWindowClass<TFrmAnsEnzebatKarname>(QStringLiteral("TFrmAnsEnzebatKarname"));
 }
