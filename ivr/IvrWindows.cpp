@@ -8,6 +8,7 @@
 #include "FrmAnsIncomeCallDateNemudar.h"
 #include "FrmAnsIncomeCallDetail.h"
 #include "FrmAnsPrintKart.h"
+#include "FrmAnsRepTelGooyaAmalkard.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -33,4 +34,5 @@ void registerIvrWindows()
     RegisterWindowClass<TFrmAnsIncomeCallDetail>(QStringLiteral("TFrmAnsIncomeCallDetail"));
     RegisterWindowClass<TFrmAnsIncomeCallDateNemudar>(QStringLiteral("TFrmAnsIncomeCallDateNemudar"));
     RegisterWindowClass<TFrmAnsPrintKart>(QStringLiteral("TFrmAnsPrintKart"));
+    RegisterWindowClass<TFrmAnsRepTelGooyaAmalkard>(QStringLiteral("TFrmAnsRepTelGooyaAmalkard"));
 }
