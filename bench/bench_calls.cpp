@@ -22,6 +22,9 @@
 #include "DateEdit.h"
 #include "FrmAnsIncomeCall.h"
 #include "FrmAnsIncomeCallDateNemudar.h"
+#include "FrmAnsRepTelGooyaAmalkard.h"
+#include "Report.h"
+#include "ReportSupport.h"
 #include "AnsMainDM.h"
 #include "Jalali.h"
 #include "KvpEditBox.h"
@@ -174,6 +177,33 @@ int main(int argc, char **argv)
             looked = m.lookedAt;
             checker.add(step.nsecsElapsed() / 1000);
         }
+        // The usage report of 40 students, to PDF.
+        BenchSamples usage;
+        {
+            TReport::setProgramDir(program.path());
+            QDir(program.path()).mkpath(QStringLiteral("pRep"));
+            QFile::copy(QStringLiteral(TELVARINO_SOURCE_DIR "/install/pRep/CallStdReport.html"),
+                        program.filePath(QStringLiteral("pRep/CallStdReport.html")));
+            InstallReportHooks();
+            LoginContext().YearId = benchScalar(QStringLiteral(
+                "INSERT INTO Ans_Year (Center_Ref, xYear) SELECT min(Center_Id), '1403' FROM Ans_Center RETURNING xYear_Id")).toInt();
+            auto *u = new TFrmAnsRepTelGooyaAmalkard;
+            u->show();
+            QList<int> ids;
+            for (int i = 1; i <= 40; ++i)
+                ids << i * 70;
+            for (int r = 0; r < 3; ++r) {
+                step.start();
+                TReport report;
+                const bool ok = u->PrepareReport(ids, report) && report.exportPdf(program.filePath(QStringLiteral("usage.pdf")));
+                usage.add(step.nsecsElapsed() / 1000);
+                if (!ok || report.pageCount() != 40) {
+                    out << "usage report failed: " << report.lastError() << " pages " << report.pageCount() << "\n";
+                    rc = 1;
+                }
+            }
+            delete u;
+        }
         MessageDlgScript::uninstall();
         out << "calls of a day: " << perDay << "; months in the school year: " << months << "; days in a month: " << days
             << "; prompts looked up: " << looked << ", missing " << missing << ", damaged files " << damaged << "\n";
@@ -187,6 +217,7 @@ int main(int argc, char **argv)
         benchFigure(QStringLiteral("monthly chart of a school year"), month, 500);
         benchFigure(QStringLiteral("daily chart of a month"), daily, 100);
         benchFigure(QStringLiteral("prompt checker, 5000 files and 3000 prompts"), checker, 2000);
+        benchFigure(QStringLiteral("usage report of 40 students to PDF"), usage, 3000);
     }
     ProgramFolder::setPath(QString());
     return rc;
