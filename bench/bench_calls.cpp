@@ -44,7 +44,10 @@ QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
-    "INSERT INTO Ans_Class (ClassName) SELECT 'كلاس ' || g FROM generate_series(1, 100) g",
+    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'نظري' FROM Ans_Center",
+    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رياضي' FROM Ans_Shakhe",
+    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT Reshte_Id, 'دهم' FROM Ans_Reshte",
+    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, 'كلاس ' || g FROM Ans_Paye p, generate_series(1, 100) g",
     "INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name)"
     " SELECT CASE WHEN g <= 3000 THEN 1 + g % 100 END, CASE WHEN g % 10 = 0 THEN 1000000 + g ELSE g END,"
     "        CASE WHEN g <= 3000 THEN 0 ELSE 1 END,"
@@ -198,7 +201,9 @@ int main(int argc, char **argv)
                 const bool ok = u->PrepareReport(ids, report) && report.exportPdf(program.filePath(QStringLiteral("usage.pdf")));
                 usage.add(step.nsecsElapsed() / 1000);
                 if (!ok || report.pageCount() != 40) {
-                    out << "usage report failed: " << report.lastError() << " pages " << report.pageCount() << "\n";
+                    out << "usage report failed: " << report.lastError() << " pages " << report.pageCount() << " "
+                        << (MessageDlgScript::recorded().isEmpty() ? QString() : MessageDlgScript::recorded().last().message)
+                        << "\n";
                     rc = 1;
                 }
             }
