@@ -18,6 +18,7 @@
 #include "StandardDialogs.h"
 #include "DisciplineWindows.h"
 #include "IvrWindows.h"
+#include "AttendanceWindows.h"
 #include "PortalWindows.h"
 #include "RecordsWindows.h"
 #include "ScoresWindows.h"
@@ -55,6 +56,7 @@ void Application::registerAllWindows()
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();
+    registerAttendanceWindows();
 }
 
 int Application::run(QApplication &app)
