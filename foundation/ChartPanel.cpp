@@ -187,6 +187,9 @@ void TChartPanel::rebuild()
 {
     m_chart->zoomReset();
     m_chart->removeAllSeries();
+    // The chart deleted the series; the axis changes below lay the chart out
+    // again, and the marks must not look at the old series meanwhile.
+    m_series = nullptr;
     // The axes live as long as the chart; each filling only changes them.
     if (!m_axisX) {
         m_axisX = new QBarCategoryAxis;

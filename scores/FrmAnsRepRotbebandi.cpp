@@ -2,6 +2,7 @@
 
 #include "AnsLevelCombo.h"
 #include "AnsMainDM.h"
+#include "ChartPanel.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
@@ -151,6 +152,10 @@ TFrmAnsRepRotbebandi::TFrmAnsRepRotbebandi(QWidget *parent)
     m_model->attachView(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     PageControl1->addTab(DBGrid1, S("گزارش"));
+    Chart1 = new TChartPanel(PageControl1);
+    Chart1->setTitle(S("نمودار رتبه بندي"));
+    Chart1->setMarkStyle(TChartPanel::Value);
+    PageControl1->addTab(Chart1, S("نمودار"));
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(selection);
@@ -243,6 +248,7 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
     if (!dm->qrShakheList->isActive() || dm->qrShakheList->isEmpty() || !dm->qrReshteList->isActive()
         || dm->qrReshteList->isEmpty()) {
         qrReport->close();
+        Chart1->clear();
         return;
     }
     const bool byGrade = rbPaye->isChecked();
@@ -287,6 +293,18 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
             qrReport->setParam(p, ScoreValue::rangeEnd(to.date()));
     }
     qrReport->open();
+    fillChart();
+}
+
+void TFrmAnsRepRotbebandi::fillChart()
+{
+    QStringList labels;
+    QList<qreal> values;
+    for (int r = 0; qrReport->isActive() && r < qrReport->rowCount(); ++r) {
+        labels << qrReport->value(r, S("Family")).toString().trimmed();
+        values << qrReport->value(r, S("Moadel")).toDouble();
+    }
+    Chart1->setData(labels, values);
 }
 
 void TFrmAnsRepRotbebandi::PrepareReport()

@@ -9,6 +9,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 class TAnsLevelCombo;
+class TChartPanel;
 class TDataSet;
 class TDataSetModel;
 class TDateEdit;
@@ -42,6 +43,7 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QTableView *DBGrid1 = nullptr;
     TDataSet *qrReport = nullptr;
+    TChartPanel *Chart1 = nullptr;   // page "نمودار": one bar per student, its average
     TReport *frxReport1 = nullptr;
 
     void FormShow();
@@ -58,7 +60,7 @@ protected:
     void done(int r) override;
 
 private:
-    void filterKindChanged();
+    void fillChart();
     QStringList m_designedSql;
     QString m_title;
     bool m_shown = false;

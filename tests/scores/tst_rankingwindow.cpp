@@ -3,12 +3,14 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "AnsLevelCombo.h"
 #include "AnsMainDM.h"
 #include "MainDM.h"
 #include "DataSet.h"
+#include "ChartPanel.h"
 #include "DateEdit.h"
 #include "FrmAnsRepRotbebandi.h"
 #include "LoginContext.h"
@@ -153,11 +155,28 @@ private Q_SLOTS:
             w->resize(1200, 700);
             QCoreApplication::processEvents();
             w->grab().save(dir + QStringLiteral("/FrmAnsRepRotbebandi.png"));
+            w->PageControl1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            w->grab().save(dir + QStringLiteral("/FrmAnsRepRotbebandi_chart.png"));
+            w->PageControl1->setCurrentIndex(0);
         }
+
+        // The chart: one bar per listed student, its average.
+        QCOMPARE(w->Chart1->labels().size(), 7);
+        QCOMPARE(w->Chart1->labels().at(1), S("هاشمي"));
+        QCOMPARE(w->Chart1->values().at(1), 19.0);
+        QCOMPARE(w->Chart1->title(), S("نمودار رتبه بندي"));
+
+        // Refilled while the chart is on show.
+        w->PageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
 
         // Not brought to 20: 7 of 10 counts as 7.
         w->cbTabdil->setChecked(true);
         QCOMPARE(ranking(w->qrReport).last(), S("قاسمي 7 5"));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Chart1->values().last(), 7.0);
+        w->PageControl1->setCurrentIndex(0);
         w->cbTabdil->setChecked(false);
 
         // One class.
