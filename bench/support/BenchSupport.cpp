@@ -152,10 +152,22 @@ double BenchSamples::worstMs() const
     return m_us.isEmpty() ? 0.0 : *std::max_element(m_us.begin(), m_us.end()) / 1000.0;
 }
 
+double BenchSamples::percentileMs(int percent) const
+{
+    if (m_us.isEmpty())
+        return 0.0;
+    const QList<qint64> s = sorted(m_us);
+    return s.at(std::min<qsizetype>(s.size() - 1, s.size() * percent / 100)) / 1000.0;
+}
+
 QString BenchSamples::text() const
 {
-    return QStringLiteral("median %1 ms, worst %2 ms over %3")
+    const QString tail = m_percent > 0
+        ? QStringLiteral(", %1% within %2 ms").arg(m_percent).arg(percentileMs(m_percent), 0, 'f', 1)
+        : QString();
+    return QStringLiteral("median %1 ms%2, worst %3 ms over %4")
         .arg(medianMs(), 0, 'f', 1)
+        .arg(tail)
         .arg(worstMs(), 0, 'f', 1)
         .arg(m_us.size());
 }
