@@ -19,6 +19,7 @@
 #include "IvrWindows.h"
 #include "PortalWindows.h"
 #include "RecordsWindows.h"
+#include "ScoresWindows.h"
 #include "SmsWindows.h"
 #include "ShellWindows.h"
 #include "TuitionWindows.h"
@@ -48,6 +49,7 @@ void Application::registerAllWindows()
     registerShellWindows();
     registerRecordsWindows();
     registerRecordsPortalWindows();
+    registerScoresWindows();
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();

@@ -99,6 +99,9 @@ void TFrmAnsLessonColList::FormShow()
 
 void TFrmAnsLessonColList::FormClose()
 {
+    TDataSet *qr = DMAnsMain->qrLessonColList;
+    if (Tag == 1 && m_shown && qr->isActive() && qr->currentRow() >= 0)
+        PickedLessonCode = qr->value(QStringLiteral("LessonCodeAmoozesh")).toString().trimmed();
     TFrmList::FormClose();
     if (!m_shown)
         return;
@@ -136,6 +139,11 @@ void TFrmAnsLessonColList::NInsertClick()
 
 void TFrmAnsLessonColList::NEditClick()
 {
+    // In the picker a double click (or F12) is the choice.
+    if (Tag == 1) {
+        accept();
+        return;
+    }
     RunDefinition<TFrmAnsLessonColDef>(false);
     refreshPrompts();
 }
@@ -150,4 +158,15 @@ void TFrmAnsLessonColList::LegendClick()
 void TFrmAnsLessonColList::NGetFileClick()
 {
     ShowFormModalByClass(QStringLiteral("TFrmAnsLessonColGetFile"));
+}
+
+QString TFrmAnsLessonColList::PickLesson(QWidget *owner)
+{
+    auto *w = new TFrmAnsLessonColList(owner);
+    w->Tag = 1;
+    QString code;
+    // The window frees itself as it closes: the code is taken on its way out.
+    connect(w, &QDialog::finished, w, [w, &code] { code = w->PickedLessonCode; });
+    w->exec();
+    return code;
 }

@@ -31,6 +31,13 @@ public:
     void LegendClick();
     void NGetFileClick();
 
+    // Opened with Tag 1 the list is a lesson picker: on closing it keeps the
+    // ministry code of the row current then, for the caller to read.
+    QString PickedLessonCode;
+    // Shows the list as a picker and returns the chosen code (empty when the
+    // list was empty).
+    static QString PickLesson(QWidget *owner);
+
     const TPromptFolder &prompts() const { return m_prompts; }
     Q_INVOKABLE void refreshPrompts();
 

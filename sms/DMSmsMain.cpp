@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TDMSmsMain *DMSmsMain = nullptr;
 
@@ -102,12 +104,13 @@ QStringList TDMSmsMain::QueueSql(TSmsDuplicateRule rule)
 {
     QStringList sql{
         S("INSERT INTO Sms_SMS (User_Ref, Student_Ref, GrpSmsName_Ref, Msg, Phone, AutoSendDate, SendPriority,"),
-        S("                     TryMax, IsNeedDelivery, IsValid, Flash, ActiveYet, LenSms, SMSNumber, Send_FeedBack)"),
+        S("                     TryMax, IsNeedDelivery, IsValid, Flash, ActiveYet, LenSms, SMSNumber, Send_FeedBack,"),
+        S("                     SMSGroup_Ref)"),
         S("SELECT CAST(:Ar_User_Ref AS integer), CAST(:Ar_Student_Ref AS integer), CAST(:Ar_Label AS varchar(50)),"),
         S("       CAST(:Ar_Msg AS text), CAST(:Ar_Phone AS varchar(20)), CAST(:Ar_AutoSendDate AS timestamp(3)),"),
         S("       CAST(:Ar_SendPriority AS smallint), CAST(:Ar_TryMax AS integer), CAST(:Ar_IsNeedDelivery AS smallint),"),
         S("       0, CAST(:Ar_Flash AS smallint), CAST(:Ar_ActiveYet AS smallint), CAST(:Ar_LenSms AS varchar(50)),"),
-        S("       CAST(:Ar_SMSNumber AS varchar(50)), 0")};
+        S("       CAST(:Ar_SMSNumber AS varchar(50)), 0, CAST(:Ar_SMSGroup_Ref AS integer)")};
     switch (rule) {
     case drNone:
         break;
@@ -155,12 +158,54 @@ TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule 
     cm.setParam(S("Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
     cm.setParam(S("Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
     cm.setParam(S("Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
+    cm.setParam(S("Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
     if (!cm.execute()) {
         if (error)
             *error = cm.lastError();
         return qrFailed;
     }
     return cm.rowsAffected() == 0 ? qrDuplicate : qrQueued;
+}
+
+int TDMSmsMain::QueueSmsRows(const QList<TSmsQueueRow> &rows, TSmsDuplicateRule rule, QString *error)
+{
+    QSqlQuery q;
+    if (!q.prepare(QueueSql(rule).join(u'\n'))) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    int written = 0;
+    for (const TSmsQueueRow &row : rows) {
+        if (row.Phone.trimmed().isEmpty())
+            continue;
+        if (!row.AutoSendDate.isValid()) {
+            if (error)
+                *error = S("no send moment");
+            return -1;
+        }
+        q.bindValue(S(":Ar_User_Ref"), QueueUserId());
+        q.bindValue(S(":Ar_Student_Ref"), row.StudentRef.isNull() ? QVariant() : row.StudentRef);
+        q.bindValue(S(":Ar_Label"), row.Label);
+        q.bindValue(S(":Ar_Msg"), row.Msg);
+        q.bindValue(S(":Ar_Phone"), row.Phone.trimmed());
+        q.bindValue(S(":Ar_AutoSendDate"), row.AutoSendDate);
+        q.bindValue(S(":Ar_SendPriority"), row.SendPriority);
+        q.bindValue(S(":Ar_TryMax"), row.TryMax >= 1 ? row.TryMax : 2);
+        q.bindValue(S(":Ar_IsNeedDelivery"), row.IsNeedDelivery);
+        q.bindValue(S(":Ar_Flash"), row.Flash);
+        q.bindValue(S(":Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
+        q.bindValue(S(":Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
+        q.bindValue(S(":Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
+        q.bindValue(S(":Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            return -1;
+        }
+        written += q.numRowsAffected();
+    }
+    return written;
 }
 
 TSmsNumberChoice TDMSmsMain::ChooseNumber(TSmsNumberKind kind, const QVariant &mobile, const QVariant &fatherMobile,

@@ -37,6 +37,7 @@ struct TSmsQueueRow {
     QVariant ActiveYet;             // NULL unless the writer chose by kind
     QVariant LenSms;                // length information, single message and reply only
     QVariant SMSNumber;             // the line; NULL for every window of the SMS menu
+    QVariant SMSGroupRef;           // the sending's Sms_SMSGroup row when the text is the same for all
 };
 
 // How a sender recognises a row it queued before: the same number at the
@@ -86,6 +87,11 @@ public:
     // without a number or send moment is refused (qrNoNumber, qrFailed).
     // Callers that queue many rows wrap the calls in one transaction.
     TSmsQueueResult QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule rule, QString *error = nullptr);
+    // Many rows through one prepared statement, for the senders that queue
+    // a whole school at once; rows without a number are passed over (the
+    // caller counts them). The number written, -1 at the first failure
+    // (the caller's transaction then takes all of them back).
+    int QueueSmsRows(const QList<TSmsQueueRow> &rows, TSmsDuplicateRule rule, QString *error = nullptr);
     // The statement QueueSms runs for a rule (exposed for the benchmarks and
     // for writers that run it as one set-based statement).
     static QStringList QueueSql(TSmsDuplicateRule rule);

@@ -8,6 +8,14 @@
 #include "FrmSalRecive.h"
 #include "FrmSalSection.h"
 #include "FrmSalEntesab.h"
+#include "FrmSalBedehi.h"
+#include "FrmSalBestankari.h"
+#include "FrmSalSMSBedehi.h"
+#include "FrmSalRepCheck.h"
+#include "FrmSalRepRecive.h"
+#include "FrmSalRepService.h"
+#include "FrmSalRepShahriye.h"
+#include "FrmSalReportColi.h"
 #include "FrmSalShahriye.h"
 #include "FrmSalTakhsisShahriye.h"
 #include "WindowRegistry.h"
@@ -21,6 +29,14 @@ void registerTuitionWindows()
     RegisterWindowClass<TFrmSalShahriye>(QStringLiteral("TFrmSalShahriye"));
     RegisterWindowClass<TFrmSalEntesab>(QStringLiteral("TFrmSalEntesab"));
     RegisterWindowClass<TFrmSalRecive>(QStringLiteral("TFrmSalRecive"));
+    RegisterWindowClass<TFrmSalBedehi>(QStringLiteral("TFrmSalBedehi"));
+    RegisterWindowClass<TFrmSalBestankari>(QStringLiteral("TFrmSalBestankari"));
+    RegisterWindowClass<TFrmSalSMSBedehi>(QStringLiteral("TFrmSalSMSBedehi"));
+    RegisterWindowClass<TFrmSalRepShahriye>(QStringLiteral("TFrmSalRepShahriye"));
+    RegisterWindowClass<TFrmSalRepRecive>(QStringLiteral("TFrmSalRepRecive"));
+    RegisterWindowClass<TFrmSalRepCheck>(QStringLiteral("TFrmSalRepCheck"));
+    RegisterWindowClass<TFrmSalRepService>(QStringLiteral("TFrmSalRepService"));
+    RegisterWindowClass<TFrmSalReportColi>(QStringLiteral("TFrmSalReportColi"));
     // The canteen.
     RegisterWindowClass<TFrmAnsBoofeJeton>(QStringLiteral("TFrmAnsBoofeJeton"));
     RegisterWindowClass<TFrmAnsJetonReport>(QStringLiteral("TFrmAnsJetonReport"));
