@@ -24,6 +24,8 @@ void measure(const char *name, const QString &html)
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallReportHooks();
     const QString starts = QStringLiteral("[a|").repeated(32000);

@@ -44,7 +44,9 @@ BenchServer::~BenchServer()
             benchOut() << "kept database " << name << "\n";
         return;
     }
-    for (const QString &name : std::as_const(m_made))
+    // dropDatabase() takes each name off the list: walk a copy.
+    const QStringList made = m_made;
+    for (const QString &name : made)
         dropDatabase(name);
 }
 
