@@ -17,6 +17,7 @@
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
 #include "IvrWindows.h"
+#include "AttendanceWindows.h"
 #include "PortalWindows.h"
 #include "RecordsWindows.h"
 #include "ScoresWindows.h"
@@ -53,6 +54,7 @@ void Application::registerAllWindows()
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();
+    registerAttendanceWindows();
 }
 
 int Application::run(QApplication &app)

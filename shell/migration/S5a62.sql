@@ -66,3 +66,13 @@ EXCEPTION WHEN OTHERS THEN
 END
 $$;
 GO
+
+-- 5.62: attendance. A member's punches of a day are counted on every swipe;
+-- a group's calendar holds one row per date, the newest of older duplicates
+-- kept (every reader took one row of a date and a duplicate broke them).
+CREATE INDEX IF NOT EXISTS IX_Ans_IO_Student_Date ON Ans_IO (Student_Ref, xDate);
+DELETE FROM tbl_GroupKariDtl d
+ USING tbl_GroupKariDtl k
+ WHERE k.Group_Ref = d.Group_Ref AND k.xDate = d.xDate AND k.GroupDtl_ID > d.GroupDtl_ID;
+CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
+GO

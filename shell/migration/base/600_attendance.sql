@@ -22,6 +22,8 @@ CREATE TABLE Ans_IO (
 );
 CREATE INDEX IX_Ans_IO ON Ans_IO (xDate);
 CREATE INDEX IXStd_Ans_IO ON Ans_IO (Student_Ref);
+-- A member's punches of one day: counted by the clock trigger on every swipe.
+CREATE INDEX IX_Ans_IO_Student_Date ON Ans_IO (Student_Ref, xDate);
 
 -- One row per card swipe, written by the attendance service; no key.
 CREATE TABLE tbl_ClockRecord (
@@ -91,6 +93,8 @@ CREATE TABLE tbl_GroupKariDtl (
     CONSTRAINT FK_tbl_GroupKariDtl_tbl_Shifts FOREIGN KEY (Sh_Ref)
         REFERENCES tbl_Shifts (SH_ID)
 );
+-- One shift or rest per group and day: the calendar is saved as one upsert.
+CREATE UNIQUE INDEX UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 
 -- Ans_Student.Group_Ref refers to tbl_GroupKari through
 -- FK_Ans_Student_tbl_GroupKari, added with the member views (9xx).

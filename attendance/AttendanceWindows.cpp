@@ -1,0 +1,28 @@
+#include "AttendanceWindows.h"
+
+#include "FrmAnsHelp.h"
+#include "FrmAnsIoaChnageGroupKari.h"
+#include "FrmAnsIoaManageKart.h"
+#include "FrmAnsIoaPersonPrintKart.h"
+#include "FrmAnsIoaPrintKart.h"
+#include "FrmGroupKari.h"
+#include "FrmHoliday.h"
+#include "FrmShift.h"
+#include "FrmTaghvimSalane.h"
+#include "WindowRegistry.h"
+
+void registerAttendanceWindows()
+{
+    // Shifts, work groups with their calendars, holidays.
+    RegisterWindowClass<TFrmShift>(QStringLiteral("TFrmShift"));
+    RegisterWindowClass<TFrmGroupKari>(QStringLiteral("TFrmGroupKari"));
+    RegisterWindowClass<TFrmTaghvimSalane>(QStringLiteral("TFrmTaghvimSalane"));
+    RegisterWindowClass<TFrmHoliday>(QStringLiteral("TFrmHoliday"));
+    RegisterWindowClass<TFrmAnsHelp>(QStringLiteral("TFrmAnsHelp"));
+    // Card numbers and group membership of many members at once.
+    RegisterWindowClass<TFrmAnsIoaManageKart>(QStringLiteral("TFrmAnsIoaManageKart"));
+    RegisterWindowClass<TFrmAnsIoaChnageGroupKari>(QStringLiteral("TFrmAnsIoaChnageGroupKari"));
+    // Printed cards.
+    RegisterWindowClass<TFrmAnsIoaPrintKart>(QStringLiteral("TFrmAnsIoaPrintKart"));
+    RegisterWindowClass<TFrmAnsIoaPersonPrintKart>(QStringLiteral("TFrmAnsIoaPersonPrintKart"));
+}

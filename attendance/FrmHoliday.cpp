@@ -1,0 +1,206 @@
+#include "FrmHoliday.h"
+
+#include "HelpViewer.h"
+#include "MessageDlgPersian.h"
+#include "SysUtil.h"
+#include "YearMonthGrid.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+QColor holidayColour(int kind)
+{
+    switch (kind) {
+    case TFrmHoliday::Official:
+        return QColor(255, 0, 0);
+    case TFrmHoliday::Other:
+        return QColor(0, 255, 0);
+    default:
+        return QColor(255, 255, 255);
+    }
+}
+
+QWidget *legend(const QColor &c, const QString &text, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *square = new QFrame(w);
+    square->setFixedSize(14, 14);
+    square->setStyleSheet(QStringLiteral("background:%1; border:1px solid gray").arg(c.name()));
+    l->addWidget(square);
+    l->addWidget(new QLabel(text, w));
+    return w;
+}
+}
+
+TFrmHoliday::TFrmHoliday(QWidget *parent)
+    : TCloseQueryDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmHoliday"));
+    setLayoutDirection(Qt::RightToLeft);
+    HelpPage = QStringLiteral("InOut_Holiday.html");
+    grid = new YearMonthGrid(this);
+    grid->setColourOf(holidayColour);
+    btnSave = new QPushButton(QStringLiteral("ثبت"), this);
+    btnExit = new QPushButton(QStringLiteral("خروج"), this);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(legend(QColor(255, 0, 0), QStringLiteral("تعطيلات رسمي"), this));
+    bottom->addWidget(legend(QColor(0, 255, 0), QStringLiteral("تعطيلات غيررسمي"), this));
+    bottom->addStretch();
+    for (QPushButton *b : {btnSave, btnExit}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    statusYearKeys = new QLabel(QStringLiteral("^Pg_Up/Down = سال قبل/بعد"), status);
+    status->addPermanentWidget(statusYearKeys);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(grid, 1);
+    main->addLayout(bottom);
+    main->addWidget(status);
+    resize(1000, 640);
+
+    scPrevYear = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    scNextYear = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(scPrevYear, &QShortcut::activated, this, [this] { FillHolidayCalendar(Year - 1); });
+    connect(scNextYear, &QShortcut::activated, this, [this] { FillHolidayCalendar(Year + 1); });
+    connect(grid, &YearMonthGrid::cellDoubleClicked, this, &TFrmHoliday::CellDoubleClick);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TFrmHoliday::showEvent(QShowEvent *event)
+{
+    TCloseQueryDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
+}
+
+void TFrmHoliday::FormShow()
+{
+    m_shown = true;
+    m_closed = false;
+    const QString today = DateToJalaliStr(GetServerDate(QSqlDatabase::database())).replace(RightToLeftMark, QLatin1Char(' ')).trimmed();
+    Changed = false;
+    FillHolidayCalendar(today.left(4).toInt());
+}
+
+bool TFrmHoliday::FillHolidayCalendar(int year)
+{
+    if (Changed
+        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
+                             mtConfirmation)
+               != mrOk)
+        return false;
+    Year = year;
+    setWindowTitle(QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year));
+    Changed = false;
+    grid->layoutYear(year);
+    for (int m = 1; m <= YearMonthGrid::Months; ++m)
+        for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d)
+            grid->setValue(m, grid->cellOfDay(m, d), None);
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT Holiday, Rasmi FROM tbl_Holiday WHERE left(Holiday, 4) = :Ar_holiday_year "
+                             "ORDER BY Holiday"));
+    q.bindValue(0, QString::number(year));
+    if (!q.exec()) {
+        MessageDlgPersian(QString(), q.lastError().text(), mbOK, mtError);
+        return true;
+    }
+    while (q.next()) {
+        const QString d = q.value(0).toString();
+        const int m = d.mid(5, 2).toInt();
+        if (m < 1 || m > 12)
+            continue;
+        const int cell = grid->cellOfDay(m, d.mid(8, 2).toInt());
+        if (cell > 0)
+            grid->setValue(m, cell, q.value(1).toInt() == 1 ? Official : Other);
+    }
+    return true;
+}
+
+void TFrmHoliday::CellDoubleClick(int month, int cell)
+{
+    const int kind = grid->value(month, cell).value_or(None);
+    grid->setValue(month, cell, kind == None ? Official : kind == Official ? Other : None);
+    Changed = true;
+}
+
+bool TFrmHoliday::btnSaveClick()
+{
+    if (!Changed)
+        return true;
+    // The year's days are written by their difference in one transaction:
+    // a day another station marked meanwhile is updated, and a failure
+    // leaves the year as it was.
+    QStringList dates, kinds;
+    for (int m = 1; m <= YearMonthGrid::Months; ++m)
+        for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d) {
+            dates << QStringLiteral("%1/%2/%3").arg(Year).arg(TwoDigitStr(m), TwoDigitStr(d));
+            kinds << QString::number(grid->value(m, grid->cellOfDay(m, d)).value_or(None));
+        }
+    const QString dateArray = QLatin1Char('{') + dates.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString kindArray = QLatin1Char('{') + kinds.join(QLatin1Char(',')) + QLatin1Char('}');
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery q(db);
+    bool ok = db.transaction();
+    ok = ok && q.prepare(QStringLiteral(
+                  "DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
+                  "WHERE h.Holiday = u.d AND u.k = 2"));
+    if (ok) {
+        q.bindValue(QStringLiteral(":d"), dateArray);
+        q.bindValue(QStringLiteral(":k"), kindArray);
+        ok = q.exec();
+    }
+    ok = ok && q.prepare(QStringLiteral(
+                  "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
+                  "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
+                  "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
+                  "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi"));
+    if (ok) {
+        q.bindValue(QStringLiteral(":d"), dateArray);
+        q.bindValue(QStringLiteral(":k"), kindArray);
+        ok = q.exec();
+    }
+    const QString error = q.lastError().text();
+    if (!ok || !db.commit()) {
+        db.rollback();
+        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
+                          mtError);
+        return false;
+    }
+    Changed = false;
+    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
+    return true;
+}
+
+void TFrmHoliday::FormCloseQuery(bool &canClose)
+{
+    if (Changed
+        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
+                             mtConfirmation)
+               != mrOk)
+        canClose = false;
+    if (canClose)
+        m_shown = false;
+}
+
+void TFrmHoliday::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        ShowHelpPage(this, HelpPage);
+        return;
+    }
+    TCloseQueryDialog::keyPressEvent(event);
+}
