@@ -98,9 +98,18 @@ void BenchServer::dropDatabase(const QString &name)
 {
     {
         QSqlDatabase admin = connection(QStringLiteral("bench_admin"), QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(TBaseDatabase::QuoteIdentifier(name)));
+        QString error;
+        if (!admin.open()) {
+            error = admin.lastError().text();
+        } else {
+            QSqlQuery drop(admin);
+            if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                               .arg(TBaseDatabase::QuoteIdentifier(name))))
+                error = drop.lastError().text();
+        }
+        // A database left behind fills the server run after run: say so.
+        if (!error.isEmpty())
+            benchOut() << "could not drop " << name << ": " << error << "\n";
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
