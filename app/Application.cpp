@@ -16,6 +16,7 @@
 
 #include "ReportSupport.h"
 #include "StandardDialogs.h"
+#include "DisciplineWindows.h"
 #include "IvrWindows.h"
 #include "AttendanceWindows.h"
 #include "PortalWindows.h"
@@ -51,6 +52,7 @@ void Application::registerAllWindows()
     registerRecordsWindows();
     registerRecordsPortalWindows();
     registerScoresWindows();
+    registerDisciplineWindows();
     registerIvrWindows();
     registerSmsWindows();
     registerTuitionWindows();

@@ -3,6 +3,12 @@
 #include "FrmAnsRecordSound.h"
 #include "FrmAnsActiveAzmoonDef.h"
 #include "FrmAnsActiveAzmoonList.h"
+#include "FrmAnsControlSoundFile.h"
+#include "FrmAnsIncomeCall.h"
+#include "FrmAnsIncomeCallDateNemudar.h"
+#include "FrmAnsIncomeCallDetail.h"
+#include "FrmAnsPrintKart.h"
+#include "FrmAnsRepTelGooyaAmalkard.h"
 #include "FrmAnsGetVIPFileName.h"
 #include "FrmAnsVIPMsgDef.h"
 #include "FrmAnsVipMessage.h"
@@ -22,4 +28,11 @@ void registerIvrWindows()
     // Announced exams.
     RegisterWindowClass<TFrmAnsActiveAzmoonList>(QStringLiteral("TFrmAnsActiveAzmoonList"));
     RegisterWindowClass<TFrmAnsActiveAzmoonDef>(QStringLiteral("TFrmAnsActiveAzmoonDef"));
+    RegisterWindowClass<TFrmAnsControlSoundFile>(QStringLiteral("TFrmAnsControlSoundFile"));
+    // Call log.
+    RegisterWindowClass<TFrmAnsIncomeCall>(QStringLiteral("TFrmAnsIncomeCall"));
+    RegisterWindowClass<TFrmAnsIncomeCallDetail>(QStringLiteral("TFrmAnsIncomeCallDetail"));
+    RegisterWindowClass<TFrmAnsIncomeCallDateNemudar>(QStringLiteral("TFrmAnsIncomeCallDateNemudar"));
+    RegisterWindowClass<TFrmAnsPrintKart>(QStringLiteral("TFrmAnsPrintKart"));
+    RegisterWindowClass<TFrmAnsRepTelGooyaAmalkard>(QStringLiteral("TFrmAnsRepTelGooyaAmalkard"));
 }

@@ -37,6 +37,12 @@ CREATE INDEX IF NOT EXISTS IX_Ans_Jeton_Student ON Ans_Jeton (Student_Id);
 
 GO
 
+-- 5.62: an item that has events cannot be deleted. Events of items deleted
+-- before stay (the key is then left unvalidated).
+SELECT pg_temp.tlv_fkey('Ans_StdEnzebat', 'FK_Ans_StdEnzebat_Ans_Enzebat', 'Enz_Ref', 'Ans_Enzebat', 'Enz_Id');
+CREATE INDEX IF NOT EXISTS IX_Ans_StdEnzebat_Enz ON Ans_StdEnzebat (Enz_Ref);
+GO
+
 -- 5.62: receipts and cheques are numbered per year in the database; a swipe
 -- finds the student's token of its day.
 CREATE INDEX IF NOT EXISTS IX_Sal_Liquid_Row ON Sal_Liquid (xYear_Ref, xRow);

@@ -179,5 +179,9 @@ CREATE TABLE Ans_StdEnzebat (
     xDelete       smallint DEFAULT 0,
     CONSTRAINT PK_Ans_StdEnzebat PRIMARY KEY (StdEnzebat_Id),
     CONSTRAINT FK_Ans_StdEnzebat_Ans_Student FOREIGN KEY (Student_Ref)
-        REFERENCES Ans_Student (Student_Id) ON UPDATE CASCADE ON DELETE CASCADE
+        REFERENCES Ans_Student (Student_Id) ON UPDATE CASCADE ON DELETE CASCADE,
+    -- An item that has events cannot be deleted.
+    CONSTRAINT FK_Ans_StdEnzebat_Ans_Enzebat FOREIGN KEY (Enz_Ref)
+        REFERENCES Ans_Enzebat (Enz_Id)
 );
+CREATE INDEX IX_Ans_StdEnzebat_Enz ON Ans_StdEnzebat (Enz_Ref);

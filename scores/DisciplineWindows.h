@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the discipline windows by their class names.
+void registerDisciplineWindows();

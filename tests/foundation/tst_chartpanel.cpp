@@ -1,0 +1,179 @@
+#include <QtTest>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTemporaryDir>
+#include <QValueAxis>
+
+#include "ChartPanel.h"
+
+// The statistics windows' chart panel, shown at a fixed size with three bars
+// (3, 1 and 0 events) unless a case says otherwise.
+class TstChartPanel : public QObject
+{
+    Q_OBJECT
+
+    static QValueAxis *valueAxis(TChartPanel &p)
+    {
+        const auto axes = p.chart()->axes(Qt::Vertical);
+        return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
+    }
+
+    static void show(TChartPanel &p)
+    {
+        p.resize(700, 450);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void marks_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QList<qreal>>("values");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("count and percentage") << int(TChartPanel::CountAndPercent) << QList<qreal>{3, 1, 0}
+                                              << QStringList{"3 (75%)", "1 (25%)", "0 (0%)"};
+        QTest::newRow("percentage only") << int(TChartPanel::Percent) << QList<qreal>{1, 2}
+                                         << QStringList{"33%", "67%"};
+        QTest::newRow("values") << int(TChartPanel::Value) << QList<qreal>{1370, 2.5}
+                                << QStringList{"1370", "2.5"};
+        QTest::newRow("all bars empty") << int(TChartPanel::CountAndPercent) << QList<qreal>{0, 0}
+                                        << QStringList{"0 (0%)", "0 (0%)"};
+    }
+
+    void marks()
+    {
+        QFETCH(int, style);
+        QFETCH(QList<qreal>, values);
+        QFETCH(QStringList, expected);
+        TChartPanel p;
+        p.setMarkStyle(TChartPanel::MarkStyle(style));
+        QStringList labels;
+        for (int i = 0; i < values.size(); ++i)
+            labels << QStringLiteral("مورد %1").arg(i + 1);
+        p.setData(labels, values);
+        QStringList got;
+        for (int i = 0; i < values.size(); ++i)
+            got << p.markText(i);
+        QCOMPARE(got, expected);
+
+        // "برچسب" off takes every mark away.
+        p.setMarksVisible(false);
+        for (int i = 0; i < values.size(); ++i)
+            QVERIFY(p.markText(i).isEmpty());
+    }
+
+    // Each bar is drawn in its own colour: sampled in the middle of each bar
+    // of the picture the panel saves.
+    void oneColourPerBarInThePicture()
+    {
+        TChartPanel p;
+        p.setShading(false);
+        p.setBackgroundGradient(false);
+        p.setData({"الف", "ب", "ج", "د"}, {4, 3, 2, 4});
+        show(p);
+        const QImage img = p.picture().toImage();
+        const QPoint viewOrigin = p.chartView()->pos();
+        QList<QColor> seen;
+        auto *series = qobject_cast<QStackedBarSeries *>(p.chart()->series().first());
+        QVERIFY(series);
+        for (int i = 0; i < 4; ++i) {
+            const QPointF mid = p.chart()->mapToPosition(QPointF(i, p.values().at(i) / 2), series);
+            const QPoint at = p.chartView()->mapFromScene(mid);
+            Q_UNUSED(viewOrigin);
+            const QColor c = img.pixelColor(at);
+            QCOMPARE(c.rgb(), p.barColor(i).rgb());
+            seen << c;
+        }
+        for (int i = 0; i < seen.size(); ++i)
+            for (int j = i + 1; j < seen.size(); ++j)
+                QVERIFY2(seen.at(i) != seen.at(j), qPrintable(QString("bars %1 and %2 share a colour").arg(i).arg(j)));
+        QCOMPARE(series->barSets().size(), 4);
+        QCOMPARE(p.chart()->legend()->markers().size(), 4);
+    }
+
+    void zoomByTenPercent()
+    {
+        TChartPanel p;
+        p.setData({"الف", "ب"}, {10, 20});
+        show(p);
+        QValueAxis *y = valueAxis(p);
+        QVERIFY(y);
+        const qreal span = y->max() - y->min();
+        QTest::mouseClick(p.findChild<QPushButton *>("BtnZoomIn"), Qt::LeftButton);
+        QVERIFY(p.isZoomed());
+        QVERIFY(qAbs((y->max() - y->min()) - span / 1.1) < span * 0.01);
+        QTest::mouseClick(p.findChild<QPushButton *>("BtnZoomOut"), Qt::LeftButton);
+        QVERIFY(qAbs((y->max() - y->min()) - span / 1.1 / 0.9) < span * 0.01);
+        // New data starts unzoomed.
+        p.setData({"الف"}, {5});
+        QVERIFY(!p.isZoomed());
+    }
+
+    void backgroundAndShadingToggle()
+    {
+        TChartPanel p;
+        p.setData({"الف", "ب"}, {1, 2});
+        QVERIFY(p.shading());            // on at start
+        QVERIFY(p.backgroundGradient());
+        auto *series = qobject_cast<QStackedBarSeries *>(p.chart()->series().first());
+        QCOMPARE(series->barSets().at(0)->brush().style(), Qt::LinearGradientPattern);
+        QCOMPARE(p.chart()->backgroundBrush().style(), Qt::LinearGradientPattern);
+        p.setShading(false);
+        p.setBackgroundGradient(false);
+        QCOMPARE(series->barSets().at(0)->brush().style(), Qt::SolidPattern);
+        QCOMPARE(series->barSets().at(1)->brush().color(), p.barColor(1));
+        QCOMPARE(p.chart()->backgroundBrush().style(), Qt::SolidPattern);
+    }
+
+    void onlyRectangleBars()
+    {
+        TChartPanel p;
+        auto *type = p.findChild<QComboBox *>("cbChartType");
+        QVERIFY(type);
+        QCOMPARE(type->count(), 1);
+        QCOMPARE(type->itemText(0), QStringLiteral("Rectangle"));
+    }
+
+    void saveAsBitmap_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("with extension") << "chart.bmp" << "chart.bmp";
+        QTest::newRow("extension added") << "chart" << "chart.bmp";
+        QTest::newRow("cancelled") << "" << "";
+    }
+
+    void saveAsBitmap()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        TChartPanel p;
+        p.setTitle(QStringLiteral("نمودار انضباطي مدرسه"));
+        p.setData({"الف", "ب"}, {1, 2});
+        show(p);
+        TChartPanel::setFileChooser([&](const QString &) { return chosen.isEmpty() ? QString() : dir.filePath(chosen); });
+        QTest::mouseClick(p.findChild<QPushButton *>("BtnSaveChart"), Qt::LeftButton);
+        TChartPanel::setFileChooser({});
+        if (written.isEmpty()) {
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            return;
+        }
+        QFile f(dir.filePath(written));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("BM"));
+        f.close();
+        QImage img(dir.filePath(written), "BMP");
+        QCOMPARE(img.size(), p.chartView()->size());
+    }
+};
+
+QTEST_MAIN(TstChartPanel)
+#include "tst_chartpanel.moc"
