@@ -12,14 +12,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsIoaChnageGroupKari.h"
@@ -34,23 +32,7 @@
 #include <QListWidget>
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
@@ -82,18 +64,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
-    }
-};
 }
 
 int main(int argc, char **argv)
@@ -101,66 +71,31 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_attendance_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_attendance"));
+    if (!server.found())
+        return 1;
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_IO")).toLongLong() << " punches in " << t.elapsed() << " ms\n";
+        if (!benchRun(kSeed))
+            return 1;
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_IO")).toLongLong() << " punches in " << t.elapsed() << " ms\n";
         out.flush();
 
         new TDMMain(&app);
         new TDMAnsMain(&app);
         LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
         QElapsedTimer step;
 
         // One swipe, as the attendance service writes it.
-        Figures swipe;
+        BenchSamples swipe;
         QSqlQuery ins;
         ins.prepare(QStringLiteral("INSERT INTO tbl_ClockRecord (Clock_BarCode, Clock_BDate, Clock_BTime, Clock_BRdrCode) "
                                    "VALUES (?, '1403/09/10', ?, 1)"));
@@ -175,10 +110,10 @@ int main(int argc, char **argv)
             swipe.add(step.nsecsElapsed() / 1000);
         }
         // A month of 1,000 staff's swipes (an entry and an exit a day) in one insert.
-        Figures month;
+        BenchSamples month;
         for (int m = 10; m <= 12; ++m) {
             step.start();
-            if (!run(QStringLiteral("INSERT INTO tbl_ClockRecord (Clock_BarCode, Clock_BDate, Clock_BTime, Clock_BRdrCode) "
+            if (!benchRun(QStringLiteral("INSERT INTO tbl_ClockRecord (Clock_BarCode, Clock_BDate, Clock_BTime, Clock_BRdrCode) "
                                     "SELECT lpad((100000 + 19000 + s)::text, 8, '0'), '1403/%1/' || lpad(d::text, 2, '0'), "
                                     "       CASE WHEN k = 1 THEN 440 + s % 30 ELSE 840 + s % 30 END, 1 "
                                     "FROM generate_series(1, 1000) s, generate_series(1, 30) d, generate_series(1, 2) k")
@@ -186,7 +121,7 @@ int main(int argc, char **argv)
                 rc = 1;
             month.add(step.nsecsElapsed() / 1000);
         }
-        const qint64 made = scalar(QStringLiteral("SELECT count(*) FROM Ans_IO WHERE xDate >= '1403/10/01' AND xDate < '1404/01/01'")).toLongLong();
+        const qint64 made = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_IO WHERE xDate >= '1403/10/01' AND xDate < '1404/01/01'")).toLongLong();
         if (made != 180000) {
             out << "the month inserts made " << made << " punches of 180000\n";
             rc = 1;
@@ -194,7 +129,7 @@ int main(int argc, char **argv)
 
         // A group's year: the calendar opened (shift list, holidays, year's
         // rows) and saved.
-        Figures calOpen, calSave;
+        BenchSamples calOpen, calSave;
         for (int round = 0; round < 6; ++round) {
             TFrmTaghvimSalane cal;
             cal.Year = 1404;
@@ -215,7 +150,7 @@ int main(int argc, char **argv)
         }
 
         // The card-number window over every member: opening, and keystrokes.
-        Figures kartOpen, kartKeys;
+        BenchSamples kartOpen, kartKeys;
         for (int round = 0; round < 4; ++round) {
             TFrmAnsIoaManageKart w;
             step.start();
@@ -241,7 +176,7 @@ int main(int argc, char **argv)
         }
 
         // 3,000 members numbered from 500000 and given a group, three times.
-        Figures numbering, assign;
+        BenchSamples numbering, assign;
         for (int round = 0; round < 3; ++round) {
             TFrmAnsIoaManageKart w;
             w.FormShow();
@@ -262,34 +197,22 @@ int main(int argc, char **argv)
             g.ChangeGroup(true);
             assign.add(step.nsecsElapsed() / 1000);
         }
-        const qint64 numbered = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE KartNumber::bigint >= 500000")).toLongLong();
-        const qint64 grouped = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Group_Ref IS NOT NULL")).toLongLong();
+        const qint64 numbered = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE KartNumber::bigint >= 500000")).toLongLong();
+        const qint64 grouped = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE Group_Ref IS NOT NULL")).toLongLong();
         if (numbered != 9000 || grouped != 9000) {
             out << "numbered " << numbered << " and grouped " << grouped << " members of 9000\n";
             rc = 1;
         }
         MessageDlgScript::uninstall();
 
-        out << "one swipe through the trigger: " << swipe.text() << " (target < 5 ms)\n";
-        out << "one insert of 60,000 swipes (1,000 staff x a month): " << month.text() << " (target < 5000 ms)\n";
-        out << "a year's calendar opened: " << calOpen.text() << " (target < 300 ms)\n";
-        out << "a year's calendar saved: " << calSave.text() << " (target < 200 ms)\n";
-        out << "card-number window opened over 20,000 members: " << kartOpen.text() << " (target < 100 ms)\n";
-        out << "card-number search keystroke: " << kartKeys.text() << " (target < 100 ms)\n";
-        out << "automatic numbering of 3,000 members: " << numbering.text() << " (target < 500 ms)\n";
-        out << "group assignment of 3,000 members: " << assign.text() << " (target < 500 ms)\n";
-        db.close();
+        benchFigure(QStringLiteral("one swipe through the trigger"), swipe, 5);
+        benchFigure(QStringLiteral("one insert of 60,000 swipes (1,000 staff x a month)"), month, 5000);
+        benchFigure(QStringLiteral("a year's calendar opened"), calOpen, 300);
+        benchFigure(QStringLiteral("a year's calendar saved"), calSave, 200);
+        benchFigure(QStringLiteral("card-number window opened over 20,000 members"), kartOpen, 100);
+        benchFigure(QStringLiteral("card-number search keystroke"), kartKeys, 100);
+        benchFigure(QStringLiteral("automatic numbering of 3,000 members"), numbering, 500);
+        benchFigure(QStringLiteral("group assignment of 3,000 members"), assign, 500);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

@@ -21,12 +21,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DbBackup.h"
 #include "DbRestore.h"
 #include "FrmAnsAlphabetEdit.h"
@@ -35,23 +34,7 @@
 #include "ServerOperations.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
@@ -76,13 +59,6 @@ const char *const kSeed[] = {
     "INSERT INTO Ans_IncomeCall (Student_Ref, CallNumber, StartTime)"
     " SELECT (SELECT min(Student_Id) FROM Ans_Student) + g % 3000, '021' || g, TIMESTAMP '2024-01-01' + g * INTERVAL '1 minute' FROM generate_series(1, 50000) g",
     "ANALYZE Ans_Student, Ans_Score, Ans_IncomeCall",
-};
-
-struct Figures {
-    QList<qint64> ms;
-    void add(qint64 v) { ms << v; }
-    qint64 median() const { QList<qint64> s = ms; std::sort(s.begin(), s.end()); return s.at(s.size() / 2); }
-    qint64 worst() const { return *std::max_element(ms.begin(), ms.end()); }
 };
 
 // Runs the work beside the window's thread and returns the longest pause of
@@ -113,61 +89,30 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_backup_%1").arg(QCoreApplication::applicationPid());
+    BenchServer bench(QStringLiteral("bench_backup"));
+    if (!bench.openOwnDatabase())
+        return 1;
+    const QString name = bench.ownDatabase();
     const QString plain = name + QStringLiteral("_plain");
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    // The restore keeps the database it replaced, and the yardstick restores
+    // into one more: both go with the benchmark's own.
+    bench.adoptDatabase(TDbRestore::previousName(name));
+    bench.adoptDatabase(plain);
 
     int rc = 0;
     QTemporaryDir dir;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
+        QSqlDatabase db = QSqlDatabase::database();
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " students and "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toLongLong() << " scores in " << t.elapsed() << " ms\n";
+        if (!benchRun(kSeed))
+            return 1;
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " students and "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toLongLong() << " scores in " << t.elapsed() << " ms\n";
         out.flush();
 
         // Backup.
-        Figures backupTimes;
+        BenchSamples backupTimes;
         qint64 longestPause = 0;
         QString file;
         for (int round = 0; round < 3; ++round) {
@@ -177,15 +122,14 @@ int main(int argc, char **argv)
             longestPause = std::max(longestPause, besideTheWindow([&] {
                 ok = backup.backup(dir.filePath(QStringLiteral("bench.Bak")));
             }));
-            backupTimes.add(t.elapsed());
+            backupTimes.add(t.nsecsElapsed() / 1000);
             if (!ok) {
                 out << "backup failed: " << backup.lastError() << "\n";
                 return 1;
             }
             file = backup.fileWritten();
         }
-        out << "backup: " << backupTimes.median() << " ms median, worst " << backupTimes.worst() << " ms over "
-            << backupTimes.ms.size() << " (target < 10000 ms)\n";
+        benchFigure(QStringLiteral("backup"), backupTimes, 10000);
         out << "dump size: " << QString::number(QFileInfo(file).size() / 1048576.0, 'f', 1)
             << " MB (no target)\n";
         out << "longest pause of the window's thread during a backup: " << longestPause
@@ -194,7 +138,7 @@ int main(int argc, char **argv)
 
         // Plain pg_restore into a fresh database, then the safe restore.
         TServerOperations server(db);
-        Figures plainTimes, safeTimes;
+        BenchSamples plainTimes, safeTimes;
         for (int round = 0; round < 2; ++round) {
             server.dropDatabase(plain);
             if (!server.createEmptyLike(plain, name)) {
@@ -208,7 +152,7 @@ int main(int argc, char **argv)
                           QStringList{QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error")}
                               + TDbBackup::clientArguments(db, plain) + QStringList{file});
             restore.waitForFinished(-1);
-            plainTimes.add(t.elapsed());
+            plainTimes.add(t.nsecsElapsed() / 1000);
             if (restore.exitCode() != 0) {
                 out << "plain pg_restore failed: " << restore.readAllStandardError() << "\n";
                 return 1;
@@ -221,7 +165,7 @@ int main(int argc, char **argv)
             TDbRestore restore(db, name);
             t.start();
             const bool ok = restore.restore(file);
-            safeTimes.add(t.elapsed());
+            safeTimes.add(t.nsecsElapsed() / 1000);
             if (!ok) {
                 out << "safe restore failed: " << restore.lastError() << "\n";
                 return 1;
@@ -231,10 +175,10 @@ int main(int argc, char **argv)
             out << db.lastError().text() << "\n";
             return 1;
         }
-        const double ratio = double(safeTimes.median()) / double(std::max<qint64>(1, plainTimes.median()));
-        out << "plain pg_restore into a fresh database: " << plainTimes.median() << " ms median over "
-            << plainTimes.ms.size() << " (no target)\n";
-        out << "safe restore: " << safeTimes.median() << " ms median over " << safeTimes.ms.size() << " (no target)\n";
+        const double ratio = safeTimes.medianMs() / std::max(0.001, plainTimes.medianMs());
+        benchFigure(QStringLiteral("plain pg_restore into a fresh database"), plainTimes,
+                    QStringLiteral("the yardstick of the safe restore"));
+        benchFigure(QStringLiteral("safe restore"), safeTimes, QStringLiteral("held against the plain restore below"));
         out << "time ratio safe restore / plain pg_restore: " << QString::number(ratio, 'f', 2)
             << " (target at most 1.50)\n";
         out.flush();
@@ -242,15 +186,16 @@ int main(int argc, char **argv)
         // Letter repair through the window, then again.
         new TDMMain(&app);
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
-        Figures again;
+        BenchSamples again;
+        QElapsedTimer repair;
         qint64 first = 0;
         for (int round = 0; round < 4; ++round) {
             TFrmAnsAlphabetEdit window;
-            t.start();
+            repair.start();
             window.BitBtn1->click();
-            const qint64 took = t.elapsed();
+            const qint64 took = repair.nsecsElapsed() / 1000;
             if (round == 0)
-                first = took;
+                first = took / 1000;
             else
                 again.add(took);
             if (window.changedRows() < 0) {
@@ -261,8 +206,7 @@ int main(int argc, char **argv)
                 out << "letter repair, most rows needing it: " << first << " ms, " << window.changedRows()
                     << " rows changed (target < 30000 ms)\n";
         }
-        out << "letter repair run again: " << again.median() << " ms median, worst " << again.worst() << " ms over "
-            << again.ms.size() << " (target < 3000 ms)\n";
+        benchFigure(QStringLiteral("letter repair run again"), again, 3000);
         out.flush();
 
         // The reset.
@@ -275,18 +219,6 @@ int main(int argc, char **argv)
             return 1;
         }
         out << "reset: " << resetMs << " ms (target < 10000 ms)\n";
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            for (const QString &db : {name, TDbRestore::previousName(name), plain})
-                QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(db));
-        admin.close();
     }
     return rc;
 }

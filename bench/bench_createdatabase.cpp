@@ -7,7 +7,7 @@
 //
 // The server defaults to the test cluster ($TELVARINO_TEST_PGHOST, or the
 // socket_dir of build/testdb beside this program's folder). Exit code 0 once
-// measured, whatever the figure; 1 or 2 when it could not run.
+// measured, whatever the figure; 1 when it could not run.
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_create"));
     if (!server.found())
-        return 2;
+        return 1;
     const int runs = std::max(1, server.argument(QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     BenchSamples times;
     for (int run = 0; run < runs; ++run) {

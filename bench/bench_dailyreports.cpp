@@ -18,11 +18,10 @@
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsReportStudent.h"
@@ -32,23 +31,7 @@
 #include "MessageDlgPersian.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
@@ -74,12 +57,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-QString figure(QList<qint64> us)
-{
-    std::sort(us.begin(), us.end());
-    return QStringLiteral("%1 ms worst, median %2 ms over %3")
-        .arg(us.last() / 1000.0, 0, 'f', 1).arg(us.at(us.size() / 2) / 1000.0, 0, 'f', 1).arg(us.size());
-}
 }
 
 int main(int argc, char **argv)
@@ -87,49 +64,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_dailyreports_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_dailyreports"));
+    if (!server.found())
+        return 1;
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
+        if (!benchRun(kSeed))
             return 1;
-        }
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt() << " students and "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt() << " reports\n";
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt() << " students and "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt() << " reports\n";
         out.flush();
 
         auto *dmMain = new TDMMain(&app);
@@ -142,12 +88,12 @@ int main(int argc, char **argv)
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
 
         // One report for 500 marked students, five times.
-        QList<qint64> saves;
+        BenchSamples saves;
         {
             auto *w = new TFrmAnsReportStudent;
             w->show();
             for (int round = 0; round < 5 && rc == 0; ++round) {
-                const int before = scalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt();
+                const int before = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt();
                 w->Btn_NewClick();
                 for (int r = 0; r < 500; ++r)
                     w->gridModel()->setMarked(r * 7 + round, true);
@@ -157,8 +103,8 @@ int main(int argc, char **argv)
                 QElapsedTimer t;
                 t.start();
                 w->btn_SaveClick();
-                saves << t.nsecsElapsed() / 1000;
-                const int written = scalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt() - before;
+                saves.add(t.nsecsElapsed() / 1000);
+                const int written = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt() - before;
                 if (written != 500) {
                     out << "the save wrote " << written << " reports for 500 students\n";
                     rc = 1;
@@ -168,10 +114,10 @@ int main(int argc, char **argv)
             delete w;
         }
         if (rc == 0)
-            out << "one report for 500 students: " << figure(saves) << " (target < 1000 ms)\n";
+            benchFigure(QStringLiteral("one report for 500 students"), saves, 1000);
 
         // Keystrokes in the report list over the whole year.
-        QList<qint64> keys;
+        BenchSamples keys;
         {
             auto *w = new TFrmAnsReportStudentReport;
             w->show();
@@ -184,26 +130,16 @@ int main(int argc, char **argv)
                     QElapsedTimer t;
                     t.start();
                     box->setText(text.left(i));
-                    keys << t.nsecsElapsed() / 1000;
+                    keys.add(t.nsecsElapsed() / 1000);
                 }
                 box->clear();
             }
-            out << "report list over " << scalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt()
-                << " reports, each keystroke: " << figure(keys) << " (target < 100 ms)\n";
+            benchFigure(QStringLiteral("report list over %1 reports, each keystroke")
+                            .arg(benchScalar(QStringLiteral("SELECT count(*) FROM Ans_ReportStd")).toInt()),
+                        keys, 100);
             w->close();
         }
         MessageDlgScript::uninstall();
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-        server.setHostName(host);
-        server.setUserName(user);
-        server.setDatabaseName(QStringLiteral("postgres"));
-        if (server.open() && !args.contains(QStringLiteral("--keep")))
-            QSqlQuery(server).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_drop"));
     return rc;
 }

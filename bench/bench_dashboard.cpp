@@ -34,122 +34,74 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "StatusDashboard.h"
 #include "SysUtil.h"
 
 namespace {
-QString env(const char *a, const char *b, const char *c)
-{
-    for (const char *name : {a, b, c}) {
-        const QString v = qEnvironmentVariable(name);
-        if (!v.isEmpty())
-            return v;
-    }
-    return QString();
-}
-
-QSqlDatabase connect(const QString &name, const QString &database)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(env("TELVARINO_BENCH_PGHOST", "TELVARINO_TEST_PGHOST", "PGHOST"));
-    db.setUserName(env("TELVARINO_BENCH_PGUSER", "TELVARINO_TEST_PGUSER", "USER"));
-    db.setDatabaseName(database);
-    return db;
-}
-
-bool run(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
-
-struct Figures {
-    double median, p95, worst;
+const char *const kSeed[] = {
+    // Sent, finally failed, never sent and past, waiting, scheduled.
+    "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid, SendDate)"
+    " SELECT 'پيام ' || i, '0912' || lpad((i % 10000000)::text, 7, '0'),"
+    "        d, 3, CASE WHEN k < 98 THEN 1 ELSE 0 END,"
+    "        CASE WHEN k < 97 THEN 3 WHEN k = 97 THEN 2 ELSE 0 END,"
+    "        CASE WHEN i % 100 = 7 THEN 1 ELSE 0 END, d"
+    "   FROM (SELECT i, i % 100 AS k,"
+    "                localtimestamp - (1 + random() * 1094) * interval '1 day' AS d"
+    "           FROM generate_series(1, 998000) i) s",
+    "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid)"
+    " SELECT 'در صف', '09120000000', localtimestamp - random() * interval '36 hours', 3, 0, 0, 0"
+    "   FROM generate_series(1, 1000)",
+    "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid)"
+    " SELECT 'زمان بندي', '09120000000', localtimestamp + random() * interval '5 days', 3, 0, 0, 0"
+    "   FROM generate_series(1, 1000)",
+    "INSERT INTO Ans_IncomeCall (CallNumber, StartTime, EndTime)"
+    " SELECT '0912' || lpad(i::text, 7, '0'), t, t + interval '90 seconds'"
+    "   FROM (SELECT i, localtimestamp - (1 + random() * 1094) * interval '1 day' AS t"
+    "           FROM generate_series(1, 999000) i) c",
+    "INSERT INTO Ans_IncomeCall (CallNumber, StartTime, EndTime)"
+    " SELECT '09120000000', localtimestamp::date + random() * interval '8 hours',"
+    "        localtimestamp::date + interval '8 hours'"
+    "   FROM generate_series(1, 1000)",
+    "INSERT INTO Sms_RecSMS (Msg, CallerNo, RecDate, Flag)"
+    " SELECT 'پاسخ ' || i, '0912', localtimestamp - random() * interval '1000 days',"
+    "        CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END"
+    "   FROM generate_series(1, 100000) i",
+    "INSERT INTO Sms_SmsNumber (SMSNumber, UserName) VALUES ('30007227', 'school')",
+    "INSERT INTO Str_Config (xValue, xDescription) VALUES ('IVR_Status', '1'), ('SMS_Status', '1'),"
+    " ('SMS_Charj', '125000')",
+    "VACUUM ANALYZE",
 };
-Figures figures(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[qMin<qsizetype>(ms.size() - 1, ms.size() * 95 / 100)], ms.last()};
-}
-
-bool seed(QSqlDatabase &db)
-{
-    const char *const steps[] = {
-        // Sent, finally failed, never sent and past, waiting, scheduled.
-        "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid, SendDate)"
-        " SELECT 'پيام ' || i, '0912' || lpad((i % 10000000)::text, 7, '0'),"
-        "        d, 3, CASE WHEN k < 98 THEN 1 ELSE 0 END,"
-        "        CASE WHEN k < 97 THEN 3 WHEN k = 97 THEN 2 ELSE 0 END,"
-        "        CASE WHEN i % 100 = 7 THEN 1 ELSE 0 END, d"
-        "   FROM (SELECT i, i % 100 AS k,"
-        "                localtimestamp - (1 + random() * 1094) * interval '1 day' AS d"
-        "           FROM generate_series(1, 998000) i) s",
-        "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid)"
-        " SELECT 'در صف', '09120000000', localtimestamp - random() * interval '36 hours', 3, 0, 0, 0"
-        "   FROM generate_series(1, 1000)",
-        "INSERT INTO Sms_SMS (Msg, Phone, AutoSendDate, TryMax, TryNo, Send_FeedBack, IsValid)"
-        " SELECT 'زمان بندي', '09120000000', localtimestamp + random() * interval '5 days', 3, 0, 0, 0"
-        "   FROM generate_series(1, 1000)",
-        "INSERT INTO Ans_IncomeCall (CallNumber, StartTime, EndTime)"
-        " SELECT '0912' || lpad(i::text, 7, '0'), t, t + interval '90 seconds'"
-        "   FROM (SELECT i, localtimestamp - (1 + random() * 1094) * interval '1 day' AS t"
-        "           FROM generate_series(1, 999000) i) c",
-        "INSERT INTO Ans_IncomeCall (CallNumber, StartTime, EndTime)"
-        " SELECT '09120000000', localtimestamp::date + random() * interval '8 hours',"
-        "        localtimestamp::date + interval '8 hours'"
-        "   FROM generate_series(1, 1000)",
-        "INSERT INTO Sms_RecSMS (Msg, CallerNo, RecDate, Flag)"
-        " SELECT 'پاسخ ' || i, '0912', localtimestamp - random() * interval '1000 days',"
-        "        CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END"
-        "   FROM generate_series(1, 100000) i",
-        "INSERT INTO Sms_SmsNumber (SMSNumber, UserName) VALUES ('30007227', 'school')",
-        "INSERT INTO Str_Config (xValue, xDescription) VALUES ('IVR_Status', '1'), ('SMS_Status', '1'),"
-        " ('SMS_Charj', '125000')",
-        "VACUUM ANALYZE",
-    };
-    for (const char *step : steps)
-        if (!run(db, QString::fromUtf8(step)))
-            return false;
-    return true;
-}
 }
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(10, atoi(argv[1])) : 200;
-    const QString database = QStringLiteral("bench_dashboard_%1").arg(QCoreApplication::applicationPid());
+    BenchServer benchServer(QStringLiteral("bench_dashboard"));
+    const int rounds = qMax(10, benchServer.argument(QStringLiteral("--refreshes"), QStringLiteral("200")).toInt());
+    if (!benchServer.openOwnDatabase())
+        return 1;
+    const QString database = benchServer.ownDatabase();
 
     int rc = 1;
     {
-        QSqlDatabase admin = connect(QStringLiteral("admin"), QStringLiteral("postgres"));
-        if (!admin.open()) {
-            std::fprintf(stderr, "%s\n", qPrintable(admin.lastError().text()));
-            return 1;
-        }
-        if (!run(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE telvarino_template").arg(database)))
-            return 1;
         {
-            QSqlDatabase db = connect(QString::fromLatin1(QSqlDatabase::defaultConnection), database);
+            QSqlDatabase db = QSqlDatabase::database();
             QElapsedTimer t;
             t.start();
-            if (db.open() && seed(db)) {
+            if (benchRun(kSeed)) {
                 std::printf("seeded in %.1f s: Sms_SMS 1,000,000 rows, Ans_IncomeCall 1,000,000, Sms_RecSMS 100,000\n",
                             t.elapsed() / 1000.0);
 
                 // Server time: the statement prepared once, as the station runs it.
                 QString sql = TStatusDashboard::RefreshSql();
                 sql.replace(QStringLiteral(":Ar_DateAz"), QStringLiteral("$1")).replace(QStringLiteral(":Ar_DateTa"), QStringLiteral("$2"));
-                run(db, QStringLiteral("PREPARE dashboard(timestamp, timestamp) AS ") + sql);
+                benchRun(QStringLiteral("PREPARE dashboard(timestamp, timestamp) AS ") + sql);
                 const QString execute = QStringLiteral("EXECUTE dashboard(localtimestamp::date, localtimestamp::date + interval '23:59:59')");
                 for (int i = 0; i < 10; ++i)
-                    run(db, execute);
-                QList<double> server;
+                    benchRun(execute);
+                BenchSamples server;
                 const QRegularExpression timeLine(QStringLiteral("^(Planning|Execution) Time: ([0-9.]+) ms"));
                 for (int i = 0; i < rounds; ++i) {
                     QSqlQuery q(db);
@@ -161,7 +113,7 @@ int main(int argc, char **argv)
                         if (m.hasMatch())
                             ms += m.captured(2).toDouble();
                     }
-                    server << ms;
+                    server.add(qint64(ms * 1000));
                 }
 
                 // The widget's refresh as the station sees it.
@@ -172,16 +124,16 @@ int main(int argc, char **argv)
                 bool ok = true;
                 for (int i = 0; i < 10; ++i)
                     ok = board.Refresh() && ok;
-                QList<double> station;
+                BenchSamples station;
                 for (int i = 0; i < rounds; ++i) {
                     QElapsedTimer r;
                     r.start();
                     ok = board.Refresh() && ok;
-                    station << r.nsecsElapsed() / 1e6;
+                    station.add(r.nsecsElapsed() / 1000);
                 }
                 // The same refresh over TCP on this machine with a password
                 // login, as a station on another machine reaches the server.
-                QList<double> tcp;
+                BenchSamples tcp;
                 const int tcpPort = qEnvironmentVariableIntValue("TELVARINO_BENCH_TCP_PORT");
                 if (tcpPort > 0) {
                     {
@@ -201,7 +153,7 @@ int main(int argc, char **argv)
                                 QElapsedTimer r;
                                 r.start();
                                 ok = overTcp.Refresh() && ok;
-                                tcp << r.nsecsElapsed() / 1e6;
+                                tcp.add(r.nsecsElapsed() / 1000);
                             }
                             remote.close();
                         } else {
@@ -211,19 +163,18 @@ int main(int argc, char **argv)
                     }
                     QSqlDatabase::removeDatabase(QStringLiteral("tcp"));
                 }
-                const Figures s = figures(server), w = figures(station);
                 std::printf("refreshes: %d, all read: %s\n", rounds, ok ? "yes" : "NO");
-                std::printf("server time per refresh: %.2f ms median, p95 %.2f ms, worst %.2f ms (target < 20 ms)\n",
-                            s.median, s.p95, s.worst);
-                std::printf("station time per refresh: %.2f ms median, p95 %.2f ms, worst %.2f ms (no target; one "
-                            "round trip)\n",
-                            w.median, w.p95, w.worst);
-                if (!tcp.isEmpty()) {
-                    const Figures t = figures(tcp);
-                    std::printf("station time per refresh over TCP: %.2f ms median, p95 %.2f ms, worst %.2f ms "
-                                "(target < %.2f ms, 1.2 x the socket's median)\n",
-                                t.median, t.p95, t.worst, 1.2 * w.median);
-                }
+                std::fflush(stdout);
+                // The tail matters: a slow refresh every few seconds is felt.
+                server.showPercentile(95);
+                station.showPercentile(95);
+                tcp.showPercentile(95);
+                benchFigure(QStringLiteral("server time per refresh"), server, 20);
+                benchFigure(QStringLiteral("station time per refresh"), station, QStringLiteral("one round trip"));
+                if (!tcp.isEmpty())
+                    benchOut() << "station time per refresh over TCP: " << tcp.text() << " (target < "
+                               << QString::number(1.2 * station.medianMs(), 'f', 2) << " ms, 1.2 x the socket's median)\n";
+                benchOut().flush();
                 std::printf("shown: waiting %s, past due %s, unread %s, received %s, invalid %s, calls today %s\n",
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText5"))->text()),
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText2"))->text()),
@@ -232,15 +183,8 @@ int main(int argc, char **argv)
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText8"))->text()),
                             qPrintable(board.findChild<QLabel *>(QStringLiteral("DBText6"))->text()));
                 rc = ok ? 0 : 1;   // the figure is for the reader; a refresh that failed is no figure
-            } else {
-                std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
             }
-            db.close();
         }
-        QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-        run(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
-        admin.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
     return rc;
 }

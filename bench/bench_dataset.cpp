@@ -3,10 +3,11 @@
 // query. Each variant runs in a child process of its own so memory figures do
 // not mix; the rounds alternate the order.
 //
-//   TELVARINO_BENCH_PGHOST=<socket folder or host> [TELVARINO_BENCH_PGUSER=...] bench_dataset [rounds]
+//   bench_dataset [--host SOCKET_DIR] [--keep] [--rounds N]
 //
-// (The test cluster's socket folder is in <build>/testdb/socket_dir.) The
-// benchmark creates a scratch database of its own and drops it afterwards.
+// The server defaults to the test cluster ($TELVARINO_TEST_PGHOST, or the
+// socket_dir of build/testdb beside this program's folder). The benchmark
+// creates a database of its own and drops it afterwards (--keep leaves it).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 
@@ -27,31 +29,6 @@ namespace {
 const char *const kQuery =
     "SELECT id, code, name, family, father, class_name, birth, score, amount, active, mobile, note"
     " FROM bench_rows ORDER BY id";
-
-QString host()
-{
-    QString h = qEnvironmentVariable("TELVARINO_BENCH_PGHOST");
-    if (h.isEmpty()) h = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    if (h.isEmpty()) h = qEnvironmentVariable("PGHOST");
-    return h;
-}
-
-QString user()
-{
-    QString u = qEnvironmentVariable("TELVARINO_BENCH_PGUSER");
-    if (u.isEmpty()) u = qEnvironmentVariable("TELVARINO_TEST_PGUSER");
-    if (u.isEmpty()) u = qEnvironmentVariable("USER");
-    return u;
-}
-
-QSqlDatabase connect(const QString &name, const QString &database)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(host());
-    db.setUserName(user());
-    db.setDatabaseName(database);
-    return db;
-}
 
 long rssKb()
 {
@@ -63,9 +40,9 @@ long rssKb()
 }
 
 // One variant in this process: prints "variant first_ms total_ms rss_kb".
-int runChild(const QString &variant, const QString &database)
+int runChild(const BenchServer &server, const QString &variant, const QString &database)
 {
-    QSqlDatabase db = connect(QStringLiteral("bench"), database);
+    QSqlDatabase db = server.connection(QStringLiteral("bench"), database);
     if (!db.open()) {
         std::fprintf(stderr, "%s\n", qPrintable(db.lastError().text()));
         return 1;
@@ -119,28 +96,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The children are handed the server, the variant and the database:
+    //   bench_dataset --host SOCKET_DIR --child VARIANT DATABASE
+    BenchServer server(QStringLiteral("bench_dataset"));
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args[1] == QLatin1String("--child"))
-        return runChild(args[2], args[3]);
-    if (host().isEmpty()) {
-        std::fprintf(stderr, "Set TELVARINO_BENCH_PGHOST to the server's socket folder or host.\n");
-        return 2;
-    }
-    const int rounds = args.size() > 1 ? qMax(1, args[1].toInt()) : 3;
-    const QString database = QStringLiteral("bench_dataset_%1").arg(QCoreApplication::applicationPid());
+    const qsizetype child = args.indexOf(QStringLiteral("--child"));
+    if (child > 0 && child + 2 < args.size())
+        return runChild(server, args[child + 1], args[child + 2]);
+    const int rounds = qMax(1, server.argument(QStringLiteral("--rounds"), QStringLiteral("3")).toInt());
+    if (!server.openOwnDatabase())
+        return 1;
+    const QString database = server.ownDatabase();
     {
-        QSqlDatabase admin = connect(QStringLiteral("admin"), QStringLiteral("postgres"));
-        if (!admin.open()) {
-            std::fprintf(stderr, "%s\n", qPrintable(admin.lastError().text()));
-            return 1;
-        }
-        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database));
-        admin.close();
-    }
-    {
-        QSqlDatabase db = connect(QStringLiteral("fill"), database);
-        if (!db.open()) return 1;
-        QSqlQuery q(db);
+        QSqlQuery q;
         const bool ok = q.exec(QStringLiteral(
             "CREATE TABLE bench_rows AS SELECT g AS id, 100000 + g AS code,"
             " 'نام ' || g AS name, 'خانوادگي ' || (g * 7 % 9973) AS family, 'پدر ' || (g % 311) AS father,"
@@ -154,9 +122,7 @@ int main(int argc, char **argv)
             return 1;
         }
         q.exec(QStringLiteral("ANALYZE bench_rows"));
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
 
     struct Sum { qint64 first = 0, total = 0; long rss = 0; int n = 0; };
     QMap<QString, Sum> sums;
@@ -165,12 +131,13 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < 2; ++i) {
             const QString v = variants[(i + r) % 2];
-            QProcess child;
-            child.start(app.applicationFilePath(), {QStringLiteral("--child"), v, database});
-            child.waitForFinished(120000);
-            const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
-            if (child.exitCode() != 0 || out.size() != 4) {
-                std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+            QProcess process;
+            process.start(app.applicationFilePath(),
+                        {QStringLiteral("--host"), server.host(), QStringLiteral("--child"), v, database});
+            process.waitForFinished(120000);
+            const QStringList out = QString::fromLatin1(process.readAllStandardOutput()).split(u' ');
+            if (process.exitCode() != 0 || out.size() != 4) {
+                std::fprintf(stderr, "%s", process.readAllStandardError().constData());
                 ++failures;
                 continue;
             }
@@ -180,11 +147,6 @@ int main(int argc, char **argv)
             s.rss += out[3].trimmed().toLong();
             ++s.n;
         }
-    }
-    {
-        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("admin"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
     }
     std::printf("50,000 rows x 12 columns: open, fill a QTableView, scroll to the end (mean of %d rounds)\n", rounds);
     std::printf("%-16s %14s %14s %14s\n", "", "first rows ms", "at end ms", "memory KiB");

@@ -16,15 +16,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "FrmAnsAnsSearch.h"
 #include "FrmAnsAzmoonList.h"
@@ -42,23 +38,7 @@
 #include <QRadioButton>
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName, Dab) SELECT 'مدرسه ' || g, 1 FROM generate_series(1, 4) g",
@@ -102,20 +82,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        if (us.isEmpty())
-            return QStringLiteral("no figure");
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
-    }
-};
 }
 
 int main(int argc, char **argv)
@@ -123,56 +89,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_lessonsclassing_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_lessonsclassing"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_LessonList")).toLongLong() << " catalogue lessons, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Azmoon")).toLongLong() << " exams in " << t.elapsed()
+        if (!benchRun(kSeed))
+            return 1;
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_LessonList")).toLongLong() << " catalogue lessons, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Azmoon")).toLongLong() << " exams in " << t.elapsed()
             << " ms\n";
 
         // A prompt file for every exam and lesson, names in mixed letter case.
@@ -194,13 +123,13 @@ int main(int argc, char **argv)
         auto *dm = new TDMAnsMain(&app);
         registerRecordsWindows();
         LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
         LoginContext().YearId = 1;
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
 
         QElapsedTimer step;
         // Opening a list and painting its rows once (the lime rows included).
-        auto openList = [&](auto make, Figures &figures) {
+        auto openList = [&](auto make, BenchSamples &figures) {
             for (int round = 0; round < 6; ++round) {
                 step.start();
                 auto *w = make();
@@ -212,7 +141,7 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents();
             }
         };
-        Figures exams, catalogue, search, pick, classing;
+        BenchSamples exams, catalogue, search, pick, classing;
         openList([] { return new TFrmAnsAzmoonList; }, exams);
         openList([] { return new TFrmAnsLessonColList; }, catalogue);
         openList([] { return new TFrmAnsAnsSearch; }, search);
@@ -229,8 +158,8 @@ int main(int argc, char **argv)
         }
 
         // Each keystroke of a live search, typed and taken back.
-        Figures searchKeys, pickKeys;
-        auto typeInto = [&](TKvpEditBox *box, const QString &text, Figures &figures) {
+        BenchSamples searchKeys, pickKeys;
+        auto typeInto = [&](TKvpEditBox *box, const QString &text, BenchSamples &figures) {
             for (const QChar ch : text) {
                 step.start();
                 box->insert(QString(ch));
@@ -262,7 +191,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
 
         // 500 marked students moved to another class, discharged and taken back.
-        Figures transfer, discharge, undo;
+        BenchSamples transfer, discharge, undo;
         {
             auto *w = new TFrmAnsClassing;
             w->show();
@@ -286,7 +215,7 @@ int main(int argc, char **argv)
                 undo.add(step.nsecsElapsed() / 1000);
                 w->rgSelect[0]->click();
             }
-            const qint64 out500 = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE OutPutDate IS NOT NULL")).toLongLong();
+            const qint64 out500 = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student WHERE OutPutDate IS NOT NULL")).toLongLong();
             if (out500 != 1000) {
                 out << "discharged students after the runs: " << out500 << " (expected the seeded 1000)\n";
                 rc = 1;
@@ -295,28 +224,16 @@ int main(int argc, char **argv)
         }
         MessageDlgScript::uninstall();
 
-        out << "exam list open, lime rows painted: " << exams.text() << " (target < 100 ms)\n";
-        out << "catalogue list open, lime rows painted: " << catalogue.text() << " (target < 100 ms)\n";
-        out << "student search open: " << search.text() << " (target < 150 ms)\n";
-        out << "student search keystroke: " << searchKeys.text() << " (target < 50 ms)\n";
-        out << "pick list open: " << pick.text() << " (target < 150 ms)\n";
-        out << "pick list keystroke: " << pickKeys.text() << " (target < 50 ms)\n";
-        out << "class assignment open, every school: " << classing.text() << " (target < 500 ms)\n";
-        out << "transfer 500 marked students: " << transfer.text() << " (target < 1000 ms)\n";
-        out << "discharge 500 marked students: " << discharge.text() << " (target < 1000 ms)\n";
-        out << "undo the discharge of 500: " << undo.text() << " (target < 1000 ms)\n";
-        db.close();
+        benchFigure(QStringLiteral("exam list open, lime rows painted"), exams, 100);
+        benchFigure(QStringLiteral("catalogue list open, lime rows painted"), catalogue, 100);
+        benchFigure(QStringLiteral("student search open"), search, 150);
+        benchFigure(QStringLiteral("student search keystroke"), searchKeys, 50);
+        benchFigure(QStringLiteral("pick list open"), pick, 150);
+        benchFigure(QStringLiteral("pick list keystroke"), pickKeys, 50);
+        benchFigure(QStringLiteral("class assignment open, every school"), classing, 500);
+        benchFigure(QStringLiteral("transfer 500 marked students"), transfer, 1000);
+        benchFigure(QStringLiteral("discharge 500 marked students"), discharge, 1000);
+        benchFigure(QStringLiteral("undo the discharge of 500"), undo, 1000);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

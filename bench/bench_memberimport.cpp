@@ -14,56 +14,23 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "MemberImport.h"
 #include "SheetReader.h"
 
 namespace {
-QTextStream out(stdout);
+QTextStream &out = benchOut();
 
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
-
-QString figure(QList<qint64> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return QStringLiteral("%1 ms worst, median %2 ms over %3").arg(ms.last()).arg(ms.at(ms.size() / 2)).arg(ms.size());
-}
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
+    BenchServer server(QStringLiteral("bench_memberimport"));
+    if (!server.found())
+        return 1;
 
     // The sheet, unpacked beside the benchmark's own files.
     QTemporaryDir dir;
@@ -77,7 +44,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    QList<qint64> opens;
+    BenchSamples opens;
     SheetWorkbook book;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
@@ -86,43 +53,25 @@ int main(int argc, char **argv)
             out << "the sheet did not open: " << book.problemMessage() << "\n";
             return 1;
         }
-        opens << t.elapsed();
+        opens.add(t.nsecsElapsed() / 1000);
     }
     const SheetTable &sheet = book.sheet(0);
-    out << "open .xls of " << sheet.rowCount() << " rows x " << sheet.columnCount()
-        << " columns: " << figure(opens) << " (target < 1000 ms)\n";
+    benchFigure(QStringLiteral("open .xls of %1 rows x %2 columns").arg(sheet.rowCount()).arg(sheet.columnCount()),
+                opens, 1000);
     out.flush();
 
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_memberimport_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
+        QSqlDatabase db = QSqlDatabase::database();
         const bool seeded =
-            run(QStringLiteral("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')"))
-            && run(QStringLiteral("INSERT INTO Ans_Student (Code, PersonType, Family, Name, KartNumber, Password, Center_Ref)"
+            benchRun(QStringLiteral("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')"))
+            && benchRun(QStringLiteral("INSERT INTO Ans_Student (Code, PersonType, Family, Name, KartNumber, Password, Center_Ref)"
                                   " SELECT g, CASE WHEN g <= 19000 THEN 0 ELSE 1 END, 'خانواده ' || g, 'نام',"
                                   " (100000 + g)::text, '1', 1 FROM generate_series(1, 20000) g"))
-            && run(QStringLiteral("ANALYZE"));
+            && benchRun(QStringLiteral("ANALYZE"));
         if (!seeded)
             return 1;
 
@@ -143,30 +92,19 @@ int main(int argc, char **argv)
             }
             return (update ? import.updated() : import.inserted()) == sheet.rowCount();
         };
-        QList<qint64> inserts, updates;
+        BenchSamples inserts, updates;
         for (int round = 0; round < 3 && rc == 0; ++round) {
             qint64 ms = 0;
             if (!importOnce(false, &ms)) { rc = 1; break; }
-            inserts << ms;
+            inserts.add(ms * 1000);
             if (!importOnce(true, &ms)) { rc = 1; break; }
-            updates << ms;
-            run(QStringLiteral("DELETE FROM Ans_Student WHERE Code > 50000"));
+            updates.add(ms * 1000);
+            benchRun(QStringLiteral("DELETE FROM Ans_Student WHERE Code > 50000"));
         }
         if (rc == 0) {
-            out << "import 3,000 new members into 20,000: " << figure(inserts) << " (target < 5000 ms)\n";
-            out << "import 3,000 updates among 23,000: " << figure(updates) << " (target < 5000 ms)\n";
+            benchFigure(QStringLiteral("import 3,000 new members into 20,000"), inserts, 5000);
+            benchFigure(QStringLiteral("import 3,000 updates among 23,000"), updates, 5000);
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-        server.setHostName(host);
-        server.setUserName(user);
-        server.setDatabaseName(QStringLiteral("postgres"));
-        if (server.open())
-            QSqlQuery(server).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_drop"));
     return rc;
 }

@@ -20,15 +20,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsRepDavatNameh.h"
@@ -44,23 +42,7 @@
 #include "ReportSupport.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName, Address, TelNo) VALUES ('دبيرستان نمونه', 'تهران، خيابان آزادي', '021-66000000')",
@@ -89,21 +71,6 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    static double ms(qint64 v) { return v / 1000.0; }
-    QString text() const
-    {
-        if (us.isEmpty())
-            return QStringLiteral("not measured");
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms over %3")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1).arg(s.size());
-    }
-};
-
 void markFirst(TMemberPickList *w, int count)
 {
     for (int r = 0; r < std::min(count, w->listQuery()->rowCount()); ++r)
@@ -116,24 +83,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
+    BenchServer server(QStringLiteral("bench_printing"));
+    if (!server.found())
+        return 1;
     // Templates from the program folder the build laid out; photos made here.
     const QString templates = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/pRep");
     QTemporaryDir programDir;
@@ -143,7 +95,7 @@ int main(int argc, char **argv)
         if (!QFile::copy(templates + u'/' + name + QStringLiteral(".html"),
                          programDir.filePath(QStringLiteral("pRep/") + name + QStringLiteral(".html")))) {
             out << "template missing: " << templates << '/' << name << ".html\n";
-            return 2;
+            return 1;
         }
     {
         QImage photo(240, 320, QImage::Format_RGB32);
@@ -158,38 +110,18 @@ int main(int argc, char **argv)
     InstallReportHooks();
     registerRecordsWindows();
 
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_printing_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
+        if (!benchRun(kSeed))
             return 1;
-        }
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
-        out << "seeded " << scalar(QStringLiteral("SELECT count(*) FROM Ans_Shakhe")).toInt() << " branches, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Reshte")).toInt() << " majors, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Paye")).toInt() << " grades, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Class")).toInt() << " classes, "
-            << scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt() << " students\n";
+        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Shakhe")).toInt() << " branches, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Reshte")).toInt() << " majors, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Paye")).toInt() << " grades, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Class")).toInt() << " classes, "
+            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt() << " students\n";
         out.flush();
 
         new TDMMain(&app);
@@ -197,11 +129,11 @@ int main(int argc, char **argv)
         LoginContext().UserId = BuiltInAdminId;
         LoginContext().IsAdmin = 1;
         LoginContext().CenterId =
-            scalar(QStringLiteral("SELECT Center_Id FROM Ans_Center WHERE CenterName = 'دبيرستان نمونه'")).toInt();
+            benchScalar(QStringLiteral("SELECT Center_Id FROM Ans_Center WHERE CenterName = 'دبيرستان نمونه'")).toInt();
         MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
 
         QElapsedTimer step;
-        Figures inOrder, atRandom, cards, invitations, intro, treeFirst, treeExpand;
+        BenchSamples inOrder, atRandom, cards, invitations, intro, treeFirst, treeExpand;
 
         // --- seats ---
         {
@@ -227,7 +159,7 @@ int main(int argc, char **argv)
                     rc = 1;
                 atRandom.add(step.nsecsElapsed() / 1000);
             }
-            const int seated = scalar(QStringLiteral("SELECT count(DISTINCT IDIO) FROM Ans_Student WHERE IDIO BETWEEN 1 AND 3000")).toInt();
+            const int seated = benchScalar(QStringLiteral("SELECT count(DISTINCT IDIO) FROM Ans_Student WHERE IDIO BETWEEN 1 AND 3000")).toInt();
             if (seated != listed) {
                 out << listed << " students listed but " << seated << " distinct seats\n";
                 rc = 1;
@@ -277,7 +209,7 @@ int main(int argc, char **argv)
                     rc = 1;
                 intro.add(step.nsecsElapsed() / 1000);
             }
-            const int issued = scalar(QStringLiteral("SELECT count(*) FROM Ans_Introduction")).toInt();
+            const int issued = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Introduction")).toInt();
             if (issued != 2500) {
                 out << "introduction letters issued: " << issued << " of 2500\n";
                 rc = 1;
@@ -315,29 +247,17 @@ int main(int argc, char **argv)
                 }
             };
             expandAll(QModelIndex());
-            out << "tree nodes expanded: " << treeExpand.us.size() << "\n";
+            out << "tree nodes expanded: " << treeExpand.count() << "\n";
         }
         MessageDlgScript::uninstall();
 
-        out << "number 3,000 seats in order: " << inOrder.text() << " (target < 1000 ms)\n";
-        out << "number 3,000 seats at random: " << atRandom.text() << " (target < 1000 ms)\n";
-        out << "500 entrance cards with photos to PDF: " << cards.text() << " (target < 10000 ms)\n";
-        out << "500 invitation letters to PDF: " << invitations.text() << " (target < 10000 ms)\n";
-        out << "issue introduction letters for 500 students: " << intro.text() << " (target < 1000 ms)\n";
-        out << "tree, first level: " << treeFirst.text() << " (target < 20 ms)\n";
-        out << "tree, expand a node: " << treeExpand.text() << " (target < 20 ms)\n";
-        db.close();
+        benchFigure(QStringLiteral("number 3,000 seats in order"), inOrder, 1000);
+        benchFigure(QStringLiteral("number 3,000 seats at random"), atRandom, 1000);
+        benchFigure(QStringLiteral("500 entrance cards with photos to PDF"), cards, 10000);
+        benchFigure(QStringLiteral("500 invitation letters to PDF"), invitations, 10000);
+        benchFigure(QStringLiteral("issue introduction letters for 500 students"), intro, 1000);
+        benchFigure(QStringLiteral("tree, first level"), treeFirst, 20);
+        benchFigure(QStringLiteral("tree, expand a node"), treeExpand, 20);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

@@ -4,34 +4,28 @@
 // preview, so reading must stay linear in the template's size.
 // Target: each under 200 ms (median and worst of 5 runs).
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
-#include <cstdio>
 
+#include "BenchSupport.h"
 #include "Report.h"
 #include "ReportSupport.h"
 
 namespace {
 void measure(const char *name, const QString &html)
 {
-    QList<qint64> ms;
+    BenchSamples reads;
     for (int run = 0; run < 5; ++run) {
         TReport report;
         report.setVariable(QStringLiteral("Title"), QStringLiteral("x"));
-        QElapsedTimer t;
-        t.start();
-        report.setTemplateText(html);
-        ms << t.elapsed();
+        reads.time([&] { report.setTemplateText(html); });
     }
-    std::sort(ms.begin(), ms.end());
-    printf("%s (%lld KB): median %lld ms, worst %lld ms (target < 200 ms)\n", name,
-           static_cast<long long>(html.size() / 1024), ms.at(ms.size() / 2), ms.last());
-    fflush(stdout);
+    benchFigure(QStringLiteral("%1 (%2 KB)").arg(QLatin1String(name)).arg(html.size() / 1024), reads, 200);
 }
 }
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallReportHooks();
     const QString starts = QStringLiteral("[a|").repeated(32000);

@@ -15,17 +15,14 @@
 // (--keep leaves it).
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <algorithm>
 
 #include "AnsMainDM.h"
-#include "BaseDatabase.h"
+#include "BenchSupport.h"
 #include "DMSal.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -39,23 +36,7 @@
 #include "SalPaymentTab.h"
 
 namespace {
-QTextStream out(stdout);
-
-bool run(const QString &sql)
-{
-    QSqlQuery q;
-    if (!q.exec(sql)) {
-        out << "failed: " << q.lastError().text() << "\n" << sql.left(200) << "\n";
-        return false;
-    }
-    return true;
-}
-
-QVariant scalar(const QString &sql)
-{
-    QSqlQuery q;
-    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
-}
+QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
     "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
@@ -89,21 +70,6 @@ const char *const kSeed[] = {
     "ANALYZE Ans_Student, Ans_Class, Sal_PayRollGroup, Sal_PayRoll, Sal_Liquid, Sal_Check",
 };
 
-struct Figures {
-    QList<qint64> us;
-    void add(qint64 v) { us << v; }
-    double ms(qint64 v) const { return v / 1000.0; }
-    QString text() const
-    {
-        if (us.isEmpty())
-            return QStringLiteral("not measured");
-        QList<qint64> s = us;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("%1 ms worst, median %2 ms, 95% within %3 ms over %4")
-            .arg(ms(s.last()), 0, 'f', 1).arg(ms(s.at(s.size() / 2)), 0, 'f', 1)
-            .arg(ms(s.at(std::min<qsizetype>(s.size() - 1, s.size() * 95 / 100))), 0, 'f', 1).arg(s.size());
-    }
-};
 }
 
 int main(int argc, char **argv)
@@ -111,53 +77,16 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString host = qEnvironmentVariable("TELVARINO_TEST_PGHOST");
-    bool keep = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--host") && i + 1 < args.size())
-            host = args.at(++i);
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = true;
-    }
-    if (host.isEmpty()) {
-        QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb/socket_dir"));
-        if (f.open(QIODevice::ReadOnly))
-            host = QString::fromUtf8(f.readLine()).trimmed();
-    }
-    if (host.isEmpty()) {
-        out << "no server: pass --host SOCKET_DIR or start the test cluster (./test.sh)\n";
-        return 2;
-    }
-    const QString user = qEnvironmentVariable("TELVARINO_TEST_PGUSER", qEnvironmentVariable("USER"));
-    const QString name = QStringLiteral("bench_tuition_%1").arg(QCoreApplication::applicationPid());
-    {
-        QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_server"));
-        server.setHostName(host);
-        server.setUserName(user);
-        QString error;
-        if (TBaseDatabase::ensureDatabase(server, name, &error) != TBaseDatabase::Created) {
-            out << "database creation failed: " << error << "\n";
-            return 1;
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_server"));
+    BenchServer server(QStringLiteral("bench_tuition"));
+    if (!server.openOwnDatabase())
+        return 1;
 
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        db.setHostName(host);
-        db.setUserName(user);
-        db.setDatabaseName(name);
-        if (!db.open()) {
-            out << db.lastError().text() << "\n";
-            return 1;
-        }
         QElapsedTimer t;
         t.start();
-        for (const char *sql : kSeed)
-            if (!run(QString::fromUtf8(sql)))
-                return 1;
+        if (!benchRun(kSeed))
+            return 1;
         out << "seeded in " << t.elapsed() << " ms\n";
         out.flush();
 
@@ -165,13 +94,13 @@ int main(int argc, char **argv)
         auto *dm = new TDMAnsMain(&app);
         new TDMSal(&app);
         LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = scalar(QStringLiteral("SELECT Center_Id FROM school")).toInt();
-        LoginContext().YearId = scalar(QStringLiteral("SELECT XYear_Id FROM year")).toInt();
+        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT Center_Id FROM school")).toInt();
+        LoginContext().YearId = benchScalar(QStringLiteral("SELECT XYear_Id FROM year")).toInt();
         MessageDlgScript::install([](const PersianMessage &) { return int(mrYes); });
         QElapsedTimer step;
 
         // Billing each group to the whole school (nobody ticked).
-        Figures bill;
+        BenchSamples bill;
         QSqlQuery groups(QStringLiteral("SELECT PayRollGroup_Id FROM Sal_PayRollGroup, year"
                                         " WHERE xYear_Ref = year.XYear_Id ORDER BY 1"));
         QList<int> groupIds;
@@ -186,10 +115,10 @@ int main(int argc, char **argv)
                 rc = 1;
             }
         }
-        run(QStringLiteral("ANALYZE Sal_StdPayRoll"));
+        benchRun(QStringLiteral("ANALYZE Sal_StdPayRoll"));
 
         // The receipt window moving from student to student, then saving receipts.
-        Figures move, save;
+        BenchSamples move, save;
         {
             auto *w = new TFrmSalRecive;
             w->show();
@@ -211,7 +140,7 @@ int main(int argc, char **argv)
                 cash->BtnSaveClick();
                 save.add(step.nsecsElapsed() / 1000);
             }
-            const int last = scalar(QStringLiteral("SELECT max(xRow) FROM Sal_Liquid")).toInt();
+            const int last = benchScalar(QStringLiteral("SELECT max(xRow) FROM Sal_Liquid")).toInt();
             if (last != 30000 + 60 || cash->edRow->text().toInt() != last) {
                 out << "receipt numbers end at " << last << ", the window shows " << cash->edRow->text() << "\n";
                 rc = 1;
@@ -221,9 +150,9 @@ int main(int argc, char **argv)
         }
 
         // A month's tokens to every student, through the token window.
-        Figures issue;
+        BenchSamples issue;
         for (int round = 0; round < 3; ++round) {
-            run(QStringLiteral("TRUNCATE Ans_Jeton"));
+            benchRun(QStringLiteral("TRUNCATE Ans_Jeton"));
             auto *w = new TFrmAnsBoofeJeton;
             w->show();
             w->DateAz->setText(QStringLiteral("1403/07/01"));
@@ -235,23 +164,23 @@ int main(int argc, char **argv)
             w->close();
             delete w;
         }
-        const qint64 month = scalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
+        const qint64 month = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
         if (month < 3000 * 20) {
             out << "a month's tokens: only " << month << "\n";
             rc = 1;
         }
 
         // One swipe among a million tokens.
-        run(QStringLiteral("TRUNCATE Ans_Jeton"));
-        run(QStringLiteral("INSERT INTO Ans_Jeton (XYear_Id, Student_Id, JetonDate)"
+        benchRun(QStringLiteral("TRUNCATE Ans_Jeton"));
+        benchRun(QStringLiteral("INSERT INTO Ans_Jeton (XYear_Id, Student_Id, JetonDate)"
                            " SELECT y.XYear_Id, s.Student_Id, DATE '2024-03-20' + d"
                            "   FROM year y, Ans_Student s, generate_series(0, 332) d"));
-        run(QStringLiteral("ANALYZE Ans_Jeton"));
-        const qint64 tokens = scalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
-        Figures swipe;
+        benchRun(QStringLiteral("ANALYZE Ans_Jeton"));
+        const qint64 tokens = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Jeton")).toLongLong();
+        BenchSamples swipe;
         // The reader's connection is a lasting one: its first swipe (which
         // plans the trigger's statements) is not counted.
-        run(QStringLiteral("INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (1, '1300/01/01', '12:00')"));
+        benchRun(QStringLiteral("INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (1, '1300/01/01', '12:00')"));
         QSqlQuery ins;
         ins.prepare(QStringLiteral("INSERT INTO Ans_BoofeIO (Student_Ref, xDate, xTime) VALUES (?, Str_MiladiToShamsiStr(?), '12:00')"));
         for (int i = 0; i < 300; ++i) {
@@ -265,7 +194,7 @@ int main(int argc, char **argv)
             }
             swipe.add(step.nsecsElapsed() / 1000);
         }
-        const qint64 receipts = scalar(QStringLiteral("SELECT count(*) FROM Ans_BoofeFishes")).toLongLong();
+        const qint64 receipts = benchScalar(QStringLiteral("SELECT count(*) FROM Ans_BoofeFishes")).toLongLong();
         if (receipts != 300) {
             out << "300 swipes wrote " << receipts << " receipts\n";
             rc = 1;
@@ -273,23 +202,14 @@ int main(int argc, char **argv)
         MessageDlgScript::uninstall();
         Q_UNUSED(dm);
 
-        out << "bill a group of 10 items to 3,000 students: " << bill.text() << " (target < 1000 ms)\n";
-        out << "receipt window, move to another student: " << move.text() << " (target < 50 ms)\n";
-        out << "save a receipt, numbering included: " << save.text() << " (target < 50 ms)\n";
-        out << "issue a month's tokens to 3,000 students: " << issue.text() << " (target < 2000 ms)\n";
-        out << "one canteen swipe among " << tokens << " tokens (after the connection's first): " << swipe.text() << " (target < 5 ms)\n";
-        db.close();
+        // How long the slowest of them take matters at the counter.
+        for (BenchSamples *samples : {&bill, &move, &save, &issue, &swipe})
+            samples->showPercentile(95);
+        benchFigure(QStringLiteral("bill a group of 10 items to 3,000 students"), bill, 1000);
+        benchFigure(QStringLiteral("receipt window, move to another student"), move, 50);
+        benchFigure(QStringLiteral("save a receipt, numbering included"), save, 50);
+        benchFigure(QStringLiteral("issue a month's tokens to 3,000 students"), issue, 2000);
+        benchFigure(QStringLiteral("one canteen swipe among %1 tokens (after the connection's first)").arg(tokens), swipe, 5);
     }
-    QSqlDatabase::removeDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection));
-    if (!keep) {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-        admin.setHostName(host);
-        admin.setUserName(user);
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(admin.driver()->escapeIdentifier(name, QSqlDriver::TableName)));
-    }
-    out.flush();
     return rc;
 }

@@ -25,12 +25,12 @@ int main(int argc, char **argv)
     QTextStream &out = benchOut();
     BenchServer server(QStringLiteral("bench_upgrade"));
     if (!server.found())
-        return 2;
+        return 1;
     const int runs = std::max(1, server.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt());
     QFile fixtureFile(QStringLiteral(TELVARINO_SOURCE_DIR "/tests/shell/migration/older-3.5.sql"));
     if (!fixtureFile.open(QIODevice::ReadOnly)) {
         out << fixtureFile.fileName() << ": " << fixtureFile.errorString() << "\n";
-        return 2;
+        return 1;
     }
     const QByteArray fixture = fixtureFile.readAll();
 
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     int major = 0, minor = 0, release = 0, build = 0;
     if (!TDMUpdate::versionNumbers(oldest, &major, &minor, &release, &build)) {
         out << "no version list\n";
-        return 2;
+        return 1;
     }
     QList<qint64> totals, definitions;
     int scriptsRun = 0;

@@ -1,6 +1,7 @@
 #include "FrmList.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "MarkGridMouse.h"
 #include "DorvDBRecordCount.h"
 #include "GridExport.h"
 #include "HelpViewer.h"
@@ -349,22 +350,14 @@ bool TFrmList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != DBGrid1->viewport() || !m_model)
         return QDialog::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    switch (MarkGridMouse(DBGrid1, m_model, event)) {
+    case TMarkGridMouse::Pass:
         return QDialog::eventFilter(watched, event);
-    auto *me = static_cast<QMouseEvent *>(event);
-    const QModelIndex at = DBGrid1->indexAt(me->position().toPoint());
-    const bool onCheck = m_model->hasCheckColumn() && at.isValid() && at.column() == 0;
-    if (type == QEvent::MouseButtonRelease) {
-        // A click anywhere in a check cell marks or unmarks the row.
-        if (onCheck && me->button() == Qt::LeftButton) {
-            m_model->setMarked(at.row(), !m_model->isMarked(at.row()));
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
+    case TMarkGridMouse::Marked:
+        return true;
+    case TMarkGridMouse::DoubleClick:
+        break;
     }
-    if (onCheck)
-        return true;   // a double click on a check box only marks and unmarks
     DBGrid1DblClick();
     return true;
 }

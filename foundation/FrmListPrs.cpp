@@ -41,18 +41,14 @@ void TFrmListPrs::SpeedButton1Click()
 
 QString TFrmListPrs::searchCondition() const
 {
-    QStringList terms;
+    TSearchTerms terms;
     auto add = [&terms](const TKvpEditBox *box, const QString &expression, bool folded) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        terms << (folded ? FoldedLikeCondition(expression, typed, lmStartsWith)
-                         : LikeCondition(expression, typed, lmStartsWith));
+        terms.like(box->text(), expression, lmStartsWith, folded);
     };
     add(SrchFamily, QStringLiteral("Family"), true);
     add(SrchName, QStringLiteral("Name"), true);
     add(SrchJob, QStringLiteral("JobName_Ref"), true);
     // The code as a whole number, so "12" finds 120 but not 312.
     add(SrchCode, QStringLiteral("CAST(CAST(Code AS bigint) AS text)"), false);
-    return terms.isEmpty() ? QString() : u'(' + terms.join(QStringLiteral(" AND ")) + u')';
+    return terms.condition();
 }

@@ -2,6 +2,7 @@
 
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "MarkGridMouse.h"
 #include "DorvDBRecordCount.h"
 #include "FormLabels.h"
 #include "HelpViewer.h"
@@ -343,21 +344,15 @@ bool TMemberPickList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != DBGStd->viewport() || !m_model)
         return QDialog::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    QModelIndex at;
+    switch (MarkGridMouse(DBGStd, m_model, event, &at)) {
+    case TMarkGridMouse::Pass:
         return QDialog::eventFilter(watched, event);
-    auto *me = static_cast<QMouseEvent *>(event);
-    const QModelIndex at = DBGStd->indexAt(me->position().toPoint());
-    const bool onCheck = m_model->hasCheckColumn() && at.isValid() && at.column() == 0;
-    if (type == QEvent::MouseButtonRelease) {
-        if (onCheck && me->button() == Qt::LeftButton) {
-            m_model->setMarked(at.row(), !m_model->isMarked(at.row()));
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (onCheck)
+    case TMarkGridMouse::Marked:
         return true;
+    case TMarkGridMouse::DoubleClick:
+        break;
+    }
     if (at.isValid())
         DBGStdDblClick();
     return true;

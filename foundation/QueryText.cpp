@@ -332,6 +332,19 @@ QString FoldedLikeCondition(const QString &expression, const QString &typed, TLi
         + QuotedLikePattern(FoldSearchLetters(typed), match, db);
 }
 
+void TSearchTerms::like(const QString &typed, const QString &expression, TLikeMatch match, bool folded)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return;
+    m_terms << (folded ? FoldedLikeCondition(expression, text, match) : LikeCondition(expression, text, match));
+}
+
+QString TSearchTerms::condition() const
+{
+    return m_terms.isEmpty() ? QString() : u'(' + m_terms.join(QStringLiteral(" AND ")) + u')';
+}
+
 QString CheckedIdList(const QListWidget *list)
 {
     QString ids;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class QListWidget;
 class TDataSet;
@@ -53,6 +54,20 @@ QString LikeCondition(const QString &expression, const QString &typed, TLikeMatc
 // translate(lower(expression), ...) Like the folded, quoted pattern.
 QString FoldedLikeCondition(const QString &expression, const QString &typed, TLikeMatch match = lmContains,
                             const QSqlDatabase &db = QSqlDatabase::database());
+// The conditions of a search form: each box's typed text (trimmed) as a
+// LikeCondition, or a FoldedLikeCondition where `folded`; an empty box adds
+// nothing. condition() joins them with AND in parentheses, or is empty.
+class TSearchTerms
+{
+public:
+    void like(const QString &typed, const QString &expression, TLikeMatch match, bool folded);
+    void add(const QString &condition) { m_terms << condition; }
+    bool isEmpty() const { return m_terms.isEmpty(); }
+    QString condition() const;
+
+private:
+    QStringList m_terms;
+};
 // The text folded the way FoldedLikeCondition folds a column.
 QString FoldSearchLetters(const QString &text);
 // Any value as a SQL literal written by the driver.

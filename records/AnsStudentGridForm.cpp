@@ -2,6 +2,7 @@
 
 #include "LoginContext.h"
 #include "DataSet.h"
+#include "MarkGridMouse.h"
 #include "DorvDBRecordCount.h"
 #include "FrmList.h"
 #include "GridExport.h"
@@ -221,21 +222,15 @@ bool TAnsStudentGridForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != DBGrid1->viewport() || !m_model)
         return QDialog::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    QModelIndex at;
+    switch (MarkGridMouse(DBGrid1, m_model, event, &at)) {
+    case TMarkGridMouse::Pass:
         return QDialog::eventFilter(watched, event);
-    auto *me = static_cast<QMouseEvent *>(event);
-    const QModelIndex at = DBGrid1->indexAt(me->position().toPoint());
-    const bool onCheck = m_model->hasCheckColumn() && at.isValid() && at.column() == 0;
-    if (type == QEvent::MouseButtonRelease) {
-        if (onCheck && me->button() == Qt::LeftButton) {
-            m_model->setMarked(at.row(), !m_model->isMarked(at.row()));
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
-    if (onCheck)
+    case TMarkGridMouse::Marked:
         return true;
+    case TMarkGridMouse::DoubleClick:
+        break;
+    }
     if (at.isValid())
         DBGrid1DblClick();
     return true;

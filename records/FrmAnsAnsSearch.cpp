@@ -78,13 +78,9 @@ void TFrmAnsAnsSearch::RunStudentSearch()
 
 void TFrmAnsAnsSearch::buildSearch()
 {
-    QStringList terms;
+    TSearchTerms terms;
     auto add = [&terms](const TKvpEditBox *box, const QString &expression, bool folded) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        terms << (folded ? FoldedLikeCondition(expression, typed, lmStartsWith)
-                         : LikeCondition(expression, typed, lmStartsWith));
+        terms.like(box->text(), expression, lmStartsWith, folded);
     };
     // The code as a whole number, so "12" finds 120 but not 312.
     add(SrchCode, QStringLiteral("CAST(CAST(v.Code AS bigint) AS text)"), false);
@@ -101,5 +97,5 @@ void TFrmAnsAnsSearch::buildSearch()
         qrStudent->setParam(QStringLiteral("Ar_BirthDate"), JalaliStrToDate(birth).date());
     }
     if (!terms.isEmpty())
-        AddWhereCondition(qrStudent, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qrStudent, terms.condition(), QStringLiteral("AND"));
 }

@@ -81,13 +81,11 @@ void TFrmAnsAzmoonList::SrchCodeChange()
     TDataSet *qr = DMAnsMain->qrAzmoonList;
     qr->close();
     qr->setSql(m_savedSql);
-    QStringList terms;
-    if (const QString code = SrchCode->text().trimmed(); !code.isEmpty())
-        terms << LikeCondition(QStringLiteral("AzmoonCode"), code, lmContains);
-    if (const QString name = SrchName->text().trimmed(); !name.isEmpty())
-        terms << FoldedLikeCondition(QStringLiteral("AzmoonName"), name, lmContains);
+    TSearchTerms terms;
+    terms.like(SrchCode->text(), QStringLiteral("AzmoonCode"), lmContains, false);
+    terms.like(SrchName->text(), QStringLiteral("AzmoonName"), lmContains, true);
     if (!terms.isEmpty())
-        AddWhereCondition(qr, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
     if (!qr->open())
         MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
 }

@@ -206,13 +206,9 @@ void TFrmAnsClassing::ApplyClassingSearch()
 
 void TFrmAnsClassing::buildSearch()
 {
-    QStringList terms;
+    TSearchTerms terms;
     auto add = [&terms](const TKvpEditBox *box, const QString &expression, bool folded) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;
-        terms << (folded ? FoldedLikeCondition(expression, typed, lmStartsWith)
-                         : LikeCondition(expression, typed, lmStartsWith));
+        terms.like(box->text(), expression, lmStartsWith, folded);
     };
     // The code as a whole number, so "12" finds 120 but not 312.
     add(SrchCode, QStringLiteral("CAST(CAST(v.Code AS bigint) AS text)"), false);
@@ -224,11 +220,11 @@ void TFrmAnsClassing::buildSearch()
     add(SrchShakhe, QStringLiteral("v.ShakheName"), true);
     const int select = selectIndex();
     if (select == 0)
-        terms << QStringLiteral("NOT ") + QLatin1String(DischargedTest);
+        terms.add(QStringLiteral("NOT ") + QLatin1String(DischargedTest));
     else if (select == 1)
-        terms << QLatin1String(DischargedTest);
+        terms.add(QLatin1String(DischargedTest));
     if (!terms.isEmpty())
-        AddWhereCondition(qrStudent, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qrStudent, terms.condition(), QStringLiteral("AND"));
 }
 
 void TFrmAnsClassing::cbSelectAllClick()

@@ -117,13 +117,11 @@ void TFrmAnsLessonColList::ApplyFilter()
     TDataSet *qr = DMAnsMain->qrLessonColList;
     qr->close();
     qr->setSql(m_savedSql);
-    QStringList terms;
-    if (const QString code = SrchCode->text().trimmed(); !code.isEmpty())
-        terms << LikeCondition(QStringLiteral("LessonCodeAmoozesh"), code, lmStartsWith);
-    if (const QString name = SrchName->text().trimmed(); !name.isEmpty())
-        terms << FoldedLikeCondition(QStringLiteral("LessonName"), name, lmStartsWith);
+    TSearchTerms terms;
+    terms.like(SrchCode->text(), QStringLiteral("LessonCodeAmoozesh"), lmStartsWith, false);
+    terms.like(SrchName->text(), QStringLiteral("LessonName"), lmStartsWith, true);
     if (!terms.isEmpty())
-        AddWhereCondition(qr, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
     QList<bool> ticked;
     for (QCheckBox *box : chkLevel)
         ticked << box->isChecked();

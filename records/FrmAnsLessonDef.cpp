@@ -243,13 +243,11 @@ void TFrmAnsLessonDef::SrchCodeChange()
         return;
     qrLessonColList->close();
     qrLessonColList->setSql(m_colBaseSql);
-    QStringList terms;
-    if (const QString code = SrchCode->text().trimmed(); !code.isEmpty())
-        terms << LikeCondition(QStringLiteral("LessonCodeAmoozesh"), code, lmStartsWith);
-    if (const QString name = SrchName->text().trimmed(); !name.isEmpty())
-        terms << FoldedLikeCondition(QStringLiteral("LessonName"), name, lmStartsWith);
+    TSearchTerms terms;
+    terms.like(SrchCode->text(), QStringLiteral("LessonCodeAmoozesh"), lmStartsWith, false);
+    terms.like(SrchName->text(), QStringLiteral("LessonName"), lmStartsWith, true);
     if (!terms.isEmpty())
-        AddWhereCondition(qrLessonColList, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qrLessonColList, terms.condition(), QStringLiteral("AND"));
     if (!qrLessonColList->open())
         MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
 }
@@ -260,13 +258,11 @@ void TFrmAnsLessonDef::SrchCodeLChange()
         return;
     qrLesson->close();
     qrLesson->setSql(m_lessonDesignSql);
-    QStringList terms;
-    if (const QString code = SrchCodeL->text().trimmed(); !code.isEmpty())
-        terms << LikeCondition(QStringLiteral("l.LessonCodeAmoozesh_Ref"), code, lmStartsWith);
-    if (const QString name = SrchNameL->text().trimmed(); !name.isEmpty())
-        terms << FoldedLikeCondition(QStringLiteral("ll.LessonName"), name, lmStartsWith);
+    TSearchTerms terms;
+    terms.like(SrchCodeL->text(), QStringLiteral("l.LessonCodeAmoozesh_Ref"), lmStartsWith, false);
+    terms.like(SrchNameL->text(), QStringLiteral("ll.LessonName"), lmStartsWith, true);
     if (!terms.isEmpty())
-        AddWhereCondition(qrLesson, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qrLesson, terms.condition(), QStringLiteral("AND"));
     if (!qrLesson->open())
         MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
 }

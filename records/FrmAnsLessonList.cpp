@@ -105,13 +105,11 @@ void TFrmAnsLessonList::SrchCodeChange()
     TDataSet *qr = DMAnsMain->qrLesson;
     qr->close();
     qr->setSql(m_savedSql);
-    QStringList terms;
-    if (const QString code = SrchCode->text().trimmed(); !code.isEmpty())
-        terms << LikeCondition(QStringLiteral("LessonCodeAmoozesh_Ref"), code, lmStartsWith);
-    if (const QString name = SrchName->text().trimmed(); !name.isEmpty())
-        terms << FoldedLikeCondition(QStringLiteral("LessonName"), name, lmStartsWith);
+    TSearchTerms terms;
+    terms.like(SrchCode->text(), QStringLiteral("LessonCodeAmoozesh_Ref"), lmStartsWith, false);
+    terms.like(SrchName->text(), QStringLiteral("LessonName"), lmStartsWith, true);
     if (!terms.isEmpty())
-        AddWhereCondition(qr, u'(' + terms.join(QStringLiteral(" AND ")) + u')', QStringLiteral("AND"));
+        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
     if (!qr->open())
         MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
 }

@@ -216,22 +216,17 @@ void TFrmAnsStudentList::FormClose()
 
 QString TFrmAnsStudentList::searchCondition() const
 {
-    QStringList terms;
+    // A box holding only blanks searches for nothing.
+    TSearchTerms terms;
     auto add = [&terms](const TKvpEditBox *box, const QString &expression, bool names) {
-        const QString typed = box->text().trimmed();
-        if (typed.isEmpty())
-            return;   // a box holding only blanks searches for nothing
-        terms << (names ? FoldedLikeCondition(expression, typed, lmStartsWith)
-                        : LikeCondition(expression, typed, lmStartsWith));
+        terms.like(box->text(), expression, lmStartsWith, names);
     };
     // The code as a whole number, so "12" finds 120 and 1234 but not 312.
     add(SrchCode, frmAnsStudentListText("trunc(Code)::numeric::text"), false);
     add(SrchFamily, frmAnsStudentListText("Family"), true);
     add(SrchName, frmAnsStudentListText("Name"), true);
     add(SrchKart, frmAnsStudentListText("KartNumber"), false);
-    if (terms.isEmpty())
-        return {};
-    return u'(' + terms.join(frmAnsStudentListText(" AND ")) + u')';
+    return terms.condition();
 }
 
 void TFrmAnsStudentList::SrchKartChange()

@@ -44,7 +44,9 @@ BenchServer::~BenchServer()
             benchOut() << "kept database " << name << "\n";
         return;
     }
-    for (const QString &name : std::as_const(m_made))
+    // dropDatabase() takes each name off the list: walk a copy.
+    const QStringList made = m_made;
+    for (const QString &name : made)
         dropDatabase(name);
 }
 
@@ -96,9 +98,18 @@ void BenchServer::dropDatabase(const QString &name)
 {
     {
         QSqlDatabase admin = connection(QStringLiteral("bench_admin"), QStringLiteral("postgres"));
-        if (admin.open())
-            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                      .arg(TBaseDatabase::QuoteIdentifier(name)));
+        QString error;
+        if (!admin.open()) {
+            error = admin.lastError().text();
+        } else {
+            QSqlQuery drop(admin);
+            if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                               .arg(TBaseDatabase::QuoteIdentifier(name))))
+                error = drop.lastError().text();
+        }
+        // A database left behind fills the server run after run: say so.
+        if (!error.isEmpty())
+            benchOut() << "could not drop " << name << ": " << error << "\n";
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
@@ -152,10 +163,22 @@ double BenchSamples::worstMs() const
     return m_us.isEmpty() ? 0.0 : *std::max_element(m_us.begin(), m_us.end()) / 1000.0;
 }
 
+double BenchSamples::percentileMs(int percent) const
+{
+    if (m_us.isEmpty())
+        return 0.0;
+    const QList<qint64> s = sorted(m_us);
+    return s.at(std::min<qsizetype>(s.size() - 1, s.size() * percent / 100)) / 1000.0;
+}
+
 QString BenchSamples::text() const
 {
-    return QStringLiteral("median %1 ms, worst %2 ms over %3")
+    const QString tail = m_percent > 0
+        ? QStringLiteral(", %1% within %2 ms").arg(m_percent).arg(percentileMs(m_percent), 0, 'f', 1)
+        : QString();
+    return QStringLiteral("median %1 ms%2, worst %3 ms over %4")
         .arg(medianMs(), 0, 'f', 1)
+        .arg(tail)
         .arg(worstMs(), 0, 'f', 1)
         .arg(m_us.size());
 }

@@ -50,6 +50,9 @@ public:
     // `<prefix>_<pid>` and then `_<n>` for each further one; false (having
     // said why) when it could not. The name goes to `name`.
     bool createDatabase(QString *name);
+    // Counts a database the benchmark made by other means (a restore's
+    // copy) among its own: dropped at the end unless --keep.
+    void adoptDatabase(const QString &name) { if (!m_made.contains(name)) m_made << name; }
     // Drops a database made here, at once.
     void dropDatabase(const QString &name);
     // Creates the benchmark's own database and opens it as the default
@@ -98,11 +101,16 @@ public:
     qsizetype count() const { return m_us.size(); }
     double medianMs() const;
     double worstMs() const;
+    // The time within which `percent` of the samples fall.
+    double percentileMs(int percent) const;
+    // Adds "<percent>% within X ms" to text(), for figures whose tail matters.
+    void showPercentile(int percent) { m_percent = percent; }
     // "median 3.1 ms, worst 12.4 ms over 200"
     QString text() const;
 
 private:
     QList<qint64> m_us;
+    int m_percent = 0;
 };
 
 // Prints "<name>: median 3.1 ms, worst 12.4 ms over 200 (target < 50 ms)":

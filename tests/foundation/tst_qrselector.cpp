@@ -13,17 +13,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-namespace {
-// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-}
+using TestSupport::shoot;
 
 // The record picker over sel_people: seven people, six of them in town 'a'.
 // The designed text keeps town 'a' only, so Bob (town 'b') must never show:

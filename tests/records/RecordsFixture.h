@@ -7,6 +7,7 @@
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "RecordsWindows.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,14 +126,7 @@ T *showWindow(T *w)
 }
 
 // Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
-inline void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
+using TestSupport::shoot;
 
 // The data modules and login context of a station, on the test database.
 inline void startStation(QObject *owner)

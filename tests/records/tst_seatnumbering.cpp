@@ -24,6 +24,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestSupport::keepPdf;
+using TestSupport::pdfImageCount;
+using TestSupport::pdfPages;
+using TestSupport::pdfText;
+
 using namespace RecordsFixture;
 
 // The ten numbers drawn from 1..30 with seed 7, the same with any library.
@@ -83,47 +88,6 @@ class TstSeatNumbering : public QObject
     static QMap<QString, int> fixedSeats()
     {
         return {{QStringLiteral("ثابت"), 102}, {QStringLiteral("بيروني"), 5}};
-    }
-    // Keeps a printed page for a look by eye when TELVARINO_SHOT_DIR names a folder.
-    static void keepPdf(const QString &pdf)
-    {
-        const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
-        if (!dir.isEmpty()) {
-            QFile::remove(QDir(dir).filePath(QFileInfo(pdf).fileName()));
-            QFile::copy(pdf, QDir(dir).filePath(QFileInfo(pdf).fileName()));
-        }
-    }
-    static QString pdfText(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished();
-        // The PDF keeps the shaped letter forms and direction marks: back to plain letters.
-        QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-        text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-        return text;
-    }
-    static int pdfPages(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {pdf});
-        p.waitForFinished();
-        const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-        return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
-    }
-    // Pictures drawn in the PDF; an empty frame is a one-pixel picture and does not count.
-    static int pdfImageCount(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        p.waitForFinished();
-        int count = 0;
-        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-            const QStringList cols = line.simplified().split(u' ');
-            if (cols.size() > 4 && cols.at(2) == QLatin1String("image") && cols.at(3).toInt() > 1)
-                ++count;
-        }
-        return count;
     }
 
 private Q_SLOTS:

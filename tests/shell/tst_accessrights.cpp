@@ -28,18 +28,7 @@
 
 using TestSupport::exec;
 using TestSupport::scalar;
-
-namespace {
-// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-}
+using TestSupport::shoot;
 
 // Users, logins, groups and grants on a real database. The fixture: one
 // school; persons Ahmadi (two logins), Karimi (one login with audit rows)

@@ -32,18 +32,7 @@
 
 using TestSupport::exec;
 using TestSupport::scalar;
-
-namespace {
-// Keeps a picture of a window when TELVARINO_SHOT_DIR names a folder.
-void shoot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-}
+using TestSupport::shoot;
 
 // The user, login, group and password windows driven as the office uses
 // them, on a real database. Each test starts from persons Ahmadi (with a

@@ -1,6 +1,12 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -33,4 +39,60 @@ QVariant TestSupport::scalar(const QString &sql)
         return QVariant();
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+void TestSupport::shoot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+void TestSupport::keepPdf(const QString &pdf)
+{
+    const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    const QString kept = QDir(dir).filePath(QFileInfo(pdf).fileName());
+    QFile::remove(kept);
+    QFile::copy(pdf, kept);
+}
+
+namespace {
+QString readOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString TestSupport::pdfText(const QString &pdf)
+{
+    QString text = readOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                       .normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    return text;
+}
+
+int TestSupport::pdfPages(const QString &pdf)
+{
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+        .match(readOutput(QStringLiteral("pdfinfo"), {pdf}))
+        .captured(1)
+        .toInt();
+}
+
+int TestSupport::pdfImageCount(const QString &pdf)
+{
+    int count = 0;
+    for (const QString &line : readOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n')) {
+        const QStringList cols = line.simplified().split(u' ');
+        if (cols.size() > 4 && cols.at(2) == QLatin1String("image") && cols.at(3).toInt() > 1)
+            ++count;
+    }
+    return count;
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
+
 namespace TestSupport {
 // The program folder the build laid out (templates, help pages, SqlSetup).
 QString programDir();
@@ -13,4 +15,17 @@ bool exec(const QString &sql);
 // The first column of the statement's first row; invalid when there is no
 // row or the statement fails (printed).
 QVariant scalar(const QString &sql);
+
+// Pictures and printed pages kept for a look by eye when TELVARINO_SHOT_DIR
+// names a folder: the window as `name`.png, the PDF under its own name.
+void shoot(QWidget *w, const QString &name);
+void keepPdf(const QString &pdf);
+
+// A PDF as poppler's tools read it: the text laid out (shaped letter forms
+// and direction marks taken back to plain letters), the number of pages, and
+// the pictures drawn (an empty frame is a one-pixel picture and does not
+// count).
+QString pdfText(const QString &pdf);
+int pdfPages(const QString &pdf);
+int pdfImageCount(const QString &pdf);
 }
