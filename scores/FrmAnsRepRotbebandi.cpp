@@ -156,6 +156,10 @@ TFrmAnsRepRotbebandi::TFrmAnsRepRotbebandi(QWidget *parent)
     Chart1->setTitle(S("نمودار رتبه بندي"));
     Chart1->setMarkStyle(TChartPanel::Value);
     PageControl1->addTab(Chart1, S("نمودار"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == Chart1)
+            fillChart();
+    });
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(selection);
@@ -293,7 +297,10 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
             qrReport->setParam(p, ScoreValue::rangeEnd(to.date()));
     }
     qrReport->open();
-    fillChart();
+    // The chart is drawn only while it is on show: a year's ranking has
+    // thousands of bars.
+    if (PageControl1->currentWidget() == Chart1)
+        fillChart();
 }
 
 void TFrmAnsRepRotbebandi::fillChart()

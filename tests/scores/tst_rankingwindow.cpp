@@ -162,6 +162,7 @@ private Q_SLOTS:
         }
 
         // The chart: one bar per listed student, its average.
+        w->PageControl1->setCurrentIndex(1);
         QCOMPARE(w->Chart1->labels().size(), 7);
         QCOMPARE(w->Chart1->labels().at(1), S("هاشمي"));
         QCOMPARE(w->Chart1->values().at(1), 19.0);
