@@ -1,4 +1,6 @@
 #include "FrmAnsGetFileScore.h"
+
+#include "ScoreValue.h"
 #include "ScoresText.h"
 
 #include "DateEdit.h"
@@ -88,7 +90,7 @@ std::unique_ptr<TSheetImportRun> TFrmAnsGetFileScore::makeRun()
 {
     const bool numeric = rbNumeric->isChecked();
     if (numeric && !colCeiling.tick->isChecked()) {
-        if (!SheetImportText::ceilingFromText(EdtSaghf->text())) {
+        if (!ScoreValue::ceilingFromText(EdtSaghf->text())) {
             MessageDlgPersian(QString(), G("سقف نمره بايد عددي بزرگتر از صفر باشد."), mbOK, mtWarning);
             EdtSaghf->setFocus();
             return nullptr;

@@ -1,4 +1,6 @@
 #include "SheetImport.h"
+
+#include "ScoreValue.h"
 #include "ScoresText.h"
 
 #include "SheetReader.h"
@@ -60,36 +62,6 @@ int highestNumber(const QStringList &codes, const QRegularExpression &pattern)
 }
 
 namespace SheetImportText {
-
-std::optional<double> cutScore(const QString &text, bool *empty)
-{
-    const QString t = asciiDigits(text.trimmed());
-    if (empty)
-        *empty = t.isEmpty();
-    static const QRegularExpression number(QStringLiteral("^(-?)(\\d*)(?:\\.(\\d*))?$"));
-    const auto m = number.match(t);
-    if (t.isEmpty() || !m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
-        return std::nullopt;
-    // Cut on the text itself: 12.2 read through a binary float and cut would
-    // give 12.19.
-    const QString cut = m.captured(1) + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2))
-        + u'.' + m.captured(3).left(2);
-    const double v = cut.toDouble();
-    return v == 0 ? 0.0 : v;
-}
-
-std::optional<double> ceilingFromText(const QString &text)
-{
-    const std::optional<double> v = cutScore(text);
-    if (!v || *v <= 0)
-        return std::nullopt;
-    return v;
-}
-
-bool acceptsScore(double value, double ceiling)
-{
-    return value == -1 || (value >= 0 && value <= ceiling);
-}
 
 std::optional<QDate> cellDate(const QVariant &value)
 {
@@ -384,23 +356,23 @@ TSheetImportRun::RowResult TScoreImport::importRow(const SheetTable &sheet, int 
         }
         // The ceiling first: the score is checked against it.
         const QString ceilingText = m_used[Ceiling] ? cell(sheet, row, m_column[Ceiling]) : defaultCeiling;
-        const std::optional<double> ceiling = ceilingFromText(ceilingText);
+        const std::optional<double> ceiling = ScoreValue::ceilingFromText(ceilingText);
         if (!ceiling) {
             reason = G("سقف نمره بايد عددي بزرگتر از صفر باشد : ") + ceilingText;
             return Refused;
         }
         const QString scoreText = cell(sheet, row, m_column[Score]);
-        bool empty = false;
-        const std::optional<double> score = cutScore(scoreText, &empty);
-        if (empty) {
-            reason = G("نمره وارد نشده است");
-            return Refused;
-        }
-        if (!score) {
+        const ScoreValue::TypedScore typed = ScoreValue::cutTypedScore(scoreText);
+        if (!typed.ok) {
             reason = G("نمره عدد نيست : ") + scoreText;
             return Refused;
         }
-        if (!acceptsScore(*score, *ceiling)) {
+        if (!typed.value) {
+            reason = G("نمره وارد نشده است");
+            return Refused;
+        }
+        const std::optional<double> score = typed.value;
+        if (!ScoreValue::acceptsScore(score, *ceiling)) {
             reason = G("نمره %1 خارج از محدوده صفر تا %2 است").arg(scoreText, ceilingText);
             return Refused;
         }

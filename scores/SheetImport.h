@@ -80,15 +80,6 @@ protected:
 };
 
 namespace SheetImportText {
-// A typed or read score cut toward zero to two decimals from its decimal text
-// (12.349 is 12.34, 12.2 stays 12.2), Persian digits read as digits; nullopt
-// when the text is not a number. Empty text gives nullopt with *empty set.
-std::optional<double> cutScore(const QString &text, bool *empty = nullptr);
-// The entry rules of score entry, applied to imported rows as well: a
-// ceiling is a number above 0; a score is the absent mark -1 or lies in
-// 0..ceiling.
-std::optional<double> ceilingFromText(const QString &text);
-bool acceptsScore(double value, double ceiling);
 // A cell that names a date: a date cell as it stands, or Jalali text.
 std::optional<QDate> cellDate(const QVariant &cell);
 // The next local code of a check-list item of the lesson: "C_" + the trimmed

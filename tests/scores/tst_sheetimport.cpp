@@ -459,30 +459,6 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L500'")).toInt(), 1);
         scalar(QStringLiteral("DELETE FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L500' RETURNING 1"));
     }
-
-    void cutScore_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("12.349") << QStringLiteral("12.349") << QVariant(12.34);
-        QTest::newRow("12.2") << QStringLiteral(" 12.2 ") << QVariant(12.2);
-        QTest::newRow("-0.555") << QStringLiteral("-0.555") << QVariant(-0.55);
-        QTest::newRow("-0.001 is 0") << QStringLiteral("-0.001") << QVariant(0.0);
-        QTest::newRow(".5") << QStringLiteral(".5") << QVariant(0.5);
-        QTest::newRow("20.") << QStringLiteral("20.") << QVariant(20.0);
-        QTest::newRow("empty") << QString() << QVariant();
-        QTest::newRow("text") << QStringLiteral("12a") << QVariant();
-        QTest::newRow("exponent") << QStringLiteral("1e1") << QVariant();
-    }
-    void cutScore()
-    {
-        QFETCH(QString, text);
-        QFETCH(QVariant, value);
-        const std::optional<double> got = SheetImportText::cutScore(text);
-        QCOMPARE(got.has_value(), value.isValid());
-        if (got)
-            QCOMPARE(*got, value.toDouble());
-    }
 };
 
 QTEST_MAIN(TstSheetImport)
