@@ -59,7 +59,7 @@ $$;
 -- The service's insert never fails here: a swipe that makes no punch (no
 -- active holder, a bad date or time) stays in tbl_ClockRecord, and a card
 -- two active members hold is named in the server log instead.
-CREATE OR REPLACE FUNCTION Clock_Insert()
+CREATE OR REPLACE FUNCTION Clock_InsertPunches()
 RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     r record;
@@ -135,7 +135,10 @@ BEGIN
 END
 $$;
 
+-- The trigger keeps its own name; its function has one of its own, so the
+-- two are never taken for one object (older databases had both as one name).
 DROP TRIGGER IF EXISTS Clock_Insert ON tbl_ClockRecord;
+DROP FUNCTION IF EXISTS Clock_Insert();
 CREATE TRIGGER Clock_Insert AFTER INSERT ON tbl_ClockRecord
     REFERENCING NEW TABLE AS new_swipes
-    FOR EACH STATEMENT EXECUTE FUNCTION Clock_Insert();
+    FOR EACH STATEMENT EXECUTE FUNCTION Clock_InsertPunches();

@@ -44,7 +44,7 @@ $$;
 -- update that only an unused token passes, so of two swipes at once (or two
 -- rows of one insert) only one writes a receipt; a day without a token, or
 -- a swipe whose date is no Jalali date, writes nothing and the swipe stays.
-CREATE OR REPLACE FUNCTION BoofeIo_Insert()
+CREATE OR REPLACE FUNCTION BoofeIo_UseToken()
 RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     day timestamp := f_ShamsiToMiladi(NEW.xDate);
@@ -62,6 +62,9 @@ BEGIN
 END
 $$;
 
+-- The trigger keeps its own name; its function has one of its own, so the
+-- two are never taken for one object (older databases had both as one name).
 DROP TRIGGER IF EXISTS BoofeIo_Insert ON Ans_BoofeIO;
+DROP FUNCTION IF EXISTS BoofeIo_Insert();
 CREATE TRIGGER BoofeIo_Insert AFTER INSERT ON Ans_BoofeIO
-    FOR EACH ROW EXECUTE FUNCTION BoofeIo_Insert();
+    FOR EACH ROW EXECUTE FUNCTION BoofeIo_UseToken();
