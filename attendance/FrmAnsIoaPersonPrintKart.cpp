@@ -1,20 +1,7 @@
 #include "FrmAnsIoaPersonPrintKart.h"
 
-#include "AttendanceCards.h"
-#include "DataSet.h"
-#include "KvpEditBox.h"
+#include "AttendanceCardPanel.h"
 #include "KvpBusy.h"
-#include "LoginContext.h"
-#include "MemberPickList.h"
-#include "MessageDlgPersian.h"
-
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSqlQuery>
-#include <QVBoxLayout>
 
 TFrmAnsIoaPersonPrintKart::TFrmAnsIoaPersonPrintKart(QWidget *parent)
     : TFrmListPrs(parent)
@@ -22,63 +9,17 @@ TFrmAnsIoaPersonPrintKart::TFrmAnsIoaPersonPrintKart(QWidget *parent)
     setObjectName(QStringLiteral("FrmAnsIoaPersonPrintKart"));
     setWindowTitle(QStringLiteral("چاپ كارت حضور و غياب پرسنل"));
     HelpPage = QStringLiteral("InOut_CartBarcode.html");
-    CenterId = LoginContext().CenterId;
-    auto *lay = new QVBoxLayout(ClientPanel);
-    auto *front = new QGroupBox(QStringLiteral("چاپ روي كارت "), ClientPanel);
-    auto *frontLay = new QHBoxLayout(front);
-    btnPrintFront = new QPushButton(QStringLiteral("چاپ"), front);
-    btnDesignFront = new QPushButton(QStringLiteral("ويرايش..."), front);
-    frontLay->addWidget(btnPrintFront);
-    frontLay->addWidget(btnDesignFront);
-    auto *back = new QGroupBox(QStringLiteral("چاپ پشت كارت "), ClientPanel);
-    auto *backLay = new QVBoxLayout(back);
-    cbBarcode = new QCheckBox(QStringLiteral("چاپ باركد پشت كارت"), back);
-    cbBarcode->setChecked(true);
-    edBackText = new TKvpEditBox(back);
-    edBackText->setObjectName(QStringLiteral("edBackText"));
-    btnPrintBack = new QPushButton(QStringLiteral("چاپ"), back);
-    btnDesignBack = new QPushButton(QStringLiteral("ويرايش..."), back);
-    backLay->addWidget(cbBarcode);
-    backLay->addWidget(new QLabel(QStringLiteral("توضيحات پشت كارت"), back));
-    backLay->addWidget(edBackText);
-    auto *backButtons = new QHBoxLayout;
-    backButtons->addWidget(btnPrintBack);
-    backButtons->addWidget(btnDesignBack);
-    backLay->addLayout(backButtons);
-    lay->addWidget(front);
-    lay->addWidget(back);
-    lay->addStretch();
-    // Only administrators change the card layouts.
-    const bool admin = LoginContext().IsAdmin == 1;
-    btnDesignFront->setEnabled(admin);
-    btnDesignBack->setEnabled(admin);
-    connect(btnPrintFront, &QPushButton::clicked, this, [this] { PrintCards(QStringLiteral("IOPrsKart"), 0); });
-    connect(btnDesignFront, &QPushButton::clicked, this, [this] { PrintCards(QStringLiteral("IOPrsKart"), 1); });
-    connect(btnPrintBack, &QPushButton::clicked, this, [this] { PrintCards(QStringLiteral("IOPrsKartBack"), 0); });
-    connect(btnDesignBack, &QPushButton::clicked, this, [this] { PrintCards(QStringLiteral("IOPrsKartBack"), 1); });
-    connect(edBackText, &QLineEdit::textEdited, this, &TFrmAnsIoaPersonPrintKart::saveBackText);
+    Cards = new TAttendanceCardPanel(ClientPanel, QStringLiteral("IOPrsKart"), QStringLiteral("IOPrsKartBack"));
+    cbBarcode = Cards->cbBarcode;
+    edBackText = Cards->edBackText;
+    connect(Cards, &TAttendanceCardPanel::printRequested, this,
+            [this](const QString &templateName, int output) { PrintCards(templateName, output); });
 }
 
 void TFrmAnsIoaPersonPrintKart::FormShow()
 {
     TFrmListPrs::FormShow();
-    QSqlQuery q;
-    q.prepare(QStringLiteral("SELECT xDesc2 FROM Ans_Center WHERE Center_Id = :c"));
-    q.bindValue(0, CenterId);
-    if (q.exec() && q.next()) {
-        const QSignalBlocker hold(edBackText);
-        edBackText->setText(q.value(0).toString());
-    }
-}
-
-void TFrmAnsIoaPersonPrintKart::saveBackText()
-{
-    // The back text is the school's; every change is kept at once.
-    QSqlQuery q;
-    q.prepare(QStringLiteral("UPDATE Ans_Center SET xDesc2 = :t WHERE Center_Id = :c"));
-    q.bindValue(0, edBackText->text());
-    q.bindValue(1, CenterId);
-    q.exec();
+    Cards->loadBackText();
 }
 
 bool TFrmAnsIoaPersonPrintKart::PrintCards(const QString &templateName, int output, const QString &pdfFile)
@@ -89,11 +30,5 @@ bool TFrmAnsIoaPersonPrintKart::PrintCards(const QString &templateName, int outp
         PrintSelectionQuery();
         busy.close();
     }
-    TAttendanceCardJob job;
-    job.templateName = templateName;
-    job.photoFolder = QStringLiteral("pPrsImage");
-    job.barcode = cbBarcode->isChecked();
-    job.centerId = CenterId;
-    job.members = ownQuery();
-    return RunAttendanceCards(this, job, output == 0 ? TCardOutput::Preview : output == 1 ? TCardOutput::Design : TCardOutput::Pdf, pdfFile);
+    return Cards->print(this, ownQuery(), templateName, QStringLiteral("pPrsImage"), output, pdfFile);
 }

@@ -2,7 +2,7 @@
 #include "FrmListPrs.h"
 
 class QCheckBox;
-class QPushButton;
+class TAttendanceCardPanel;
 class TKvpEditBox;
 
 // The staff's attendance cards, twin of the students' window.
@@ -12,15 +12,13 @@ class TFrmAnsIoaPersonPrintKart : public TFrmListPrs
 public:
     explicit TFrmAnsIoaPersonPrintKart(QWidget *parent = nullptr);
 
-    QPushButton *btnPrintFront = nullptr, *btnDesignFront = nullptr;
-    QPushButton *btnPrintBack = nullptr, *btnDesignBack = nullptr;
+    // The print panel: buttons, barcode tick, back text.
+    TAttendanceCardPanel *Cards = nullptr;
     QCheckBox *cbBarcode = nullptr;
     TKvpEditBox *edBackText = nullptr;
-    int CenterId = 0;
 
     void FormShow() override;
+    // The ticked members (or, with none ticked, the last ones printed) on
+    // a template; the PDF output is for tests.
     bool PrintCards(const QString &templateName, int output, const QString &pdfFile = QString());
-
-private:
-    void saveBackText();
 };
