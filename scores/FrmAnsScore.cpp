@@ -517,6 +517,14 @@ bool TFrmAnsScore::numericList() const
 
 void TFrmAnsScore::reloadList()
 {
+    openList(false);
+}
+
+// The list is opened once, with every condition in place: the item, and for
+// a search the typed texts and the chosen date. Whether the list has item
+// rows and which exam dates it holds come from one look at its rows.
+void TFrmAnsScore::openList(bool withSearch)
+{
     if (!m_shown)
         return;
     qrScore->close();
@@ -526,15 +534,40 @@ void TFrmAnsScore::reloadList()
     AddWhereCondition(qrScore, items ? SC("(sc.CheckList_Ref = :Ar_CheckList_Ref)") : SC("(COALESCE(sc.CheckList_Ref,0)=0)"),
                       SC("AND"));
     QSqlQuery q;
-    q.prepare(SC("SELECT 1 FROM Ans_Score WHERE COALESCE(CheckList_Ref, 0) <> 0 AND LessonCodeAmoozesh_Ref = ?"
-                "   AND Azmoon_Ref = ? AND Class_Ref = ? AND xYear_Ref = ? LIMIT 1"));
+    q.prepare(SC("SELECT DateNum, bool_or(COALESCE(CheckList_Ref, 0) <> 0) FROM Ans_Score"
+                 " WHERE LessonCodeAmoozesh_Ref = ? AND Azmoon_Ref = ? AND Class_Ref = ? AND xYear_Ref = ?"
+                 " GROUP BY DateNum ORDER BY DateNum"));
     q.addBindValue(currentLesson());
     q.addBindValue(qrAzmoonList->isActive() && qrAzmoonList->currentRow() >= 0 ? qrAzmoonList->value(SC("Azmoon_Id")).toInt() : 0);
     q.addBindValue(qrClass->isActive() && qrClass->currentRow() >= 0 ? qrClass->value(SC("Class_Id")).toInt() : 0);
     q.addBindValue(LoginContext().YearId);
-    m_descriptive = q.exec() && q.next();
+    m_descriptive = false;
+    QList<QVariant> dates;
+    if (q.exec()) {
+        while (q.next()) {
+            m_descriptive = m_descriptive || q.value(1).toBool();
+            if (!q.value(0).isNull())
+                dates << q.value(0);
+        }
+    }
+    fillDateFilter(dates);
+    if (withSearch) {
+        QStringList parts;
+        if (!SrchCode->text().trimmed().isEmpty())
+            parts << LikeCondition(SC("trunc(s.Code)::bigint::text"), SrchCode->text().trimmed(), lmStartsWith);
+        if (!SrchFamily->text().trimmed().isEmpty())
+            parts << LikeCondition(SC("s.Family"), SrchFamily->text().trimmed(), lmStartsWith);
+        if (!SrchName->text().trimmed().isEmpty())
+            parts << LikeCondition(SC("s.Name"), SrchName->text().trimmed(), lmStartsWith);
+        if (!parts.isEmpty())
+            AddWhereCondition(qrScore, SC("(") + parts.join(SC(" AND ")) + SC(")"), SC("AND"));
+        const QVariant day = cbDateFilter->currentData();
+        if (!day.isNull() && day.isValid()) {
+            AddWhereCondition(qrScore, SC("sc.DateNum = :Ar_DateNum"), SC("AND"));
+            qrScore->setParam(SC("Ar_DateNum"), day);
+        }
+    }
     qrScore->open();
-    fillDateFilter();
     const int scoreColumn = m_model->columnOfField(SC("ScoreName"));
     wwDBGrid1->setColumnHidden(scoreColumn, !m_descriptive);
     wwDBGrid1->setColumnHidden(m_model->columnOfField(SC("Num")), m_descriptive);
@@ -545,44 +578,19 @@ void TFrmAnsScore::reloadList()
 
 void TFrmAnsScore::ApplyScoreSearch()
 {
-    if (!m_shown)
-        return;
-    reloadList();
-    QStringList parts;
-    if (!SrchCode->text().trimmed().isEmpty())
-        parts << LikeCondition(SC("trunc(s.Code)::bigint::text"), SrchCode->text().trimmed(), lmStartsWith);
-    if (!SrchFamily->text().trimmed().isEmpty())
-        parts << LikeCondition(SC("s.Family"), SrchFamily->text().trimmed(), lmStartsWith);
-    if (!SrchName->text().trimmed().isEmpty())
-        parts << LikeCondition(SC("s.Name"), SrchName->text().trimmed(), lmStartsWith);
-    if (!parts.isEmpty())
-        AddWhereCondition(qrScore, SC("(") + parts.join(SC(" AND ")) + SC(")"), SC("AND"));
-    const QVariant day = cbDateFilter->currentData();
-    if (!day.isNull() && day.isValid()) {
-        AddWhereCondition(qrScore, SC("sc.DateNum = :Ar_DateNum"), SC("AND"));
-        qrScore->close();
-        qrScore->setParam(SC("Ar_DateNum"), day);
-        qrScore->open();
-    }
+    openList(true);
 }
 
-// The list's distinct exam dates, after an empty entry for all of them.
-void TFrmAnsScore::fillDateFilter()
+// The list's distinct exam dates, after an empty entry for all of them; the
+// chosen date stays chosen while the list still holds it.
+void TFrmAnsScore::fillDateFilter(const QList<QVariant> &dates)
 {
     const QVariant chosen = cbDateFilter->currentData();
     const QSignalBlocker block(cbDateFilter);
     cbDateFilter->clear();
     cbDateFilter->addItem(QString(), QVariant());
-    QSqlQuery q;
-    q.prepare(SC("SELECT DISTINCT DateNum FROM Ans_Score WHERE LessonCodeAmoozesh_Ref = ? AND Azmoon_Ref = ?"
-                 "   AND Class_Ref = ? AND xYear_Ref = ? AND DateNum IS NOT NULL ORDER BY DateNum"));
-    q.addBindValue(currentLesson());
-    q.addBindValue(qrAzmoonList->isActive() && qrAzmoonList->currentRow() >= 0 ? qrAzmoonList->value(SC("Azmoon_Id")).toInt() : 0);
-    q.addBindValue(qrClass->isActive() && qrClass->currentRow() >= 0 ? qrClass->value(SC("Class_Id")).toInt() : 0);
-    q.addBindValue(LoginContext().YearId);
-    if (q.exec())
-        while (q.next())
-            cbDateFilter->addItem(DateToJalaliStr(q.value(0).toDateTime()), q.value(0));
+    for (const QVariant &day : dates)
+        cbDateFilter->addItem(DateToJalaliStr(day.toDateTime()), day);
     const int again = chosen.isValid() ? cbDateFilter->findData(chosen) : -1;
     cbDateFilter->setCurrentIndex(std::max(0, again));
 }

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QStringList>
+#include <QVariant>
 
 class QComboBox;
 class QLabel;
@@ -98,7 +99,8 @@ private:
     bool applyToAll(const QString &field, const QVariant &value, const QString &auditLine);
     bool readdRows(const QList<int> &rows);
     void reloadList();
-    void fillDateFilter();
+    void openList(bool withSearch);
+    void fillDateFilter(const QList<QVariant> &dates);
     int currentItem() const;
     QString currentLesson() const;
     QString names(const char *what) const;

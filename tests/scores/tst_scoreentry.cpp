@@ -293,6 +293,14 @@ private Q_SLOTS:
         QCOMPARE(w->cbDateFilter->count(), 3);   // empty, and the two dates
         w->cbDateFilter->setCurrentIndex(w->cbDateFilter->findData(QDateTime(QDate(2024, 10, 1), QTime(0, 0))));
         QCOMPARE(w->qrScore->rowCount(), 1);
+        const QString dated = w->qrScore->value(0, S("Family")).toString().trimmed();
+        // A typed name narrows the chosen date's rows; both hold at once.
+        w->SrchFamily->setText(dated);
+        QCOMPARE(w->qrScore->rowCount(), 1);
+        w->SrchFamily->setText(S("x"));
+        QCOMPARE(w->qrScore->rowCount(), 0);
+        w->SrchFamily->clear();
+        QCOMPARE(w->qrScore->rowCount(), 1);
         w->cbDateFilter->setCurrentIndex(0);
         QCOMPARE(w->qrScore->rowCount(), 3);
         delete w;
