@@ -15,6 +15,11 @@
 #include "FrmSmsSmsNumberDef.h"
 #include "WindowRegistry.h"
 
+#include "FrmSmsRepReciveSms.h"
+#include "FrmSmsRepSendSms.h"
+#include "FrmSmsSendKarname.h"
+#include "FrmSmsBirthDay.h"
+
 void registerSmsWindows()
 {
     // Senders.
@@ -33,4 +38,9 @@ void registerSmsWindows()
     RegisterWindowClass<TFrmSmsPublicMenuDef>(QStringLiteral("TFrmSmsPublicMenuDef"));
     RegisterWindowClass<TFrmSmsMenuPrvList>(QStringLiteral("TFrmSmsMenuPrvList"));
     RegisterWindowClass<TFrmSmsMenuPrvDef>(QStringLiteral("TFrmSmsMenuPrvDef"));
+    // Report cards, birthday greetings and the sent and received reports.
+    RegisterWindowClass<TFrmSmsSendKarname>(QStringLiteral("TFrmSmsSendKarname"));
+    RegisterWindowClass<TFrmSmsBirthDay>(QStringLiteral("TFrmSmsBirthDay"));
+    RegisterWindowClass<TFrmSmsRepSendSms>(QStringLiteral("TFrmSmsRepSendSms"));
+    RegisterWindowClass<TFrmSmsRepReciveSms>(QStringLiteral("TFrmSmsRepReciveSms"));
 }

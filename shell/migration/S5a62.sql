@@ -84,3 +84,11 @@ DELETE FROM tbl_GroupKariDtl d
  WHERE k.Group_Ref = d.Group_Ref AND k.xDate = d.xDate AND k.GroupDtl_ID > d.GroupDtl_ID;
 CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 GO
+
+-- 5.62: the SMS reports' indexes (send time, the punches' SMS reference, the
+-- received messages without a member and by the sender's time).
+CREATE INDEX IF NOT EXISTS IX_Sms_SMS_AutoSendDate ON Sms_SMS (AutoSendDate);
+CREATE INDEX IF NOT EXISTS IX_Ans_IO_SMS_Ref ON Ans_IO (SMS_Ref) WHERE SMS_Ref IS NOT NULL;
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_NoMember ON Sms_RecSMS (RecSms_Id) WHERE COALESCE(Student_Ref, 0) = 0;
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RealDate ON Sms_RecSMS (RealDate);
+GO
