@@ -301,6 +301,7 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
                             {B("نام خانوادگي"), B("نام"), B("شماره همراه"), B("عضويت"), B("ولي"), B("تاريخ ارسال"),
                              B("ساعت"), B("متن پيام")});
     SetSmsDateFormats(m_listModel, {B("AutoSendDate")}, {B("AutoSendTime")});
+    SetSmsNumberFormat(m_listModel, B("Phone"));
     const QList<std::tuple<QTableView *, TDataSetModel *, QCheckBox *>> grids = {
         {GridStd, m_stdModel, cbSelStd}, {GridPrs, m_prsModel, cbSelPrs}, {GridList, m_listModel, cbSelList}};
     for (const auto &[grid, model, select] : grids) {
@@ -397,10 +398,8 @@ void TFrmSmsBirthDay::FormShow()
     // The greetings of this month, from today on, are the first ones looked for.
     const QDateTime today = DMMain ? DMMain->GetServerDate() : QDateTime::currentDateTime();
     const QSignalBlocker a(DEditRecAz), b(DEditRecTa);
-    if (!DEditRecAz->dateValue().isValid())
-        DEditRecAz->setDateValue(QDateTime(today.date(), QTime(0, 0)));
-    if (!DEditRecTa->dateValue().isValid())
-        DEditRecTa->setDateValue(QDateTime(today.date().addDays(30), QTime(0, 0)));
+    DEditRecAz->setDateValue(QDateTime(today.date(), QTime(0, 0)));
+    DEditRecTa->setDateValue(QDateTime(today.date().addDays(30), QTime(0, 0)));
 }
 
 void TFrmSmsBirthDay::done(int result)

@@ -84,6 +84,7 @@ TFrmSmsRepReciveSms::TFrmSmsRepReciveSms(QWidget *parent)
                     V("متن دريافتي"), V("جواب"), V("تاريخ دريافت"), V("ساعت"), V("کلاس"), V("کد عضويت")},
                    {5, 4, 18, 13, 10, 6, 40, 30, 10, 6, 10, 8});
     SetSmsDateFormats(gridModel(), {V("RealDate"), V("RecDate")}, {V("RealTime"), V("RecTime")});
+    SetSmsNumberFormat(gridModel(), V("CallerNo"));
     gridModel()->setFormatter(V("Code"), [](const QVariant &v) -> QVariant { return MemberCodeText(v); });
     gridModel()->setFormatter(V("Reply"), [](const QVariant &) -> QVariant { return V("↩"); });
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -97,6 +97,7 @@ TFrmSmsRepSendSms::TFrmSmsRepSendSms(QWidget *parent)
                     R("شماره خط اختصاصي"), R("كاربر")},
                    {5, 5, 18, 13, 8, 12, 5, 10, 6, 40, 10, 6, 14, 14, 14});
     SetSmsDateFormats(gridModel(), {R("AutoSendDate"), R("SendDate")}, {R("AutoSendTime"), R("SendTime")});
+    SetSmsNumberFormat(gridModel(), R("Phone"));
     // The grid lets several rows be chosen at once.
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto *paint = new TSmsGridDelegate(DBGrid1);

@@ -124,6 +124,13 @@ void SortOnTitleClick(QTableView *grid, TDataSetModel *model)
     });
 }
 
+void SetSmsNumberFormat(TDataSetModel *model, const QString &field)
+{
+    model->setFormatter(field, [](const QVariant &v) -> QVariant {
+        return v.isNull() ? v : QVariant(QChar(0x200E) + v.toString().trimmed());
+    });
+}
+
 QVariant TSmsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == GridExport::NoExportRole)

@@ -59,6 +59,9 @@ QTableView *NewSmsGrid(const char *name, QWidget *parent);
 // Dates of the fields shown as Jalali text, times of the others as hours and
 // minutes; nothing for an empty value.
 void SetSmsDateFormats(TDataSetModel *model, const QStringList &dateFields, const QStringList &timeFields);
+// A phone number read left to right in the right-to-left grid ("+98..." keeps
+// its sign in front).
+void SetSmsNumberFormat(TDataSetModel *model, const QString &field);
 
 // A click on a column title sorts the rows by it, descending first, then
 // alternating; the check column does not sort.
