@@ -21,32 +21,32 @@ namespace {
 QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (Center_Id, CenterName) VALUES (1, 'school')",
-    "INSERT INTO Ans_Year (XYear_Id, Center_Ref, xYear, ActiveYear) VALUES (1, 1, '1403', 1), (2, 1, '1402', 0)",
-    "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (1, 1, 's')",
-    "INSERT INTO Ans_Reshte (Reshte_Id, Shakhe_Ref, ReshteName) VALUES (1, 1, 'r')",
-    "INSERT INTO Ans_Paye (Paye_Id, Reshte_Ref, PayeName) SELECT g, 1, 'p' || g FROM generate_series(1, 12) g",
-    "INSERT INTO Ans_Azmoon (Azmoon_Id, Center_Ref, AzmoonName) SELECT g, 1, 'exam ' || g FROM generate_series(1, 5) g",
+    "INSERT INTO Ans_Center (Center_Id, CenterName) VALUES (900, 'school')",
+    "INSERT INTO Ans_Year (XYear_Id, Center_Ref, xYear, ActiveYear) VALUES (900, 900, '1403', 1), (901, 900, '1402', 0)",
+    "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (900, 900, 's')",
+    "INSERT INTO Ans_Reshte (Reshte_Id, Shakhe_Ref, ReshteName) VALUES (900, 900, 'r')",
+    "INSERT INTO Ans_Paye (Paye_Id, Reshte_Ref, PayeName) SELECT 900 + g, 900, 'p' || g FROM generate_series(1, 12) g",
+    "INSERT INTO Ans_Azmoon (Azmoon_Id, Center_Ref, AzmoonName) SELECT 900 + g, 900, 'exam ' || g FROM generate_series(1, 5) g",
     // The report card reads exam 1; the other exams and the old year are the rest of the scores.
     "INSERT INTO Ans_Class (Class_Id, Paye_Ref, ClassName, Azmoon_Ref1, Azmoon_Ref4)"
-    " SELECT g, 1 + g % 12, 'c' || g, 1, 2 FROM generate_series(1, 480) g",
+    " SELECT 900 + g, 901 + g % 12, 'c' || g, 901, 902 FROM generate_series(1, 480) g",
     "INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, SmsName)"
     " SELECT 'L' || g, 'lesson ' || g, 'lesson' || g FROM generate_series(1, 10) g",
     "INSERT INTO Ans_Lesson (LessonCodeAmoozesh_Ref, Paye_Ref, KarnameRow)"
-    " SELECT 'L' || l, p, l FROM generate_series(1, 10) l, generate_series(1, 12) p",
+    " SELECT 'L' || l, 900 + p, l FROM generate_series(1, 10) l, generate_series(1, 12) p",
     "INSERT INTO Ans_Student (Student_Id, Class_ref, Code, PersonType, Name, Family, Password, Mobile, FatherMobile,"
     "                         ModerMobile)"
-    " SELECT g, 1 + g % 480, 1000000 + g, 0, 'n' || g, 'f' || g, (1000 + g % 9000)::text,"
+    " SELECT 100000 + g, 901 + g % 480, 1000000 + g, 0, 'n' || g, 'f' || g, (1000 + g % 9000)::text,"
     "        '0912' || lpad(g::text, 7, '0'), '0913' || lpad(g::text, 7, '0'), '0914' || lpad(g::text, 7, '0')"
     "   FROM generate_series(1, 20000) g",
     // 50 scores a member: 10 lessons in 4 exams of this year and 1 of the old one.
     "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Num, AzNum)"
-    " SELECT s, CASE WHEN e = 5 THEN 2 ELSE 1 END, 'L' || l, e, 10 + (s + l + e) % 11, 20"
+    " SELECT 100000 + s, CASE WHEN e = 5 THEN 901 ELSE 900 END, 'L' || l, 900 + e, 10 + (s + l + e) % 11, 20"
     "   FROM generate_series(1, 20000) s, generate_series(1, 10) l, generate_series(1, 5) e",
-    "INSERT INTO Ans_StdEnzebat (Student_Ref, xYear_Ref, xDate) SELECT g, 1, DATE '2024-10-01' + g % 60"
+    "INSERT INTO Ans_StdEnzebat (Student_Ref, xYear_Ref, xDate) SELECT 100000 + g, 900, DATE '2024-10-01' + g % 60"
     "  FROM generate_series(1, 20000) g",
     "INSERT INTO Ans_IO (Student_Ref, xDate, xTime, Type, xDelete)"
-    " SELECT s, '1403/07/' || lpad(d::text, 2, '0'), '07:30', 1, 0"
+    " SELECT 100000 + s, '1403/07/' || lpad(d::text, 2, '0'), '07:30', 1, 0"
     "   FROM generate_series(1, 20000) s, generate_series(1, 10) d",
     "INSERT INTO Sms_MenuPrv (MenuCode, MenuName, Type, MenuFirst, MenuEnd)"
     " VALUES (1, 'card', 0, 'first', 'end'), (2, 'discipline', 1, 'first', 'end'), (3, 'punches', 2, 'first', 'end')",
@@ -54,7 +54,7 @@ const char *const kSeed[] = {
     "  FROM generate_series(100, 150) g",
     // 100,000 received messages over 100 days: 20,000 in the contest's and the poll's 20 days.
     "INSERT INTO Sms_RecSMS (Student_Ref, RecDate, Msg, CallerNo, RealDate, RecKind, Flag)"
-    " SELECT CASE WHEN g % 3 = 0 THEN 1 + g % 20000 END, TIMESTAMP '2024-09-01' + g * interval '86 seconds',"
+    " SELECT CASE WHEN g % 3 = 0 THEN 100001 + g % 20000 END, TIMESTAMP '2024-09-01' + g * interval '86 seconds',"
     "        CASE g % 4 WHEN 0 THEN '12' WHEN 1 THEN '1' WHEN 2 THEN 'abc' ELSE '120' END,"
     "        '0912' || lpad((g % 15000)::text, 7, '0'), TIMESTAMP '2024-09-01' + g * interval '86 seconds', 2, 0"
     "   FROM generate_series(1, 100000) g",
@@ -66,7 +66,7 @@ const char *const kSeed[] = {
     "  'twelve', 0),"
     " (3, 0, 'running', now() - interval '1 day', now() + interval '1 day', 1, 'well done', 'z%', 1, 5, NULL, NULL,"
     "  NULL, NULL, 0)",
-    "ANALYZE",
+    "ANALYZE Ans_Student, Ans_Score, Ans_Class, Ans_Lesson, Ans_IO, Ans_StdEnzebat, Sms_RecSMS, Sms_Election",
 };
 
 // One message through the answering function, as the SMS server sends it.

@@ -50,6 +50,21 @@ public:
         return TDataSetModel::data(index, role);
     }
 
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            const bool checkColumn = hasCheckColumn() && section == 0;
+            // A title's first click sorts descending, the next ascending.
+            if (role == Qt::InitialSortOrderRole)
+                return int(Qt::DescendingOrder);
+            if (role == GridExport::NoExportRole)
+                return checkColumn;
+            if (checkColumn && role == Qt::DisplayRole)
+                return QStringLiteral("انتخاب");
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+
 private:
     bool m_colours;
 };
@@ -146,7 +161,6 @@ TSmsElectionChart::TSmsElectionChart(const QString &caption, const QString &char
     DBGrid1->setModel(ListModel);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->hide();
     ListModel->attachView(DBGrid1);
     DBGrid1->viewport()->installEventFilter(this);
@@ -288,7 +302,12 @@ void TSmsElectionChart::RefreshList()
     if (!qrList->open())
         MessageDlgPersian(QString(), qrList->lastError(), mbOK, mtError);
     cbSelectAll->setChecked(false);
-    DBGrid1->resizeColumnsToContents();
+    // Every column as wide as its contents; the text takes what is left.
+    const int text = ListModel->columnOfField(QStringLiteral("Msg"));
+    for (int c = 0; c < ListModel->columnCount(); ++c)
+        if (c != text)
+            DBGrid1->resizeColumnToContents(c);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(text, QHeaderView::Stretch);
 }
 
 void TSmsElectionChart::moveToRow()

@@ -11,7 +11,8 @@ RETURNS TABLE (RecSms_Id integer, CallerNo varchar(20), RecDate timestamp(3), Ms
                Student_Ref integer, IsFirst boolean)
 LANGUAGE sql STABLE AS $$
     SELECT r.RecSms_Id, r.CallerNo, r.RecDate, r.Msg, r.RecKind, r.Student_Ref,
-           row_number() OVER (PARTITION BY r.CallerNo ORDER BY r.RecDate, r.RecSms_Id) = 1
+           -- Numbers are digits: grouped byte by byte, not by the Persian collation.
+           row_number() OVER (PARTITION BY r.CallerNo COLLATE "C" ORDER BY r.RecDate, r.RecSms_Id) = 1
       FROM Sms_Election e
       JOIN Sms_RecSMS r ON r.RecDate >= e.DateAz AND r.RecDate <= e.DateTa
      WHERE e.Election_Id = election
@@ -43,10 +44,12 @@ $$;
 CREATE OR REPLACE FUNCTION Sms_ContestCounts(election integer)
 RETURNS TABLE (BarNo integer, Label text, Cnt integer)
 LANGUAGE sql STABLE AS $$
-    WITH e AS (SELECT Answer, AnswerMin, AnswerMax FROM Sms_Election WHERE Election_Id = election),
-         m AS (SELECT * FROM Sms_ElectionRows(election)),
-         c AS (SELECT count(*) FILTER (WHERE m.IsFirst AND NOT Sms_ContestMatch(m.Msg, e.Answer)) AS wrong,
-                      count(*) FILTER (WHERE m.IsFirst AND Sms_ContestMatch(m.Msg, e.Answer)
+    -- Sms_ContestMatch written out with the pattern lowered once, not per message.
+    WITH e AS MATERIALIZED (SELECT lower(rtrim(Answer)) AS pattern, AnswerMin, AnswerMax
+                              FROM Sms_Election WHERE Election_Id = election),
+         m AS (SELECT *, lower(left(btrim(Msg), 1000)) AS answer FROM Sms_ElectionRows(election)),
+         c AS (SELECT count(*) FILTER (WHERE m.IsFirst AND NOT m.answer LIKE e.pattern ESCAPE '') AS wrong,
+                      count(*) FILTER (WHERE m.IsFirst AND m.answer LIKE e.pattern ESCAPE ''
                                          AND length(btrim(m.Msg)) BETWEEN e.AnswerMin AND e.AnswerMax) AS rightful,
                       count(m.RecSms_Id) AS total,
                       count(m.RecSms_Id) FILTER (WHERE NOT m.IsFirst) AS repeated
