@@ -431,6 +431,11 @@ private Q_SLOTS:
                  1000);
         // "2yyy..." is no item number: stored, not answered.
         QCOMPARE(scalar(S("SELECT count(*) FROM Sms_SMS")).toInt(), 0);
+
+        // The note carries the text as received, cut to its column.
+        const QString padded = S("1234*12*2") + QString(600, QLatin1Char(' ')) + S("z");
+        QVERIFY(analyze(padded, stranger, 1, QDateTime(QDate(2025, 1, 7), QTime(8, 1))).toInt() > 0);
+        QCOMPARE(scalar(S("SELECT Comment FROM Sms_SMS")).toString(), QString(NoteDiscipline + padded).left(300));
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QChartView>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -428,6 +429,16 @@ private Q_SLOTS:
         QTest::keyClicks(w->edRow, S("3"));
         QCOMPARE(w->DBGrid1->currentIndex().row(), 2);
         shoot(w, S("sms_contest_participants"));
+
+        // A click on a title sorts by it, descending first, then ascending.
+        QHeaderView *header = w->DBGrid1->horizontalHeader();
+        const int text = w->ListModel->columnOfField(S("Msg"));
+        const QPoint title(header->sectionViewportPosition(text) + header->sectionSize(text) / 2,
+                           header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(w->qrList->value(0, S("Msg")).toString(), S("wrong"));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(w->qrList->value(4, S("Msg")).toString(), S("wrong"));
 
         // "خروجي اكسل": Elect.slk in the user's temporary folder, then opened.
         QString openedFile;
