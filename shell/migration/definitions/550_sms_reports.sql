@@ -19,17 +19,25 @@ $$;
 -- active member holding the sender's number; returns the rows tied.
 --
 -- exact false (the window's opening): a member number of at least 10
--- characters that the caller's number ends with, so "+989121234567" finds
--- "09121234567" and "9121234567". The join compares the last ten characters
--- first, then the whole number as the caller's suffix.
+-- characters that the caller's number ends with, so "+989121234567" and
+-- "09121234567" both find a member who keeps "9121234567". The join compares
+-- the last ten characters first, then the whole number as the caller's
+-- suffix.
 -- exact true (every rebuild of the list): the caller's number equals a member
 -- number of at least 10 characters, for the messages the sender sent between
 -- the first day's start and the end of the last day (both NULL: every date).
 --
 -- Brothers and sisters share a parent's number: the newest member
 -- (largest Student_Id) is taken, whichever matcher runs.
+--
+-- The numbers are compared byte for byte (COLLATE "C") and by hashing: the
+-- messages without a member are read at every opening, and sorting tens of
+-- thousands of numbers in the database's Persian collation for a merge join
+-- would cost several times as much.
 CREATE OR REPLACE FUNCTION Sms_TieSenders(exact boolean, first_day timestamp, last_day timestamp)
-RETURNS integer LANGUAGE plpgsql AS $$
+RETURNS integer LANGUAGE plpgsql
+SET enable_mergejoin = off
+AS $$
 DECLARE
     tied integer;
 BEGIN
@@ -37,14 +45,14 @@ BEGIN
     -- can hash.
     IF exact THEN
         WITH numbers AS (
-            SELECT s.Student_Id, n.num
+            SELECT s.Student_Id, n.num COLLATE "C" AS num
               FROM Ans_Student s
              CROSS JOIN LATERAL (VALUES (s.Mobile), (s.ModerMobile), (s.FatherMobile)) AS n(num)
              WHERE f_MemberActive(s.OutPutDate) AND length(n.num) >= 10
         ), found AS (
             SELECT r.RecSms_Id, max(n.Student_Id) AS Student_Id
               FROM Sms_RecSMS r
-              JOIN numbers n ON n.num = r.CallerNo
+              JOIN numbers n ON n.num = r.CallerNo COLLATE "C"
              WHERE COALESCE(r.Student_Ref, 0) = 0
                AND (first_day IS NULL
                     OR (r.RealDate >= f_RangeStart(first_day) AND r.RealDate < f_RangeEnd(last_day)))
@@ -56,16 +64,16 @@ BEGIN
          WHERE r.RecSms_Id = f.RecSms_Id;
     ELSE
         WITH numbers AS (
-            SELECT s.Student_Id, n.num, right(n.num, 10) AS tail
+            SELECT s.Student_Id, n.num COLLATE "C" AS num, right(n.num, 10) COLLATE "C" AS tail
               FROM Ans_Student s
              CROSS JOIN LATERAL (VALUES (s.Mobile), (s.ModerMobile), (s.FatherMobile)) AS n(num)
              WHERE f_MemberActive(s.OutPutDate) AND length(n.num) >= 10
         ), found AS (
             SELECT r.RecSms_Id, max(n.Student_Id) AS Student_Id
               FROM Sms_RecSMS r
-              JOIN numbers n ON n.tail = right(r.CallerNo, 10)
+              JOIN numbers n ON n.tail = right(r.CallerNo, 10) COLLATE "C"
              WHERE COALESCE(r.Student_Ref, 0) = 0
-               AND right(r.CallerNo, length(n.num)) = n.num
+               AND right(r.CallerNo, length(n.num)) COLLATE "C" = n.num
              GROUP BY r.RecSms_Id
         )
         UPDATE Sms_RecSMS r
