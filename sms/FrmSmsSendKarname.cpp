@@ -199,11 +199,6 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     m_model->attachView(DBGrid1);
     SortOnTitleClick(DBGrid1, m_model);
     layout->addWidget(DBGrid1, 1);
-    // The grid deletes nothing.
-    auto *noDelete = new QAction(DBGrid1);
-    noDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    noDelete->setShortcutContext(Qt::WidgetShortcut);
-    DBGrid1->addAction(noDelete);
 
     auto *foot = new QHBoxLayout;
     Gauge1 = new QProgressBar(this);

@@ -390,6 +390,28 @@ private Q_SLOTS:
         QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS WHERE Student_Ref = %1").arg(ali)), 2);
     }
 
+    // Born on Esfand 30: in a common year the greeting is queued for
+    // Esfand 29, a real date, and not for a day the calendar lacks.
+    void birthdayOnEsfand30()
+    {
+        bool ok = false;
+        QVERIFY(execBound(S("UPDATE Ans_Student SET BirthDate = ? WHERE Student_Id = ?"),
+                          {JalaliStrToDate(S("1399/12/30"), &ok), nima}));
+        QVERIFY(ok);
+        const QString year = today().left(4);
+        const QString day = IsValidJalaliDate(year + S("/12/30")) ? S("/12/30") : S("/12/29");
+        std::unique_ptr<TFrmSmsBirthDay> w(make<TFrmSmsBirthDay>());
+        w->show();
+        w->MemoBody->setPlainText(S("تولدت مبارك"));
+        markMembers(w->studentModel(), {nima});
+        {
+            MessageDlgScript::Scope answers({mrOk, mrOk});
+            w->BitBtn1Click();
+        }
+        QCOMPARE(scalar(S("SELECT AutoSendDate FROM Sms_SMS WHERE Student_Ref = ?"), {nima}).toDateTime(),
+                 QDateTime(JalaliStrToDate(year + day).date(), QTime(9, 0)));
+    }
+
     void birthdayNeedsABody()
     {
         std::unique_ptr<TFrmSmsBirthDay> w(make<TFrmSmsBirthDay>());
