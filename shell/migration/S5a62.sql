@@ -84,3 +84,7 @@ DELETE FROM tbl_GroupKariDtl d
  WHERE k.Group_Ref = d.Group_Ref AND k.xDate = d.xDate AND k.GroupDtl_ID > d.GroupDtl_ID;
 CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 GO
+
+-- 5.62: scores. A class's rows of a year and lesson (the teacher report).
+CREATE INDEX IF NOT EXISTS IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
+GO
