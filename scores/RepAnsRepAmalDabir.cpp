@@ -14,7 +14,11 @@
 #include "ScoreValue.h"
 #include "SysUtil.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -236,10 +240,31 @@ TRepAnsRepAmalDabir::TRepAnsRepAmalDabir(QWidget *parent)
     figures->setColumnStretch(6, 1);
     rightLayout->addLayout(figures);
     PageControl1 = new QTabWidget(right);
-    ChartFaravani = new TChartPanel(PageControl1);
+    // A line, as the frequencies of a class run over the scale of 20: the
+    // bar panel's one bar per colour grows with the square of the scores.
+    auto *frequency = new QChart;
+    frequency->setTitle(AD("نمودار فراواني نمرات"));
+    frequency->legend()->setVisible(false);
+    frequency->setAnimationOptions(QChart::NoAnimation);
+    SeriesFaravani = new QLineSeries(frequency);
+    SeriesFaravani->setPointsVisible(true);
+    SeriesFaravani->setPointLabelsVisible(true);
+    SeriesFaravani->setPointLabelsFormat(AD("@yPoint"));
+    frequency->addSeries(SeriesFaravani);
+    auto *axisX = new QValueAxis(frequency);
+    axisX->setRange(0, 20);
+    axisX->setLabelFormat(AD("%g"));
+    auto *axisY = new QValueAxis(frequency);
+    axisY->setLabelFormat(AD("%d"));
+    frequency->addAxis(axisX, Qt::AlignBottom);
+    frequency->addAxis(axisY, Qt::AlignLeft);
+    SeriesFaravani->attachAxis(axisX);
+    SeriesFaravani->attachAxis(axisY);
+    ChartFaravani = new QChartView(frequency, PageControl1);
     ChartFaravani->setObjectName(AD("ChartFaravani"));
-    ChartFaravani->setTitle(AD("نمودار فراواني نمرات"));
-    ChartFaravani->setMarkStyle(TChartPanel::Value);
+    ChartFaravani->setRenderHint(QPainter::Antialiasing);
+    // The chart reads left to right like the scale under it.
+    ChartFaravani->setLayoutDirection(Qt::LeftToRight);
     ChartGhabooli = new TChartPanel(PageControl1);
     ChartGhabooli->setObjectName(AD("ChartGhabooli"));
     ChartGhabooli->setTitle(AD("نمودار قبولي"));
@@ -447,15 +472,19 @@ void TRepAnsRepAmalDabir::showFigures()
     lbMaxNum->setText(adNumberText(field("MaxNum")));
     lbAVGNum->setText(adNumberText(field("AVGNum"), true));
 
+    QList<QPointF> points;
+    qreal most = 0;
+    for (int r = 0; qrFaravani->isActive() && r < qrFaravani->rowCount(); ++r) {
+        points << QPointF(qrFaravani->value(r, AD("NumScore")).toDouble(), qrFaravani->value(r, AD("CountNum")).toDouble());
+        most = std::max(most, points.last().y());
+    }
+    SeriesFaravani->replace(points);
+    const QList<QAbstractAxis *> axes = SeriesFaravani->attachedAxes();
+    for (QAbstractAxis *axis : axes)
+        if (axis->orientation() == Qt::Vertical)
+            axis->setRange(0, std::max<qreal>(1, most + 1));
     QStringList labels;
     QList<qreal> values;
-    for (int r = 0; qrFaravani->isActive() && r < qrFaravani->rowCount(); ++r) {
-        labels << ScoreValue::scoreText(qrFaravani->value(r, AD("NumScore")).toDouble());
-        values << qrFaravani->value(r, AD("CountNum")).toDouble();
-    }
-    ChartFaravani->setData(labels, values);
-    labels.clear();
-    values.clear();
     for (int r = 0; qrGhabooli->isActive() && r < qrGhabooli->rowCount(); ++r) {
         labels << qrGhabooli->value(r, AD("Title")).toString();
         values << qrGhabooli->value(r, AD("Rad")).toDouble();

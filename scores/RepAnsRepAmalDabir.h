@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class QChartView;
 class QComboBox;
+class QLineSeries;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,7 +49,9 @@ public:
     QLabel *lbMaxNum = nullptr;
     QLabel *lbAVGNum = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    TChartPanel *ChartFaravani = nullptr;
+    // Score frequencies as a line over the scores, values marked at the points.
+    QChartView *ChartFaravani = nullptr;
+    QLineSeries *SeriesFaravani = nullptr;
     TChartPanel *ChartGhabooli = nullptr;
     QPushButton *BtnPrint = nullptr;
     QPushButton *BtnDesign = nullptr;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -192,7 +193,11 @@ private Q_SLOTS:
                  (QStringList{S("0 1"), S("11.99 1"), S("12 1"), S("13 1"), S("18 2")}));
         QCOMPARE(pairs(w->qrGhabooli, "Title", "Rad"), (QStringList{S("رد 1"), S("قبول 5")}));
         QCOMPARE(w->ChartGhabooli->labels(), (QStringList{S("رد"), S("قبول")}));
-        QCOMPARE(w->ChartFaravani->values(), (QList<qreal>{1, 1, 1, 1, 2}));
+        QList<qreal> counts;
+        for (const QPointF &p : w->SeriesFaravani->points())
+            counts << p.y();
+        QCOMPARE(counts, (QList<qreal>{1, 1, 1, 1, 2}));
+        QCOMPARE(w->SeriesFaravani->points().at(3).x(), 13.0);
         QCOMPARE(pairs(w->qrTeacherLesson, "Name", "Family"), QStringList{S("رضا كاظمي")});
         TestSupport::shoot(w.get(), S("RepAnsRepAmalDabir"));
 
