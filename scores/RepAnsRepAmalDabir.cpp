@@ -255,7 +255,13 @@ TRepAnsRepAmalDabir::TRepAnsRepAmalDabir(QWidget *parent)
     axisX->setRange(0, 20);
     axisX->setLabelFormat(AD("%g"));
     auto *axisY = new QValueAxis(frequency);
-    axisY->setLabelFormat(AD("%d"));
+    axisY->setLabelFormat(AD("%g"));
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(1);
+    axisX->setTickType(QValueAxis::TicksDynamic);
+    axisX->setTickAnchor(0);
+    axisX->setTickInterval(2);
     frequency->addAxis(axisX, Qt::AlignBottom);
     frequency->addAxis(axisY, Qt::AlignLeft);
     SeriesFaravani->attachAxis(axisX);
@@ -478,11 +484,16 @@ void TRepAnsRepAmalDabir::showFigures()
         points << QPointF(qrFaravani->value(r, AD("NumScore")).toDouble(), qrFaravani->value(r, AD("CountNum")).toDouble());
         most = std::max(most, points.last().y());
     }
-    SeriesFaravani->replace(points);
+    // The count axis is set before the points, so they are placed on it.
     const QList<QAbstractAxis *> axes = SeriesFaravani->attachedAxes();
     for (QAbstractAxis *axis : axes)
-        if (axis->orientation() == Qt::Vertical)
-            axis->setRange(0, std::max<qreal>(1, most + 1));
+        if (auto *counts = qobject_cast<QValueAxis *>(axis); counts && axis->orientation() == Qt::Vertical) {
+            // Ticks on whole counts only.
+            const qreal top = std::max<qreal>(1, most + 1);
+            counts->setRange(0, top);
+            counts->setTickInterval(std::max<qreal>(1, std::ceil(top / 10)));
+        }
+    SeriesFaravani->replace(points);
     QStringList labels;
     QList<qreal> values;
     for (int r = 0; qrGhabooli->isActive() && r < qrGhabooli->rowCount(); ++r) {
