@@ -150,7 +150,6 @@ bool TFrmAnsRepOftRoshd::PrepareGrowthReport()
     frxReport->addDataset(GC("FrxStudent"), ownQuery());
     frxReport->addDataset(GC("FrxCenter"), std::unique_ptr<TReportDataSource>(CurrentSchoolData()));
     frxReport->setText(GC("mDesc"), GC("كارنامه ارزشيابي ") + examName(cbAzmoon1) + GC(" و ") + examName(cbAzmoon2));
-    FillEmblem(frxReport, GC("ImageArm"));
     return true;
 }
 
@@ -161,6 +160,7 @@ void TFrmAnsRepOftRoshd::beforeRecord(const QString &dataset)
     // The report may stand on the row already: the lines must be its student's.
     if (qrOftRoshd->param(GC("Ar_Student_Ref")).toInt() != ownQuery()->value(GC("Student_Id")).toInt())
         reloadLines();
+    FillEmblem(frxReport, GC("ImageArm"));
     FillMemberPhoto(frxReport, GC("ImageSt"), ownQuery()->value(GC("Code")));
 }
 
