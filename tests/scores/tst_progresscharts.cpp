@@ -349,6 +349,35 @@ private Q_SLOTS:
         QVERIFY(!w->PrepareGrowthReport());
         QCOMPARE(answers.texts(), QStringList{chooseStudent});
     }
+
+    // Each card carries the emblem and its own student's photo, where the
+    // student has one (Ahmadi, code 501, has; Bahrami has not).
+    void growthCardPictures()
+    {
+        QTemporaryDir programDir;
+        QVERIFY(QDir().mkpath(programDir.filePath(S("pRep"))));
+        QVERIFY(QDir().mkpath(programDir.filePath(S("pImage"))));
+        QVERIFY(QFile::copy(TestSupport::programDir() + S("/pRep/OftRosht.html"), programDir.filePath(S("pRep/OftRosht.html"))));
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(programDir.filePath(S("pImage/501.jpg"))));
+        picture.fill(Qt::darkRed);
+        QVERIFY(picture.save(programDir.filePath(S("Arm.jpg"))));
+        TReport::setProgramDir(programDir.path());
+        auto w = std::make_unique<TFrmAnsRepOftRoshd>();
+        w->show();
+        QCoreApplication::processEvents();
+        w->cbAzmoon1->setCurrentIndex(w->cbAzmoon1->findData(mehr));
+        w->cbAzmoon2->setCurrentIndex(w->cbAzmoon2->findData(aban));
+        mark(w.get(), {S("احمدي"), S("بهرامي")});
+        const bool prepared = w->PrepareGrowthReport();
+        const QString pdf = tmp.filePath(S("OftRosht_pictures.pdf"));
+        const bool exported = prepared && w->frxReport->exportPdf(pdf);
+        TReport::setProgramDir(TestSupport::programDir());
+        QVERIFY(exported);
+        QCOMPARE(TestSupport::pdfPages(pdf), 2);
+        QCOMPARE(TestSupport::pdfImageCount(pdf), 3);
+    }
 };
 
 QTEST_MAIN(TstProgressCharts)

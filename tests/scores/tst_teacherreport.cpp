@@ -10,6 +10,7 @@
 #include "ChartPanel.h"
 #include "DataSet.h"
 #include "DateEdit.h"
+#include "KvpDBTreeView.h"
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "RepAnsRepAmalDabir.h"
@@ -262,6 +263,31 @@ private Q_SLOTS:
         QCOMPARE(pairs(w->qrReport, "LessonName", "CountRec"), (QStringList{S("رياضي 1"), S("علوم 1")}));
         QCOMPARE(pairs(w->qrGhabooli, "Title", "Rad"), (QStringList{S("رد 0"), S("قبول 2")}));
         QVERIFY(w->qrTeacherLesson->isEmpty());
+    }
+
+    // Choosing a lesson node in the tree moves the class and lesson and
+    // refreshes the figures and the teachers.
+    void chosenInTheTree()
+    {
+        auto w = std::make_unique<TRepAnsRepAmalDabir>();
+        w->show();
+        QCoreApplication::processEvents();
+        w->tvClass->ReloadNodes(QModelIndex(), true, true);
+        auto lessonNode = [&](const char *code) {
+            return w->tvClass->findLoadedNode(4, scalar(S("SELECT l.Lesson_Id FROM Ans_Lesson l JOIN Ans_Class c"
+                                                          " ON c.Paye_Ref = l.Paye_Ref WHERE c.Class_Id = %1"
+                                                          " AND l.LessonCodeAmoozesh_Ref = '%2'")
+                                                           .arg(classA).arg(QLatin1String(code))));
+        };
+        const QModelIndex l2 = lessonNode("L2");
+        QVERIFY(l2.isValid());
+        w->tvClass->SyncPath(l2);
+        QCOMPARE(w->qrLesson->value(S("LessonCodeAmoozesh")).toString(), S("L2"));
+        QCOMPARE(figures(w.get()), S("     "));
+        QVERIFY(w->qrTeacherLesson->isEmpty());
+        w->tvClass->SyncPath(lessonNode("L1"));
+        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.16"));
+        QCOMPARE(pairs(w->qrTeacherLesson, "Name", "Family"), QStringList{S("رضا كاظمي")});
     }
 
     // "Amal_Dabir" with both charts, read back from the PDF.
