@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QLineSeries>
 #include <QValueAxis>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
