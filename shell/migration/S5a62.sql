@@ -94,6 +94,10 @@ CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, Re
 CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);
 GO
 
+-- 5.62: scores. A class's rows of a year and lesson (the teacher report).
+CREATE INDEX IF NOT EXISTS IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
+GO
+
 -- 5.62: the SMS reports' indexes (send time, the punches' SMS reference, the
 -- received messages without a member and by the sender's time).
 CREATE INDEX IF NOT EXISTS IX_Sms_SMS_AutoSendDate ON Sms_SMS (AutoSendDate);
