@@ -218,33 +218,41 @@ private Q_SLOTS:
     void sentStatusItems_data()
     {
         QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         const auto code = [](int c) { return S("091100000%1").arg(c, 2, 10, QLatin1Char('0')); };
         QStringList all;
         for (int c = 0; c <= 12; ++c)
             all << code(c);
         all << S("09119000001") << S("09119000002") << S("09119000003") << S("09119000004");
-        QTest::newRow("0 all") << 0 << all;
-        QTest::newRow("1 waiting, not held") << 1 << QStringList{code(0), S("09119000001")};
+        QTest::newRow("0 all") << 0 << S("نمايش همه") << all;
+        QTest::newRow("1 waiting, not held") << 1 << S("در صف ارسال") << QStringList{code(0), S("09119000001")};
+        const char *const serverTexts[] = {"خطا در ارسال", "نامشخص", "رسيده به گوشي", "نرسيده به گوشي",
+                                           "رسيده به مخابرات", "نرسيده به مخابرات", "نامشخص در مخابرات"};
         for (int item = 2; item <= 8; ++item)
-            QTest::addRow("%d server code %d", item, item - 1) << item << QStringList{code(item - 1)};
-        QTest::newRow("9 held") << 9 << QStringList{S("09119000002"), S("09119000004")};
-        QTest::newRow("10 late, never tried, held or not") << 10 << QStringList{S("09119000003"), S("09119000004")};
-        QTest::newRow("11 no report (10)") << 11 << QStringList{code(10)};
-        QTest::newRow("12 no credit (8)") << 12 << QStringList{code(8)};
-        QTest::newRow("13 wrong number (9)") << 13 << QStringList{code(9)};
-        QTest::newRow("14 black list (11)") << 14 << QStringList{code(11)};
-        QTest::newRow("15 wrong text (12)") << 15 << QStringList{code(12)};
+            QTest::addRow("%d server code %d", item, item - 1) << item << S(serverTexts[item - 2])
+                                                               << QStringList{code(item - 1)};
+        QTest::newRow("9 held") << 9 << S("غير فعال") << QStringList{S("09119000002"), S("09119000004")};
+        QTest::newRow("10 late, never tried, held or not")
+            << 10 << S("تاريخ گذشته") << QStringList{S("09119000003"), S("09119000004")};
+        QTest::newRow("11 no report (10)") << 11 << S("عدم دريافت گزارش") << QStringList{code(10)};
+        QTest::newRow("12 no credit (8)") << 12 << S("کمبود شارژ") << QStringList{code(8)};
+        QTest::newRow("13 wrong number (9)") << 13 << S("شماره اشتباه") << QStringList{code(9)};
+        QTest::newRow("14 black list (11)") << 14 << S("بلک ليست") << QStringList{code(11)};
+        QTest::newRow("15 wrong text (12)") << 15 << S("متن اشتباه") << QStringList{code(12)};
     }
 
     void sentStatusItems()
     {
         QFETCH(int, item);
+        QFETCH(QString, text);
         QFETCH(QStringList, expected);
         writeServerDay();
         std::unique_ptr<TFrmSmsRepSendSms> w(make<TFrmSmsRepSendSms>());
         w->show();
         w->cbDate->setChecked(false);
+        QCOMPARE(w->cbStatus->count(), 16);
+        QCOMPARE(w->cbStatus->itemText(item), text);
         w->cbStatus->setCurrentIndex(item);
         QVERIFY2(w->qrStdSmsList->isActive(), qPrintable(w->qrStdSmsList->lastError()));
         std::sort(expected.begin(), expected.end());
