@@ -548,9 +548,10 @@ private Q_SLOTS:
                 });
             });
         };
-        // No marks: read, no window.
-        qr->setCurrentRow(rowOf(qr, S("RecSms_Id"), first));
-        w->ReplyClick(replyColumn);
+        // No marks: a double click on the reply picture reads the row and
+        // opens nothing.
+        const QRect cell = w->DBGrid1->visualRect(w->gridModel()->index(rowOf(qr, S("RecSms_Id"), first), replyColumn));
+        QTest::mouseDClick(w->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(count(S("SELECT Flag FROM Sms_RecSMS WHERE RecSms_Id = %1").arg(first)), 1);
         QCOMPARE(qr->value(rowOf(qr, S("RecSms_Id"), first), S("Flag")).toInt(), 1);
         // Marks, but another column: read, no window.
