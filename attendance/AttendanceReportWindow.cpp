@@ -225,6 +225,8 @@ bool TAttendanceReportWindow::PrintReport(int output, const QString &pdfFile)
         return false;
     if (output == 2)
         return m_report->exportPdf(pdfFile);
+    if (output == 3)
+        return true;
     ShowOrDesignReport(m_report.get(), this, output == 1, true);
     return true;
 }

@@ -45,8 +45,9 @@ public:
 
     // What both buttons do: runs the report for the ticked members (or
     // keeps the last one when none is ticked), then 0 previews it, 1 opens
-    // the designer, 2 writes `pdfFile` (for tests). False when nothing was
-    // run or the run failed (the user has been told why).
+    // the designer, 2 writes `pdfFile` (for tests), 3 stops with the rows
+    // ready (benchmarks). False when nothing was run or the run failed (the
+    // user has been told why).
     bool PrintReport(int output, const QString &pdfFile = QString());
     TReport *lastReport() const { return m_report.get(); }
 
