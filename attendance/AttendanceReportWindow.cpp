@@ -126,6 +126,9 @@ TAttendanceReportWindow::TAttendanceReportWindow(QWidget *parent)
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     BtnEdit = new QPushButton(QStringLiteral("ويرايش..."), side);
     BtnEdit->setObjectName(QStringLiteral("BtnEdit"));
+    // Enter moves on; it never starts a report by itself.
+    for (QPushButton *b : {BtnPrint, BtnEdit})
+        b->setAutoDefault(false);
     buttons->addWidget(BtnPrint);
     buttons->addWidget(BtnEdit);
     buttons->addStretch();

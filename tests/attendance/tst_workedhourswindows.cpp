@@ -14,6 +14,7 @@
 #include "FrmAnsIoaKarkard.h"
 #include "FrmAnsIoaReportSatri.h"
 #include "FrmListPrs.h"
+#include "FrmListStd.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
 #include "MainDM.h"
@@ -116,6 +117,13 @@ private Q_SLOTS:
             "('بهرامي', '1403/07/01', '07:35', 1, 0), ('بهرامي', '1403/07/01', '12:00', 2, 0), ('بهرامي', '1403/07/01', '13:40', 2, 0),"
             "('بهرامي', '1402/12/29', '07:30', 1, 0), ('بهرامي', '1402/12/29', '13:30', 2, 0)"
             ") AS v(f, d, t, ty, del) WHERE s.Family = v.f ORDER BY v.d, v.t"));
+        // A student with a class, for a look at the students' page.
+        const int shakhe = scalar(QStringLiteral("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'ش') RETURNING Shakhe_Id").arg(center)).toInt();
+        const int reshte = scalar(QStringLiteral("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'ر') RETURNING Reshte_Id").arg(shakhe)).toInt();
+        const int paye = scalar(QStringLiteral("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte)).toInt();
+        const int cls = scalar(QStringLiteral("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'الف') RETURNING Class_Id").arg(paye)).toInt();
+        exec(QStringLiteral("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Center_Ref, Group_Ref) "
+                            "VALUES (0, 1201, 'سارا', 'اميني', %1, %2, 1)").arg(cls).arg(center));
         new TDMMain(this);
         new TDMAnsMain(this);
         LoginContext().CenterId = center;
@@ -134,6 +142,8 @@ private Q_SLOTS:
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
         QVERIFY(frm.BtnEdit->isEnabled());
+        QCOMPARE(frm.StdList->listQuery()->rowCount(), 1);
+        TestSupport::shoot(&frm, QStringLiteral("TFrmAnsIoaKarkard_students"));
         tick(frm, {QStringLiteral("کريمي"), QStringLiteral("بهرامي")});
         frm.edDateAz->SetDateText(QStringLiteral("1403/07/01"));
         frm.edDateTa->SetDateText(QStringLiteral("1403/07/30"));
