@@ -34,7 +34,8 @@
 // "شكسته" with a blank range; 1403/07/10 is a holiday.
 // Punches of کريمي in Mehr: 1st 07:40-13:20, 2nd 07:20-13:40, 4th an entry
 // only, 5th (rest) 08:00-10:00, 6th a deleted entry and a changed one
-// 07:30-13:30, 10th (holiday) 08:00-09:00. بهرامي on the 1st: entry 07:35,
+// 07:30-13:30, 7th 08:00-13:30 and later a manual entry at 07:30, 10th
+// (holiday) 08:00-09:00. بهرامي on the 1st: entry 07:35,
 // exits 12:00 and 13:40; on Esfand 1402/12/29: 07:30-13:30.
 class TstWorkedHoursWindows : public QObject
 {
@@ -113,10 +114,14 @@ private Q_SLOTS:
             "('کريمي', '1403/07/04', '07:35', 1, 0),"
             "('کريمي', '1403/07/05', '08:00', 1, 0), ('کريمي', '1403/07/05', '10:00', 2, 0),"
             "('کريمي', '1403/07/06', '07:00', 1, 1), ('کريمي', '1403/07/06', '07:30', 1, 2), ('کريمي', '1403/07/06', '13:30', 2, 0),"
+            "('کريمي', '1403/07/07', '08:00', 1, 0), ('کريمي', '1403/07/07', '13:30', 2, 0),"
             "('کريمي', '1403/07/10', '08:00', 1, 0), ('کريمي', '1403/07/10', '09:00', 2, 0),"
             "('بهرامي', '1403/07/01', '07:35', 1, 0), ('بهرامي', '1403/07/01', '12:00', 2, 0), ('بهرامي', '1403/07/01', '13:40', 2, 0),"
             "('بهرامي', '1402/12/29', '07:30', 1, 0), ('بهرامي', '1402/12/29', '13:30', 2, 0)"
             ") AS v(f, d, t, ty, del) WHERE s.Family = v.f ORDER BY v.d, v.t"));
+        // A manual entry written after the clock's punches of the 7th, with an earlier time.
+        exec(QStringLiteral("INSERT INTO Ans_IO (Student_Ref, xDate, xTime, Type, xDelete, Device) "
+                            "SELECT Student_Id, '1403/07/07', '07:30', 1, 0, 99 FROM Ans_Student WHERE Family = 'کريمي'"));
         // A student with a class, for a look at the students' page.
         const int shakhe = scalar(QStringLiteral("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'ش') RETURNING Shakhe_Id").arg(center)).toInt();
         const int reshte = scalar(QStringLiteral("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'ر') RETURNING Reshte_Id").arg(shakhe)).toInt();
@@ -183,6 +188,11 @@ private Q_SLOTS:
         r = dayRow(rows, karimi, QStringLiteral("1403/07/06"));
         QCOMPARE(at(rows, r, QStringLiteral("In1")).toString(), QStringLiteral("07:30"));
         QCOMPARE(at(rows, r, QStringLiteral("ModatHozurMin")).toInt(), 360);
+        // Entries in the order they were written, not by their times.
+        r = dayRow(rows, karimi, QStringLiteral("1403/07/07"));
+        QCOMPARE(at(rows, r, QStringLiteral("In1")).toString(), QStringLiteral("08:00"));
+        QCOMPARE(at(rows, r, QStringLiteral("In2")).toString(), QStringLiteral("07:30"));
+        QCOMPARE(at(rows, r, QStringLiteral("KasrMin")).toInt(), 30);
         r = dayRow(rows, karimi, QStringLiteral("1403/07/10"));
         QCOMPARE(at(rows, r, QStringLiteral("xDesc")).toString(), holiday);
         QCOMPARE(at(rows, r, QStringLiteral("KarkardTatilRasmi")).toInt(), 60);
@@ -319,6 +329,7 @@ private Q_SLOTS:
         QCOMPARE(at(rows, 2, QStringLiteral("Field3")).toString(), QStringLiteral("\nکسر=\n6:00\nغ.ر"));
         QCOMPARE(at(rows, 2, QStringLiteral("Field5")).toString(), QStringLiteral("08:00\n-\n10:00\nت.ش"));
         QCOMPARE(at(rows, 2, QStringLiteral("Field10")).toString(), QStringLiteral("08:00\n-\n09:00\nکسر=\n5:00\nت.ر"));
+        QCOMPARE(at(rows, 2, QStringLiteral("Field7")).toString(), QStringLiteral("07:30\n-\n13:30"));
         QVERIFY(at(rows, 2, QStringLiteral("Field31")).isNull());
         const QString text = TestSupport::pdfText(pdf);
         TestSupport::keepPdf(pdf);
