@@ -294,6 +294,33 @@ private Q_SLOTS:
         grid.close();
     }
 
+    // A statement that fails is shown, and the connection is left usable:
+    // the next run works.
+    void databaseFailure()
+    {
+        TFrmAnsIoaKarkard frm;
+        frm.setAttribute(Qt::WA_DeleteOnClose, false);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.edDateAz->SetDateText(QStringLiteral("1403/07/01"));
+        frm.edDateTa->SetDateText(QStringLiteral("1403/07/02"));
+        exec(QStringLiteral("ALTER TABLE tbl_Holiday RENAME TO tbl_Holiday_away"));
+        tick(frm, {QStringLiteral("کريمي")});
+        {
+            MessageDlgScript::Scope answers;
+            const bool ran = frm.PrintReport(3);
+            exec(QStringLiteral("ALTER TABLE tbl_Holiday_away RENAME TO tbl_Holiday"));
+            QVERIFY(!ran);
+            QCOMPARE(answers.texts().size(), 1);
+            QVERIFY(answers.texts().first().startsWith(QStringLiteral("اشکال در خواندن اطلاعات حضور و غياب")));
+        }
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        tick(frm, {QStringLiteral("کريمي")});
+        QVERIFY(frm.PrintReport(3));
+        QCOMPARE(frm.detailRows()->rowCount(), 2);
+        frm.close();
+    }
+
     // The grid of Mehr: title row first, members by family whatever the
     // order of ticking, two exits showing the last, the holiday mark, the
     // 31st column empty; the year list runs to the server's year + 1.
