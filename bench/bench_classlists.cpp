@@ -31,7 +31,6 @@ namespace {
 QTextStream &out = benchOut();
 
 const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (Center_Id, CenterName) VALUES (1, 'دبيرستان نمونه')",
     "INSERT INTO Ans_Year (xYear_Id, Center_Ref, xYear, ActiveYear)"
     " SELECT g, 1, (1398 + g)::text, CASE WHEN g = 3 THEN 1 ELSE 0 END FROM generate_series(1, 3) g",
     "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (1, 1, 'نظري')",

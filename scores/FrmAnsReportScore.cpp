@@ -48,9 +48,12 @@ const QStringList ReportScoreColumns{
 
 QStringList reportScoreSql()
 {
+    // In the order the scores were entered: a year's rows sorted by name on
+    // the server cost more than the search itself; a click on a column title
+    // sorts them in the grid.
     return ReportScoreColumns
            + QStringList{QStringLiteral(" WHERE sc.xYear_Ref = :Ar_xYear_Ref AND f_MemberActive(st.OutPutDate)"),
-                         QStringLiteral(" ORDER BY st.Family, st.Name, sc.DateNum, sc.Score_Id")};
+                         QStringLiteral(" ORDER BY sc.Score_Id")};
 }
 
 // The portal's rows: chosen by id, whatever their year or member.
