@@ -217,6 +217,7 @@ TFrmAnsReportScore::TFrmAnsReportScore(QWidget *parent)
     m_model->attachView(wwDBGrid1);
     wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
     wwDBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    wwDBGrid1->setColumnWidth(0, 50);
 
     RecordCount = new TDorvDBRecordCount(this);
     RecordCount->setMask(QStringLiteral("ركورد #R از #N"));
