@@ -16,6 +16,7 @@
 #include "FrmAnsKhamNomreClass.h"
 #include "FrmAnsRepModerScore.h"
 #include "FrmAnsRepScoreClass.h"
+#include "FrmAnsScore.h"
 #include "FrmAnsReportScore.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -354,33 +355,40 @@ private Q_SLOTS:
         delete w;
     }
 
-    // Score entry opens the list with its own choices, set by the controls' names.
-    void presetByName()
+    // Score entry opens the list on its own class, exam and lesson: it sets
+    // the six controls by name and locks them.
+    void openedFromScoreEntry()
     {
-        QWidget *w = CreateFormByClass(S("TFrmAnsRepScoreClass"), nullptr);
-        QVERIFY(w);
-        const QList<QPair<const char *, QString>> preset{{"dblShakheList", S("نظري")}, {"dblReshteList", S("رياضي")},
-                                                         {"dblPayeList", S("دهم")},     {"dblClassList", S("ب")},
-                                                         {"dblAzmoon", S("آذر")},       {"DBLookupListBox1", lessonName(3)}};
-        for (const auto &[name, value] : preset) {
-            if (auto *combo = w->findChild<QComboBox *>(QLatin1String(name)))
-                combo->setCurrentIndex(combo->findText(value));
-            else if (auto *list = w->findChild<QListWidget *>(QLatin1String(name)))
-                list->setCurrentItem(list->findItems(value, Qt::MatchExactly).value(0));
-            QWidget *control = w->findChild<QWidget *>(QLatin1String(name));
-            QVERIFY2(control, name);
-            control->setEnabled(false);
-        }
-        w->show();
-        QCOMPARE(DMAnsMain->qrClassList->value(S("Class_Id")).toInt(), classB);
-        QCOMPARE(DMAnsMain->qrAzmoonList->value(S("Azmoon_Id")).toInt(), azar);
-        QCOMPARE(DMAnsMain->qrLessonList->value(S("LessonCodeAmoozesh_Ref")).toString().trimmed(), S("L03"));
-        auto *list = static_cast<TFrmAnsRepScoreClass *>(w);
-        list->rbDate->setChecked(true);
-        list->rbAzmoon->setChecked(true);
-        QVERIFY(!list->dblAzmoon->isEnabled());
-        delete w;
+        auto *entry = new TFrmAnsScore;
+        entry->show();
+        entry->cbAzmoon->setCurrentIndex(entry->cbAzmoon->findText(S("آذر")));
+        QVERIFY(entry->qrClass->locate(S("Class_Id"), classB));
+        QVERIFY(entry->qrLesson->locate(S("LessonName"), lessonName(3)));
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *list = qobject_cast<TFrmAnsRepScoreClass *>(QApplication::activeModalWidget());
+            QVERIFY(list);
+            seen = true;
+            QCOMPARE(DMAnsMain->qrClassList->value(S("Class_Id")).toInt(), classB);
+            QCOMPARE(DMAnsMain->qrAzmoonList->value(S("Azmoon_Id")).toInt(), azar);
+            QCOMPARE(DMAnsMain->qrLessonList->value(S("LessonCodeAmoozesh_Ref")).toString().trimmed(), S("L03"));
+            for (const char *name : {"dblShakheList", "dblReshteList", "dblPayeList", "dblClassList", "dblAzmoon",
+                                     "DBLookupListBox1"}) {
+                auto *control = list->findChild<QWidget *>(QLatin1String(name));
+                QVERIFY2(control && !control->isEnabled(), name);
+            }
+            // Switching to dates and back leaves the exam locked.
+            list->rbDate->setChecked(true);
+            list->rbAzmoon->setChecked(true);
+            QVERIFY(!list->dblAzmoon->isEnabled());
+            QVERIFY(list->PrepareClassScoreList());
+            QCOMPARE(column(list->qrReport, S("Family")), QStringList{});
+            list->reject();
+        });
+        entry->N11Click();
+        QVERIFY(seen);
         QVERIFY(!DMAnsMain->ScoreListFormOpen);
+        delete entry;
     }
 
     // ---- the hand-filled sheets ----------------------------------------------------------------
