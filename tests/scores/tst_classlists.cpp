@@ -328,7 +328,7 @@ private Q_SLOTS:
         const QString text = TestSupport::pdfText(pdf);
         for (const QString &expected : {S("احمدي"), S("بهرامي"), S("12.5"), S("1401/02/11"), S("آذر"), lessonName(1)})
             QVERIFY2(text.contains(expected), qPrintable(expected));
-        QVERIFY(text.contains(S("-1")) || text.contains(S("1-")));
+        QVERIFY(text.contains(S("-1")));   // the absent mark reads left to right
         QVERIFY(!text.contains(S("تا تاريخ")));
         TestSupport::shoot(w, S("FrmAnsRepScoreClass"));
 
