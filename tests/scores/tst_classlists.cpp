@@ -89,6 +89,27 @@ class TstClassLists : public QObject
     }
     void chooseClass(int cls) { QVERIFY(DMAnsMain->qrClassList->locate(S("Class_Id"), cls)); }
     void chooseExam(int exam) { QVERIFY(DMAnsMain->qrAzmoonList->locate(S("Azmoon_Id"), exam)); }
+    // Closes the next modal window (a preview) once it is up.
+    static void closeNextModal()
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer->start();
+    }
+    static QString lastAuditText()
+    {
+        return scalar(S("SELECT xDescLOg FROM Ans_Log ORDER BY Log_Id DESC LIMIT 1")).toString();
+    }
     QString pdfOf(TReport *report, const QString &name)
     {
         const QString pdf = tmp.filePath(name + S(".pdf"));
@@ -288,6 +309,16 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::pdfPages(pdf), 1);
         TestSupport::shoot(w, S("FrmAnsRepModerScore"));
 
+        // Printing names the lesson beyond the columns, previews, then writes the audit line.
+        {
+            MessageDlgScript::Scope script;
+            closeNextModal();
+            w->BtnPrintClick();
+            QCOMPARE(script.texts().size(), 1);
+            QVERIFY(script.texts().first().contains(lessonName(26)));
+        }
+        QCOMPARE(lastAuditText(), S("چاپ فرم خام اعلام نمره كلاسي :الف"));
+
         delete w;
     }
 
@@ -427,6 +458,9 @@ private Q_SLOTS:
                  (QStringList{S("احمدي"), S("بهرامي"), S("جعفري"), S("داوري")}));
         QCOMPARE(TestSupport::pdfPages(pdfOf(w->frxReport1, S("KhamMahane_two"))), 2);
         TestSupport::shoot(w, S("FrmAnsKhamMahane"));
+        closeNextModal();
+        w->BtnPrintClick();
+        QCOMPARE(lastAuditText(), S("چاپ فرم خام اعلام نمره ماهانه : الف"));
         delete w;
         QVERIFY(!DMAnsMain->WorksheetFormOpen);
     }
