@@ -5,7 +5,7 @@
 // Measures the master list of class 1 (25 lesson columns, 40 students), the
 // class score list of one lesson over the whole year, the comprehensive
 // report's opening over the year, and its answer to each keystroke typed in
-// the family and code boxes.
+// the family, code and score boxes.
 // Targets: master list and class list under 1 s, the report's opening under
 // 1 s, a keystroke under 200 ms.
 //
@@ -152,6 +152,11 @@ int main(int argc, char **argv)
             for (const QString &code : {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"),
                                         QStringLiteral("1002"), QStringLiteral("10021")})
                 keys.time([&] { w->SrchCode->setText(code); });
+            w->SrchCode->clear();
+            // The score box searches every row's score text.
+            const QString score = QStringLiteral("12.5");
+            for (int k = 1; k <= score.size(); ++k)
+                keys.time([&] { w->SrchNum->setText(score.left(k)); });
             delete w;
         }
         if (rows != 180400) {
