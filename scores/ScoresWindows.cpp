@@ -15,6 +15,10 @@
 #include "FrmAnsScore.h"
 #include "FrmAnsScoreTypeDef.h"
 #include "FrmAnsScoreTypeList.h"
+#include "FrmAnsRepNemudarDars.h"
+#include "FrmAnsRepNemudarPishraft.h"
+#include "FrmAnsRepOftRoshd.h"
+#include "RepAnsRepAmalDabir.h"
 #include "WindowRegistry.h"
 
 void registerScoresWindows()
@@ -38,4 +42,9 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsRepScoreClass>(QStringLiteral("TFrmAnsRepScoreClass"));
     RegisterWindowClass<TFrmAnsRepModerScore>(QStringLiteral("TFrmAnsRepModerScore"));
     RegisterWindowClass<TFrmAnsReportScore>(QStringLiteral("TFrmAnsReportScore"));
+    // Progress, lesson averages, growth between two exams and the teacher report.
+    RegisterWindowClass<TFrmAnsRepNemudarPishraft>(QStringLiteral("TFrmAnsRepNemudarPishraft"));
+    RegisterWindowClass<TFrmAnsRepNemudarDars>(QStringLiteral("TFrmAnsRepNemudarDars"));
+    RegisterWindowClass<TFrmAnsRepOftRoshd>(QStringLiteral("TFrmAnsRepOftRoshd"));
+    RegisterWindowClass<TRepAnsRepAmalDabir>(QStringLiteral("TRepAnsRepAmalDabir"));
 }
