@@ -465,6 +465,36 @@ private Q_SLOTS:
         QVERIFY(!DMAnsMain->WorksheetFormOpen);
     }
 
+    // The worksheet's emblem and each student's photo where there is one
+    // (احمدي, code 10, has; the others have not): one lesson, one page.
+    void worksheetPictures()
+    {
+        QTemporaryDir programDir;
+        QVERIFY(QDir().mkpath(programDir.filePath(S("pRep"))));
+        QVERIFY(QDir().mkpath(programDir.filePath(S("pImage"))));
+        QVERIFY(QFile::copy(TestSupport::programDir() + S("/pRep/KhamMahane.html"),
+                            programDir.filePath(S("pRep/KhamMahane.html"))));
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(programDir.filePath(S("pImage/10.jpg"))));
+        picture.fill(Qt::darkRed);
+        QVERIFY(picture.save(programDir.filePath(S("Arm.jpg"))));
+        TReport::setProgramDir(programDir.path());
+        auto *w = new TFrmAnsKhamMahane;
+        w->show();
+        chooseClass(classA);
+        w->BtnUncheckAll->click();
+        w->lstLessons->item(4)->setCheckState(Qt::Checked);
+        const bool prepared = w->PrepareReport();
+        const QString pdf = tmp.filePath(S("KhamMahane_pictures.pdf"));
+        const bool exported = prepared && w->frxReport1->exportPdf(pdf);
+        TReport::setProgramDir(TestSupport::programDir());
+        delete w;
+        QVERIFY(exported);
+        QCOMPARE(TestSupport::pdfPages(pdf), 1);
+        QCOMPARE(TestSupport::pdfImageCount(pdf), 2);
+    }
+
     void blankSheet()
     {
         auto *w = new TFrmAnsKhamNomreClass;
