@@ -44,10 +44,12 @@ TClassSheetForm::TClassSheetForm(const QString &objectName, const QString &capti
     orderLayout->addWidget(rbCode);
     Choice->grid()->addWidget(order, 0, 2, 4, 1);
 
-    auto *lessons = new QGroupBox(QStringLiteral("ليست دروس :"), this);
+    // A caption of its own: a group box title puts the colon on the wrong side.
+    auto *lessons = new QGroupBox(this);
     auto *lessonLayout = new QVBoxLayout(lessons);
     lstLessons = new QListWidget(lessons);
     lstLessons->setObjectName(QStringLiteral("lstLessons"));
+    lessonLayout->addWidget(new QLabel(QStringLiteral("ليست دروس :"), lessons));
     lessonLayout->addWidget(lstLessons);
 
     BtnPrint = new QPushButton(printCaption, this);

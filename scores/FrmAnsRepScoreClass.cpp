@@ -84,10 +84,12 @@ TFrmAnsRepScoreClass::TFrmAnsRepScoreClass(QWidget *parent)
     fl->addWidget(pickTa, 3, 2);
     Choice->grid()->addWidget(filter, 0, 2, 4, 1);
 
-    auto *lessons = new QGroupBox(QStringLiteral("ليست دروس :"), this);
+    // A caption of its own: a group box title puts the colon on the wrong side.
+    auto *lessons = new QGroupBox(this);
     auto *ll = new QVBoxLayout(lessons);
     DBLookupListBox1 = new QListWidget(lessons);
     DBLookupListBox1->setObjectName(QStringLiteral("DBLookupListBox1"));
+    ll->addWidget(new QLabel(QStringLiteral("ليست دروس :"), lessons));
     ll->addWidget(DBLookupListBox1);
 
     BtnPrint = new QPushButton(QStringLiteral("چاپ"), this);
