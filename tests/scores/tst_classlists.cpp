@@ -362,6 +362,15 @@ private Q_SLOTS:
         QVERIFY(text.contains(S("-1")));   // the absent mark reads left to right
         QVERIFY(!text.contains(S("تا تاريخ")));
         TestSupport::shoot(w, S("FrmAnsRepScoreClass"));
+        // The print counts the score left out, previews and writes the audit line.
+        {
+            MessageDlgScript::Scope script;
+            closeNextModal();
+            w->BtnPrintClick();
+            QCOMPARE(script.texts().size(), 1);
+            QVERIFY(script.texts().first().contains(S(" 1 ")));
+        }
+        QCOMPARE(lastAuditText(), S("چاپ فرم خام اعلام نمره كلاسي :الف"));
 
         // By dates: the last day counts to its end; the exam is not asked.
         w->rbDate->setChecked(true);
