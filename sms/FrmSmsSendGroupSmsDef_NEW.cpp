@@ -11,6 +11,7 @@
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
+#include "SmsReportGrid.h"
 #include "SqlCommand.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
@@ -63,15 +64,6 @@ QTableView *wizardGrid(const char *name, QWidget *parent)
     grid->horizontalHeader()->setResizeContentsPrecision(50);
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: yellow; selection-color: black; }"));
     return grid;
-}
-
-// "{1,2,3}": the marked member ids as one array parameter.
-QString idArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 }
 
@@ -165,37 +157,17 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     EdtLable->setObjectName(W("EdtLable"));
     EdtLable->setMaxLength(50);
     form->addRow(W("برچسب:"), EdtLable);
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(page);
-    DateEdit1->setObjectName(W("DateEdit1"));
-    auto *pickDate = new QPushButton(W("..."), page);
-    pickDate->setAutoDefault(false);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
-    TimeEdit1 = new TTimeEdit(page);
-    TimeEdit1->setObjectName(W("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(page, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(W("ارسال پيام در زمان :"), when);
-    auto *defaults = new QHBoxLayout;
-    cbDraft = new QCheckBox(W("پيش نويس"), page);
-    cbDraft->setObjectName(W("cbDraft"));
-    DBLookupComboBox1 = new QComboBox(page);
-    DBLookupComboBox1->setObjectName(W("DBLookupComboBox1"));
-    defaults->addWidget(cbDraft);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
+    form->addRow(NewDefaultTextRow(page, cbDraft, W("پيش نويس"), W("cbDraft"), DBLookupComboBox1));
     left->addLayout(form);
     MemoBody = new QPlainTextEdit(page);
     SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(W("MemoBody"));
     left->addWidget(MemoBody, 1);
-    tlSMSCoding = new QLabel(page);
-    tlSMSCoding->setObjectName(W("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, page);
     left->addWidget(tlSMSCoding);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(cbDraft, DBLookupComboBox1, MemoBody, true, this);
     auto *options = new QFormLayout;
     edtTry = new TKvpEditBox(page);
@@ -595,9 +567,7 @@ void TFrmSmsSendGroupSmsDef_NEW::AddClick()
                           mtConfirmation)
         != mrOk)
         return;
-    QList<int> ids;
-    for (int row : rows)
-        ids << qrMemberList_Local->value(row, W("Student_ID")).toInt();
+    const QList<int> ids = MarkedIds(m_memberModel, qrMemberList_Local, W("Student_ID"));
     const bool staff = rgTypePerson->ItemIndex() == 1;
     // The recipient kind of the parent choice: active parent, mothers,
     // fathers, the students themselves; staff get their own number.
@@ -615,7 +585,7 @@ void TFrmSmsSendGroupSmsDef_NEW::AddClick()
                 W("                        s.ActiveYet) IS NOT NULL")});
     add.setParam(W("Ar_IPAddress"), m_station);
     add.setParam(W("Ar_Kind"), kind);
-    add.setParam(W("Ar_Ids"), idArray(ids));
+    add.setParam(W("Ar_Ids"), SmsIdArray(ids));
     if (!add.execute())
         MessageDlgPersian(QString(), W("اشكال در افزودن به ليست ارسال !"), mbOK, mtError);
     m_memberModel->clearMarks();
@@ -633,14 +603,12 @@ void TFrmSmsSendGroupSmsDef_NEW::RemoveClick()
                           mtConfirmation)
         != mrOk)
         return;
-    QList<int> ids;
-    for (int row : rows)
-        ids << qrSelMember->value(row, W("tmp_Id")).toInt();
+    const QList<int> ids = MarkedIds(m_selModel, qrSelMember, W("tmp_Id"));
     TSqlCommand remove;
     remove.setSql({W("DELETE FROM tmp_SelMember WHERE ipAddress = CAST(:Ar_IPAddress AS varchar)"),
                    W("   AND tmp_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
     remove.setParam(W("Ar_IPAddress"), m_station);
-    remove.setParam(W("Ar_Ids"), idArray(ids));
+    remove.setParam(W("Ar_Ids"), SmsIdArray(ids));
     if (!remove.execute())
         MessageDlgPersian(QString(), W("اشكال در حذف از ليست ارسال !"), mbOK, mtError);
     m_selModel->clearMarks();

@@ -67,19 +67,9 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     NumericEdit1->setMaxLength(20);
     form->addRow(QStringLiteral("تلفن همراه :"), NumericEdit1);
 
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    auto *pickDate = new QPushButton(QStringLiteral("..."), this);
-    pickDate->setAutoDefault(false);
-    TimeEdit1 = new TTimeEdit(this);
-    TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(this, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(QStringLiteral("ارسال پيام در زمان :"), when);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
 
     cbTypeSend = new QComboBox(this);
     cbTypeSend->setObjectName(QStringLiteral("cbTypeSend"));
@@ -88,24 +78,15 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     cbTypeSend->setCurrentIndex(1);
     form->addRow(QStringLiteral("نحوه ارسال :"), cbTypeSend);
 
-    auto *defaults = new QHBoxLayout;
-    CheckBox2 = new QCheckBox(QStringLiteral("پيام پيش فرض"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DBLookupComboBox1 = new QComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    defaults->addWidget(CheckBox2);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
+    form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
+                                   DBLookupComboBox1));
 
     MemoBody = new QPlainTextEdit(this);
     SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
-    tlSMSCoding = new QLabel(this);
-    tlSMSCoding->setObjectName(QStringLiteral("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, this);
     layout->addWidget(MemoBody, 1);
     layout->addWidget(tlSMSCoding);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, true, this);
 
     BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
@@ -134,9 +115,7 @@ void TFrmSmsSendOneSmsDef::showEvent(QShowEvent *event)
 void TFrmSmsSendOneSmsDef::FormShow()
 {
     m_memberId = 0;
-    DMSmsMain->qrDefaultSms->close();
-    DMSmsMain->qrDefaultSms->open();
-    m_defaults->reload();
+    m_defaults->reopen();
     m_memberSql = DMSmsMain->qrMemberList->sql();
     PresetSendMoment(DateEdit1, TimeEdit1);
     tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
@@ -144,11 +123,7 @@ void TFrmSmsSendOneSmsDef::FormShow()
 
 void TFrmSmsSendOneSmsDef::done(int result)
 {
-    if (!m_memberSql.isEmpty()) {
-        DMSmsMain->qrMemberList->close();
-        DMSmsMain->qrMemberList->setSql(m_memberSql);
-    }
-    DMSmsMain->qrDefaultSms->close();
+    RestoreSenderQueries(m_memberSql);
     QDialog::done(result);
 }
 

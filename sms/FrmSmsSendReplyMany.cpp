@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -50,39 +51,20 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     lbFilter->setObjectName(QStringLiteral("lbFilter"));
     form->addRow(QStringLiteral("تعداد كل شماره ها :"), lbTotal);
     form->addRow(QStringLiteral("تعداد شماره ها بدون تكرار :"), lbFilter);
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    auto *pickDate = new QPushButton(QStringLiteral("..."), this);
-    pickDate->setAutoDefault(false);
-    TimeEdit1 = new TTimeEdit(this);
-    TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(this, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(QStringLiteral("ارسال پيام در زمان :"), when);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
-    auto *defaults = new QHBoxLayout;
-    CheckBox2 = new QCheckBox(QStringLiteral("پيام پيش فرض"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DBLookupComboBox1 = new QComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    defaults->addWidget(CheckBox2);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
+    form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
+                                   DBLookupComboBox1));
     MemoBody = new QPlainTextEdit(this);
     SetRightToLeftMemo(MemoBody);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
     layout->addWidget(MemoBody, 1);
     auto *length = new QHBoxLayout;
     length->addWidget(new QLabel(QStringLiteral("طول پيام:"), this));
-    tlSMSCoding = new QLabel(this);
-    tlSMSCoding->setObjectName(QStringLiteral("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, this);
     length->addWidget(tlSMSCoding, 1);
     layout->addLayout(length);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, false, this);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
@@ -98,6 +80,20 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
 
 TFrmSmsSendReplyMany::~TFrmSmsSendReplyMany() = default;
 
+void TFrmSmsSendReplyMany::ReplyTo(const QStringList &numbers, QWidget *parent)
+{
+    TKvpBusy busy(parent);
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("در حال تنظيم شماره ها ..."));
+    busy.setMinDuration(0);
+    busy.show();
+    QPointer<TFrmSmsSendReplyMany> reply = new TFrmSmsSendReplyMany(parent);
+    for (const QString &number : numbers)
+        reply->lbPhone->addItem(number);
+    busy.close();
+    reply->exec();
+}
+
 void TFrmSmsSendReplyMany::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -107,9 +103,7 @@ void TFrmSmsSendReplyMany::showEvent(QShowEvent *event)
 
 void TFrmSmsSendReplyMany::FormShow()
 {
-    DMSmsMain->qrDefaultSms->close();
-    DMSmsMain->qrDefaultSms->open();
-    m_defaults->reload();
+    m_defaults->reopen();
     m_memberSql = DMSmsMain->qrMemberList->sql();
     PresetSendMoment(DateEdit1, TimeEdit1);
     lbTotal->setText(QString::number(lbPhone->count()));
@@ -135,11 +129,7 @@ void TFrmSmsSendReplyMany::FormShow()
 
 void TFrmSmsSendReplyMany::done(int result)
 {
-    if (!m_memberSql.isEmpty()) {
-        DMSmsMain->qrMemberList->close();
-        DMSmsMain->qrMemberList->setSql(m_memberSql);
-    }
-    DMSmsMain->qrDefaultSms->close();
+    RestoreSenderQueries(m_memberSql);
     QDialog::done(result);
 }
 

@@ -44,6 +44,10 @@ public:
     void FormShow();
     void BtnSendClick();
 
+    // The reports' reply: the window made over the numbers (behind the busy
+    // box) and shown modal; it frees itself.
+    static void ReplyTo(const QStringList &numbers, QWidget *parent);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

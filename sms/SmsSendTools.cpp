@@ -4,12 +4,16 @@
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "MainDM.h"
+#include "SmsReportGrid.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -81,6 +85,13 @@ TSmsDefaultText::TSmsDefaultText(QCheckBox *check, QComboBox *lookup, QPlainText
     });
 }
 
+void TSmsDefaultText::reopen()
+{
+    DMSmsMain->qrDefaultSms->close();
+    DMSmsMain->qrDefaultSms->open();
+    reload();
+}
+
 void TSmsDefaultText::reload()
 {
     m_lookup->clear();
@@ -109,4 +120,49 @@ void TSmsDefaultText::apply()
         m_memo->setPlainText(m_typed);
         m_shown.clear();
     }
+}
+
+QHBoxLayout *NewSendMomentRow(QWidget *parent, TDateEdit *&date, TTimeEdit *&time, int pickWidth)
+{
+    date = new TDateEdit(parent);
+    date->setObjectName(QStringLiteral("DateEdit1"));
+    QPushButton *pick = NewDatePickButton(date, parent, pickWidth);
+    time = new TTimeEdit(parent);
+    time->setObjectName(QStringLiteral("TimeEdit1"));
+    auto *when = new QHBoxLayout;
+    when->addWidget(date);
+    when->addWidget(pick);
+    when->addWidget(time);
+    return when;
+}
+
+QHBoxLayout *NewDefaultTextRow(QWidget *parent, QCheckBox *&check, const QString &caption, const QString &name,
+                               QComboBox *&lookup)
+{
+    check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    lookup = new QComboBox(parent);
+    lookup->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(check);
+    row->addWidget(lookup, 1);
+    return row;
+}
+
+QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent)
+{
+    auto *length = new QLabel(parent);
+    length->setObjectName(QStringLiteral("tlSMSCoding"));
+    QObject::connect(memo, &QPlainTextEdit::textChanged, length,
+                     [memo, length] { length->setText(SmsLengthText(memo->toPlainText())); });
+    return length;
+}
+
+void RestoreSenderQueries(const QStringList &memberSql)
+{
+    if (!memberSql.isEmpty()) {
+        DMSmsMain->qrMemberList->close();
+        DMSmsMain->qrMemberList->setSql(memberSql);
+    }
+    DMSmsMain->qrDefaultSms->close();
 }

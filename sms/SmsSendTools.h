@@ -5,7 +5,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
+class QLabel;
 class QPlainTextEdit;
+class QWidget;
 class TDateEdit;
 class TTimeEdit;
 
@@ -31,6 +34,19 @@ void SetRightToLeftMemo(QPlainTextEdit *memo);
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time);
 // The moment the boxes give; invalid when the date box holds no date.
 QDateTime SmsSendMoment(const TDateEdit *date, const TTimeEdit *time);
+
+// The senders' "ارسال پيام در زمان" row: DateEdit1, its calendar button
+// (width 0: its own) and TimeEdit1.
+QHBoxLayout *NewSendMomentRow(QWidget *parent, TDateEdit *&date, TTimeEdit *&time, int pickWidth = 0);
+// The default-text row: the check box (caption and name given) and the
+// lookup DBLookupComboBox1 beside it.
+QHBoxLayout *NewDefaultTextRow(QWidget *parent, QCheckBox *&check, const QString &caption, const QString &name,
+                               QComboBox *&lookup);
+// The label (tlSMSCoding) that shows the memo's length as it is typed.
+QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent);
+// A sender's closing: the shared member list gets the text it was opened
+// with back (when one was kept) and the default texts are closed.
+void RestoreSenderQueries(const QStringList &memberSql);
 
 // The settings' opening and closing lines (read again from the settings row)
 // around the body, one line each; an empty or blank line is left out.
@@ -62,6 +78,8 @@ public:
     TSmsDefaultText(QCheckBox *check, QComboBox *lookup, QPlainTextEdit *memo, bool hint, QObject *parent);
     // Fills the lookup from the open default texts, the first one chosen.
     void reload();
+    // Reads the default texts again, then fills the lookup.
+    void reopen();
     QString currentText() const;
 
 private:
