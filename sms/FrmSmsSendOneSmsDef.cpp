@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +29,7 @@ const QString OneLabel = QStringLiteral("ارسال انفرادي");
 }
 
 TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
-    : QDialog(parent)
+    : TSmsSenderDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendOneSmsDef"));
     setWindowTitle(QStringLiteral("ارسال انفرادي"));
@@ -105,26 +104,11 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
 
 TFrmSmsSendOneSmsDef::~TFrmSmsSendOneSmsDef() = default;
 
-void TFrmSmsSendOneSmsDef::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFrmSmsSendOneSmsDef::FormShow()
 {
     m_memberId = 0;
-    m_defaults->reopen();
-    m_memberSql = DMSmsMain->qrMemberList->sql();
-    PresetSendMoment(DateEdit1, TimeEdit1);
+    TSmsSenderDialog::FormShow();
     tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
-}
-
-void TFrmSmsSendOneSmsDef::done(int result)
-{
-    RestoreSenderQueries(m_memberSql);
-    QDialog::done(result);
 }
 
 void TFrmSmsSendOneSmsDef::PickMember()

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QVBoxLayout>
 
@@ -28,7 +27,7 @@ const QString ReplyLabel = QStringLiteral("جواب پيام");
 }
 
 TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
-    : QDialog(parent)
+    : TSmsSenderDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendReplyMany"));
     setWindowTitle(QStringLiteral("ارسال جواب گروهي"));
@@ -94,18 +93,9 @@ void TFrmSmsSendReplyMany::ReplyTo(const QStringList &numbers, QWidget *parent)
     reply->exec();
 }
 
-void TFrmSmsSendReplyMany::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFrmSmsSendReplyMany::FormShow()
 {
-    m_defaults->reopen();
-    m_memberSql = DMSmsMain->qrMemberList->sql();
-    PresetSendMoment(DateEdit1, TimeEdit1);
+    TSmsSenderDialog::FormShow();
     lbTotal->setText(QString::number(lbPhone->count()));
     TKvpBusy busy(this);
     busy.setAnimationFile(QStringLiteral("DataLR.avi"));
@@ -125,12 +115,6 @@ void TFrmSmsSendReplyMany::FormShow()
     busy.close();
     lbFilter->setText(QString::number(lbPhoneMain->count()));
     tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
-}
-
-void TFrmSmsSendReplyMany::done(int result)
-{
-    RestoreSenderQueries(m_memberSql);
-    QDialog::done(result);
 }
 
 void TFrmSmsSendReplyMany::BtnSendClick()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -165,4 +166,24 @@ void RestoreSenderQueries(const QStringList &memberSql)
         DMSmsMain->qrMemberList->setSql(memberSql);
     }
     DMSmsMain->qrDefaultSms->close();
+}
+
+void TSmsSenderDialog::FormShow()
+{
+    m_defaults->reopen();
+    m_memberSql = DMSmsMain->qrMemberList->sql();
+    PresetSendMoment(DateEdit1, TimeEdit1);
+}
+
+void TSmsSenderDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSmsSenderDialog::done(int result)
+{
+    RestoreSenderQueries(m_memberSql);
+    QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QDialog>
 #include <QObject>
 #include <QString>
 
@@ -8,6 +9,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 class TDateEdit;
 class TTimeEdit;
@@ -91,4 +93,35 @@ private:
     bool m_hint;
     QString m_typed;
     QString m_shown;
+};
+
+// A sender of one typed text: the moment boxes, the default-text controls,
+// the memo with its length and the send button. Showing it (not a
+// spontaneous show) calls FormShow(); closing it gives the shared member list
+// its text back and closes the default texts.
+class TSmsSenderDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    QPlainTextEdit *MemoBody = nullptr;
+    QLabel *tlSMSCoding = nullptr;
+    TDateEdit *DateEdit1 = nullptr;
+    TTimeEdit *TimeEdit1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QComboBox *DBLookupComboBox1 = nullptr;
+    QPushButton *BtnSend = nullptr;
+
+    // Reads the default texts again, keeps the member list's text and
+    // presets the moment to the server's.
+    virtual void FormShow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+    QStringList m_memberSql;
+    TSmsDefaultText *m_defaults = nullptr;
+    TSmsComposer m_composer;
 };
