@@ -6,7 +6,6 @@
 #include "DataSetModel.h"
 #include "DateEdit.h"
 #include "GridExport.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -21,7 +20,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -317,10 +315,7 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmSmsBirthDay::BitBtn1Click);
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmSmsBirthDay::DeleteClick);
     connect(BtnHtml, &QPushButton::clicked, this, &TFrmSmsBirthDay::ExportHtml);
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, B("SMS_BirthDate.html")); });
+    AddHelpKey(this, B("SMS_BirthDate.html"));
     resize(1000, 680);
 }
 

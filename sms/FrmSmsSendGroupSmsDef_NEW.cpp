@@ -6,7 +6,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
@@ -16,7 +15,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -138,10 +136,7 @@ TFrmSmsSendGroupSmsDef_NEW::TFrmSmsSendGroupSmsDef_NEW(QWidget *parent)
     Pages->addWidget(buildStep3());
     layout->addWidget(Pages, 1);
 
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, W("SMS_SendGroup.html")); });
+    AddHelpKey(this, W("SMS_SendGroup.html"));
     resize(1000, 640);
 }
 

@@ -6,7 +6,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -18,7 +17,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -181,10 +179,7 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     connect(RgParent, &TDBRadioGroup::ItemIndexChanged, this, &TFrmSmsSendKarname::RebuildList);
     connect(RadioGroupSel, &TDBRadioGroup::ItemIndexChanged, this, &TFrmSmsSendKarname::BasisChanged);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendKarname::BtnSendClick);
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, K("SMS_SendKarname.html")); });
+    AddHelpKey(this, K("SMS_SendKarname.html"));
     resize(1000, 660);
 }
 

@@ -5,7 +5,6 @@
 #include "KvpEditBox.h"
 #include "DataSet.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "MessageDlgPersian.h"
 #include "QrSelector.h"
 #include "SelectorFrm.h"
@@ -13,7 +12,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -95,10 +93,7 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::BtnSendClick);
     connect(BtnPick, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::PickMember);
 
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, QStringLiteral("SMS_SendOne.html")); });
+    AddHelpKey(this, QStringLiteral("SMS_SendOne.html"));
     resize(520, 560);
 }
 

@@ -3,11 +3,13 @@
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DateEdit.h"
+#include "HelpViewer.h"
 #include "MainDM.h"
 #include "SmsReportGrid.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -186,4 +188,12 @@ void TSmsSenderDialog::done(int result)
 {
     RestoreSenderQueries(m_memberSql);
     QDialog::done(result);
+}
+
+void AddHelpKey(QWidget *window, const QString &page)
+{
+    auto *help = new QAction(window);
+    help->setShortcut(Qt::Key_F1);
+    window->addAction(help);
+    QObject::connect(help, &QAction::triggered, window, [window, page] { ShowHelpPage(window, page); });
 }

@@ -50,6 +50,9 @@ QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent);
 // with back (when one was kept) and the default texts are closed.
 void RestoreSenderQueries(const QStringList &memberSql);
 
+// F1 in the window shows its help page.
+void AddHelpKey(QWidget *window, const QString &page);
+
 // The settings' opening and closing lines (read again from the settings row)
 // around the body, one line each; an empty or blank line is left out.
 QString ComposeWithSetupLines(const QString &body);
