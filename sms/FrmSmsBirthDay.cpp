@@ -122,9 +122,7 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     auto *bodyBox = new QVBoxLayout;
     bodyBox->addLayout(NewDefaultTextRow(setup, cbDraft, B("پيام پيش فرض"), B("cbDraft"), DBLookupComboBox1));
     bodyBox->addWidget(new QLabel(B("متن پيام :"), setup));
-    MemoBody = new QPlainTextEdit(setup);
-    MemoBody->setObjectName(B("MemoBody"));
-    SetRightToLeftMemo(MemoBody);
+    MemoBody = NewSmsMemo(setup, B("MemoBody"));
     MemoBody->setFixedHeight(80);
     bodyBox->addWidget(MemoBody);
     bodyBox->addWidget(new QLabel(B("به جاي نام   *ن*  و به جاي نام خانوادگي *ف*  را قرار دهيد."), setup));

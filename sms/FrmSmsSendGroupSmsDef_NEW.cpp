@@ -157,9 +157,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     form->addRow(W("ارسال پيام در زمان :"), when);
     form->addRow(NewDefaultTextRow(page, cbDraft, W("پيش نويس"), W("cbDraft"), DBLookupComboBox1));
     left->addLayout(form);
-    MemoBody = new QPlainTextEdit(page);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(W("MemoBody"));
+    MemoBody = NewSmsMemo(page, W("MemoBody"));
     left->addWidget(MemoBody, 1);
     tlSMSCoding = NewSmsLengthLabel(MemoBody, page);
     left->addWidget(tlSMSCoding);
@@ -370,9 +368,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep3()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    DBMemoFinall = new QPlainTextEdit(page);
-    SetRightToLeftMemo(DBMemoFinall);
-    DBMemoFinall->setObjectName(W("DBMemoFinall"));
+    DBMemoFinall = NewSmsMemo(page, W("DBMemoFinall"));
     DBMemoFinall->setReadOnly(true);
     layout->addWidget(DBMemoFinall, 1);
     tlSMSCoding_2 = new QLabel(page);
@@ -449,11 +445,8 @@ void TFrmSmsSendGroupSmsDef_NEW::Next1Click()
         MemoBody->setFocus();
         return;
     }
-    if (!SmsSendMoment(DateEdit1, TimeEdit1).isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    if (!CheckedSendMoment(DateEdit1, TimeEdit1).isValid())
         return;
-    }
     DMSmsMain->qrSetup->close();
     if (!DMSmsMain->qrSetup->open()) {
         MessageDlgPersian(QString(), W("اشكال در  انتقال !"), mbOK, mtError);
@@ -641,11 +634,9 @@ void TFrmSmsSendGroupSmsDef_NEW::SendClick()
 {
     if (MessageDlgPersian(QString(), W("از ارسال پيام ها اطمينان داريد ؟"), mbOK | mbCancel, mtConfirmation) != mrOk)
         return;
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1, false);
+    if (!when.isValid())
         return;
-    }
     // Attempts: a whole number of at least one, else the usual two.
     bool ok = false;
     int tryMax = edtTry->text().trimmed().toInt(&ok);

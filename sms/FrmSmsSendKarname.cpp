@@ -137,14 +137,10 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     top->addLayout(sendBox);
     // The lines around the scores.
     auto *memos = new QFormLayout;
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(K("Memo1"));
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(K("Memo2"));
-    for (QPlainTextEdit *m : {Memo1, Memo2}) {
-        SetRightToLeftMemo(m);
+    Memo1 = NewSmsMemo(this, K("Memo1"));
+    Memo2 = NewSmsMemo(this, K("Memo2"));
+    for (QPlainTextEdit *m : {Memo1, Memo2})
         m->setFixedHeight(54);
-    }
     memos->addRow(K("ابتداي پيام :"), Memo1);
     memos->addRow(K("انتهاي پيام :"), Memo2);
     top->addLayout(memos, 1);
@@ -252,12 +248,9 @@ void TFrmSmsSendKarname::RebuildList()
 
 void TFrmSmsSendKarname::BtnSendClick()
 {
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     const QString exam = DBLookupComboBox1->currentText().trimmed();
     if (DBLookupComboBox1->currentIndex() < 0 || exam.isEmpty()) {
         MessageDlgPersian(QString(), K("آزمون را انتخاب نماييد"), mbOK, mtWarning);

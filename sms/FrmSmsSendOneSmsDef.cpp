@@ -78,18 +78,13 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
                                    DBLookupComboBox1));
 
-    MemoBody = new QPlainTextEdit(this);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(QStringLiteral("MemoBody"));
+    MemoBody = NewSmsMemo(this, QStringLiteral("MemoBody"));
     tlSMSCoding = NewSmsLengthLabel(MemoBody, this);
     layout->addWidget(MemoBody, 1);
     layout->addWidget(tlSMSCoding);
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, true, this);
 
-    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
-    BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setAutoDefault(false);
-    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
+    addSendButton(layout);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::BtnSendClick);
     connect(BtnPick, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::PickMember);
 
@@ -148,12 +143,9 @@ void TFrmSmsSendOneSmsDef::BtnSendClick()
         NumericEdit1->setFocus();
         return;
     }
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     if (MemoBody->toPlainText().trimmed().isEmpty()) {
         MessageDlgPersian(QString(), SmsText::NoBody, mbOK, mtWarning);
         MemoBody->setFocus();

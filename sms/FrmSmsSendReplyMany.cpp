@@ -55,9 +55,7 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     form->addRow(QStringLiteral("ارسال پيام در زمان :"), when);
     form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
                                    DBLookupComboBox1));
-    MemoBody = new QPlainTextEdit(this);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(QStringLiteral("MemoBody"));
+    MemoBody = NewSmsMemo(this, QStringLiteral("MemoBody"));
     layout->addWidget(MemoBody, 1);
     auto *length = new QHBoxLayout;
     length->addWidget(new QLabel(QStringLiteral("طول پيام:"), this));
@@ -69,10 +67,7 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setValue(0);
     layout->addWidget(Gauge1);
-    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
-    BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setAutoDefault(false);
-    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
+    addSendButton(layout);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendReplyMany::BtnSendClick);
     resize(480, 460);
 }
@@ -119,12 +114,9 @@ void TFrmSmsSendReplyMany::FormShow()
 
 void TFrmSmsSendReplyMany::BtnSendClick()
 {
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     if (MemoBody->toPlainText().trimmed().isEmpty()) {
         MessageDlgPersian(QString(), SmsText::NoBody, mbOK, mtWarning);
         return;

@@ -5,6 +5,7 @@
 #include "DateEdit.h"
 #include "HelpViewer.h"
 #include "MainDM.h"
+#include "MessageDlgPersian.h"
 #include "SmsReportGrid.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
@@ -196,4 +197,31 @@ void AddHelpKey(QWidget *window, const QString &page)
     help->setShortcut(Qt::Key_F1);
     window->addAction(help);
     QObject::connect(help, &QAction::triggered, window, [window, page] { ShowHelpPage(window, page); });
+}
+
+QPlainTextEdit *NewSmsMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    SetRightToLeftMemo(memo);
+    memo->setObjectName(name);
+    return memo;
+}
+
+QDateTime CheckedSendMoment(TDateEdit *date, const TTimeEdit *time, bool focusDate)
+{
+    const QDateTime when = SmsSendMoment(date, time);
+    if (!when.isValid()) {
+        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
+        if (focusDate)
+            date->setFocus();
+    }
+    return when;
+}
+
+void TSmsSenderDialog::addSendButton(QBoxLayout *layout)
+{
+    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
+    BtnSend->setObjectName(QStringLiteral("BtnSend"));
+    BtnSend->setAutoDefault(false);
+    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -32,10 +33,16 @@ QString SmsLengthText(const QString &text);
 // A message memo that reads right to left from its first line on.
 void SetRightToLeftMemo(QPlainTextEdit *memo);
 
+// A message memo (right to left) of the given name.
+QPlainTextEdit *NewSmsMemo(QWidget *parent, const QString &name);
+
 // Both boxes preset to the database server's date and time (minutes).
 void PresetSendMoment(TDateEdit *date, TTimeEdit *time);
 // The moment the boxes give; invalid when the date box holds no date.
 QDateTime SmsSendMoment(const TDateEdit *date, const TTimeEdit *time);
+// The same for a send: an invalid moment is told the user (SmsText::NoDate)
+// and, where asked, the date box takes the focus.
+QDateTime CheckedSendMoment(TDateEdit *date, const TTimeEdit *time, bool focusDate = true);
 
 // The senders' "ارسال پيام در زمان" row: DateEdit1, its calendar button
 // (width 0: its own) and TimeEdit1.
@@ -121,6 +128,8 @@ public:
     virtual void FormShow();
 
 protected:
+    // BtnSend ("ارسال پيام"), at the layout's left end.
+    void addSendButton(QBoxLayout *layout);
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
