@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableView>
@@ -70,11 +69,10 @@ QVariant dayParam(const TDateEdit *edit)
 }
 
 TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(B("FrmSmsBirthDay"));
     setWindowTitle(B("پيام هاي تبريك تولد"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
     qrStudent = new TDataSet(this);
@@ -318,13 +316,6 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
 }
 
 TFrmSmsBirthDay::~TFrmSmsBirthDay() = default;
-
-void TFrmSmsBirthDay::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TFrmSmsBirthDay::FormShow()
 {

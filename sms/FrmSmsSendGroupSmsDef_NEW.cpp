@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableView>
@@ -66,11 +65,10 @@ QTableView *wizardGrid(const char *name, QWidget *parent)
 }
 
 TFrmSmsSendGroupSmsDef_NEW::TFrmSmsSendGroupSmsDef_NEW(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendGroupSmsDef_NEW"));
     setWindowTitle(QStringLiteral("ار سال گروهي"));
-    setLayoutDirection(Qt::RightToLeft);
     m_station = LoginContext().StationCode;
 
     // The station's recipients table, emptied of an earlier choice.
@@ -392,13 +390,6 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep3()
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendGroupSmsDef_NEW::SendClick);
     connect(BtnCancel3, &QPushButton::clicked, this, &QDialog::reject);
     return page;
-}
-
-void TFrmSmsSendGroupSmsDef_NEW::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmSmsSendGroupSmsDef_NEW::FormShow()

@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -53,11 +52,10 @@ QList<TSmsNumberKind> kindsOf(int choice)
 }
 
 TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(K("FrmSmsSendKarname"));
     setWindowTitle(K("ارسال كارنامه با پيام كوتاه"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
     qrStudent = new TDataSet(this);
@@ -180,13 +178,6 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
 }
 
 TFrmSmsSendKarname::~TFrmSmsSendKarname() = default;
-
-void TFrmSmsSendKarname::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TFrmSmsSendKarname::FormShow()
 {

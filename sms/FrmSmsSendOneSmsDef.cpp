@@ -31,7 +31,6 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendOneSmsDef"));
     setWindowTitle(QStringLiteral("ارسال انفرادي"));
-    setLayoutDirection(Qt::RightToLeft);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);

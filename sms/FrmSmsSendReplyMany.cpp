@@ -31,7 +31,6 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendReplyMany"));
     setWindowTitle(QStringLiteral("ارسال جواب گروهي"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
     lbPhone = new QListWidget(this);
     lbPhone->setObjectName(QStringLiteral("lbPhone"));

@@ -178,7 +178,13 @@ void TSmsSenderDialog::FormShow()
     PresetSendMoment(DateEdit1, TimeEdit1);
 }
 
-void TSmsSenderDialog::showEvent(QShowEvent *event)
+TSmsDialog::TSmsDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+}
+
+void TSmsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())

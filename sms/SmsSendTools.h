@@ -105,15 +105,28 @@ private:
     QString m_shown;
 };
 
-// A sender of one typed text: the moment boxes, the default-text controls,
-// the memo with its length and the send button. Showing it (not a
-// spontaneous show) calls FormShow(); closing it gives the shared member list
-// its text back and closes the default texts.
-class TSmsSenderDialog : public QDialog
+// The senders' dialog: right to left; showing it (not a spontaneous show)
+// calls FormShow().
+class TSmsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit TSmsDialog(QWidget *parent = nullptr);
+
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// A sender of one typed text: the moment boxes, the default-text controls,
+// the memo with its length and the send button. Closing it gives the shared
+// member list its text back and closes the default texts.
+class TSmsSenderDialog : public TSmsDialog
+{
+    Q_OBJECT
+public:
+    using TSmsDialog::TSmsDialog;
 
     QPlainTextEdit *MemoBody = nullptr;
     QLabel *tlSMSCoding = nullptr;
@@ -125,12 +138,11 @@ public:
 
     // Reads the default texts again, keeps the member list's text and
     // presets the moment to the server's.
-    virtual void FormShow();
+    void FormShow() override;
 
 protected:
     // BtnSend ("ارسال پيام"), at the layout's left end.
     void addSendButton(QBoxLayout *layout);
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
     QStringList m_memberSql;
