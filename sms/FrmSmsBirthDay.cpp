@@ -358,12 +358,7 @@ void TFrmSmsBirthDay::RebuildStudents()
     qr->close();
     qr->setSql(m_stdSql);
     TSearchTerms terms;
-    terms.like(SrchCode->text(), B("trunc(v.Code::numeric)::text"), lmStartsWith, false);
-    terms.like(SrchFamily->text(), B("v.Family"), lmStartsWith, true);
-    terms.like(SrchName->text(), B("v.Name"), lmStartsWith, true);
-    terms.like(SrchFather->text(), B("v.FatherName"), lmStartsWith, true);
-    terms.like(SrchClass->text(), B("v.ClassName"), lmStartsWith, true);
-    terms.like(SrchPaye->text(), B("v.PayeName"), lmStartsWith, true);
+    AddStudentSearch(terms, SrchCode, SrchFamily, SrchName, SrchFather, SrchClass, SrchPaye);
     if (!terms.isEmpty())
         AddWhereCondition(qr, terms.condition(), B("AND"));
     qr->setParam(B("Ar_Center_Ref"), LoginContext().CenterId);

@@ -215,12 +215,7 @@ void TFrmSmsSendKarname::RebuildList()
     qr->close();
     qr->setSql(m_studentSql);
     TSearchTerms terms;
-    terms.like(SrchCode->text(), K("trunc(v.Code::numeric)::text"), lmStartsWith, false);
-    terms.like(SrchFamily->text(), K("v.Family"), lmStartsWith, true);
-    terms.like(SrchName->text(), K("v.Name"), lmStartsWith, true);
-    terms.like(SrchFather->text(), K("v.FatherName"), lmStartsWith, true);
-    terms.like(SrchClass->text(), K("v.ClassName"), lmStartsWith, true);
-    terms.like(SrchPaye->text(), K("v.PayeName"), lmStartsWith, true);
+    AddStudentSearch(terms, SrchCode, SrchFamily, SrchName, SrchFather, SrchClass, SrchPaye);
     const int choice = RgParent->ItemIndex();
     if (choice >= 0 && choice <= 3) {
         const int kind = choice == 0 ? 0 : choice == 1 ? 1 : choice == 2 ? 3 : 2;

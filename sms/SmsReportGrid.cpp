@@ -8,6 +8,7 @@
 #include "MainDM.h"
 #include "MemberPickList.h"
 #include "ProgramFolder.h"
+#include "QueryText.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
@@ -249,4 +251,15 @@ QGridLayout *NewMemberSearch(QWidget *parent, QCheckBox *&select, const QString 
         search->addWidget(*boxes[i], 1, i + 1);
     }
     return search;
+}
+
+void AddStudentSearch(TSearchTerms &terms, const QLineEdit *code, const QLineEdit *family, const QLineEdit *name,
+                      const QLineEdit *father, const QLineEdit *className, const QLineEdit *paye)
+{
+    terms.like(code->text(), QStringLiteral("trunc(v.Code::numeric)::text"), lmStartsWith, false);
+    terms.like(family->text(), QStringLiteral("v.Family"), lmStartsWith, true);
+    terms.like(name->text(), QStringLiteral("v.Name"), lmStartsWith, true);
+    terms.like(father->text(), QStringLiteral("v.FatherName"), lmStartsWith, true);
+    terms.like(className->text(), QStringLiteral("v.ClassName"), lmStartsWith, true);
+    terms.like(paye->text(), QStringLiteral("v.PayeName"), lmStartsWith, true);
 }

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TDataSet;
+class TSearchTerms;
 class TDateEdit;
 class TTimeEdit;
 
@@ -101,3 +102,8 @@ void PresetEmptyDays(TDateEdit *from, TDateEdit *to);
 // start, then one search box a title, each named.
 QGridLayout *NewMemberSearch(QWidget *parent, QCheckBox *&select, const QString &selectName,
                              const QStringList &titles, const QList<QLineEdit **> &boxes, const QStringList &names);
+
+// The student grid's search over vwStudentList (as v): code, family name,
+// name, father's name, class and grade, each matched from its start.
+void AddStudentSearch(TSearchTerms &terms, const QLineEdit *code, const QLineEdit *family, const QLineEdit *name,
+                      const QLineEdit *father, const QLineEdit *className, const QLineEdit *paye);
