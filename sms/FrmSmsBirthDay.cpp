@@ -531,17 +531,9 @@ void TFrmSmsBirthDay::BitBtn1Click()
 
 void TFrmSmsBirthDay::DeleteClick()
 {
-    const QList<int> ids = MarkedIds(m_listModel, qrStdSmsList, B("Sms_Id"));
-    if (ids.isEmpty())
-        return;
-    if (MessageDlgPersian(QString(), B("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
-    TSqlCommand cm;
-    cm.setSql({B("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(B("Ar_Ids"), SmsIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), B("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
-    RebuildGreetings();
+    if (DeleteSmsRows(MarkedIds(m_listModel, qrStdSmsList, B("Sms_Id")),
+                      B("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")))
+        RebuildGreetings();
 }
 
 QString TFrmSmsBirthDay::ExportFileName()

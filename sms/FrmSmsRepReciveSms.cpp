@@ -247,16 +247,8 @@ void TFrmSmsRepReciveSms::SetFlag(int flag)
 
 void TFrmSmsRepReciveSms::NDeleteClick()
 {
-    const QList<int> ids = markedIds();
-    if (ids.isEmpty())
+    if (!DeleteSmsRows(markedIds(), V("DELETE FROM Sms_RecSMS WHERE RecSms_Id = ANY (CAST(:Ar_Ids AS integer[]))")))
         return;
-    if (MessageDlgPersian(QString(), V("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
-    TSqlCommand cm;
-    cm.setSql({V("DELETE FROM Sms_RecSMS WHERE RecSms_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(V("Ar_Ids"), SmsIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), V("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
     gridModel()->clearMarks();
     RebuildList();
 }

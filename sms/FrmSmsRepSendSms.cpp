@@ -248,17 +248,9 @@ QList<int> TFrmSmsRepSendSms::markedIds() const
 
 void TFrmSmsRepSendSms::NDeleteClick()
 {
-    const QList<int> ids = markedIds();
-    if (ids.isEmpty())
-        return;
-    if (MessageDlgPersian(QString(), R("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
     // One statement: the punches are freed and the rows deleted together.
-    TSqlCommand cm;
-    cm.setSql({R("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(R("Ar_Ids"), SmsIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), R("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
+    if (!DeleteSmsRows(markedIds(), R("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")))
+        return;
     gridModel()->clearMarks();
     RefreshSentList();
 }

@@ -7,8 +7,10 @@
 #include "KvpEditBox.h"
 #include "MainDM.h"
 #include "MemberPickList.h"
+#include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
 #include "QueryText.h"
+#include "SqlCommand.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
@@ -262,4 +264,20 @@ void AddStudentSearch(TSearchTerms &terms, const QLineEdit *code, const QLineEdi
     terms.like(father->text(), QStringLiteral("v.FatherName"), lmStartsWith, true);
     terms.like(className->text(), QStringLiteral("v.ClassName"), lmStartsWith, true);
     terms.like(paye->text(), QStringLiteral("v.PayeName"), lmStartsWith, true);
+}
+
+bool DeleteSmsRows(const QList<int> &ids, const QString &sql)
+{
+    if (ids.isEmpty())
+        return false;
+    if (MessageDlgPersian(QString(), QStringLiteral("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning)
+        != mrOk)
+        return false;
+    TSqlCommand cm;
+    cm.setSql({sql});
+    cm.setParam(QStringLiteral("Ar_Ids"), SmsIdArray(ids));
+    if (!cm.execute())
+        MessageDlgPersian(QString(), QStringLiteral("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK,
+                          mtError);
+    return true;
 }

@@ -83,6 +83,10 @@ void AttachSmsGrid(QTableView *grid, TDataSetModel *model, QCheckBox *selectAll,
 
 // The key field of the marked rows, in the order they were marked.
 QList<int> MarkedIds(const TDataSetModel *model, const TDataSet *data, const QString &field);
+// Deletes rows by their ids once the user confirms ("آيا حذف رکورد را تاييد
+// مي کنيد ؟"): one statement taking them as :Ar_Ids, a failure told. False
+// when there is nothing marked or the user says no.
+bool DeleteSmsRows(const QList<int> &ids, const QString &sql);
 // Ids as one array parameter ("{1,2,3}") for "= ANY (CAST(:Ar_Ids AS integer[]))".
 QString SmsIdArray(const QList<int> &ids);
 
