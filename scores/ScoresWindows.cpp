@@ -6,6 +6,8 @@
 #include "FrmAnsGetFileScore.h"
 #include "FrmAnsLessonColGetFile.h"
 #include "FrmAnsRepExcellScore.h"
+#include "FrmAnsRepKarname.h"
+#include "FrmAnsRepKarname_Tosifi.h"
 #include "FrmAnsRepRotbebandi.h"
 #include "FrmAnsScore.h"
 #include "FrmAnsScoreTypeDef.h"
@@ -27,4 +29,7 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsCheckListGetFile>(QStringLiteral("TFrmAnsCheckListGetFile"));
     RegisterWindowClass<TFrmAnsLessonColGetFile>(QStringLiteral("TFrmAnsLessonColGetFile"));
     RegisterWindowClass<TFrmAnsRepExcellScore>(QStringLiteral("TFrmAnsRepExcellScore"));
+    // Report cards and the analytic descriptive card.
+    RegisterWindowClass<TFrmAnsRepKarname>(QStringLiteral("TFrmAnsRepKarname"));
+    RegisterWindowClass<TFrmAnsRepKarname_Tosifi>(QStringLiteral("TFrmAnsRepKarname_Tosifi"));
 }

@@ -84,3 +84,21 @@ DELETE FROM tbl_GroupKariDtl d
  WHERE k.Group_Ref = d.Group_Ref AND k.xDate = d.xDate AND k.GroupDtl_ID > d.GroupDtl_ID;
 CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 GO
+
+-- 5.62: the analytic descriptive card's work tables keep each station's
+-- preparation apart by its station code.
+SELECT pg_temp.tlv_column('Temp_KarnameTosifi', 'IpAddress', 'character varying(50)', '''''');
+UPDATE Temp_KarnameTosifi SET IpAddress = '' WHERE IpAddress IS NULL;
+ALTER TABLE Temp_KarnameTosifi ALTER COLUMN IpAddress SET NOT NULL;
+DO $$
+BEGIN
+    IF (SELECT pg_get_constraintdef(c.oid) FROM pg_constraint c
+         WHERE c.conrelid = 'temp_karnametosifi'::regclass AND c.conname = 'pk_temp_karnametosifi')
+       IS DISTINCT FROM 'PRIMARY KEY (ipaddress, student_ref)' THEN
+        ALTER TABLE Temp_KarnameTosifi DROP CONSTRAINT IF EXISTS PK_Temp_KarnameTosifi;
+        ALTER TABLE Temp_KarnameTosifi ADD CONSTRAINT PK_Temp_KarnameTosifi PRIMARY KEY (IpAddress, Student_Ref);
+    END IF;
+END
+$$;
+SELECT pg_temp.tlv_column('Temp_KarnameTosifiScore', 'IpAddress', 'character varying(50)');
+GO
