@@ -38,7 +38,8 @@ long peakKb()
 // with a score in every lesson (990,000 rows) and 10,000 of an older year.
 // Each score is 0..20 of 20, one in forty absent.
 const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (Center_Id, CenterName) VALUES (1, 'دبيرستان نمونه دولتي')",
+    // The new database's own school is school 1.
+    "UPDATE Ans_Center SET CenterName = 'دبيرستان نمونه دولتي' WHERE Center_Id = 1",
     "INSERT INTO Ans_Year (xYear_Id, Center_Ref, xYear, ActiveYear) VALUES (1, 1, '1402', 0), (2, 1, '1403', 1)",
     "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (1, 1, 'نظري')",
     "INSERT INTO Ans_Reshte (Reshte_Id, Shakhe_Ref, ReshteName) VALUES (1, 1, 'رياضي')",
@@ -69,7 +70,7 @@ const char *const kSeed[] = {
     " FROM generate_series(1, 3000) s, generate_series(1, 3) k",
     "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, Num, AzNum, DateNum)"
     " SELECT s, 1, 'L1', 23, (s - 1) / 25 + 1, 12, 20, TIMESTAMP '2023-10-02' FROM generate_series(1, 1000) s",
-    "ANALYZE",
+    "ANALYZE Ans_Score", "ANALYZE Ans_Student", "ANALYZE Ans_Class", "ANALYZE Ans_Lesson", "ANALYZE Ans_TeacherLesson",
 };
 }
 
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
     w->dblAzmoon->query()->locate(QStringLiteral("Azmoon_Id"), 11);
     const long baseKb = peakKb();
 
-    BenchSamples whole, prepare, pdf;
+    BenchSamples whole, prepare, layout, pdf;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
         TDataSet *list = w->listQuery();
@@ -133,7 +134,9 @@ int main(int argc, char **argv)
         total.start();
         {
             TReport report;
-            prepare.time([&] { ok = w->PrintReportCards(report) && report.prepare(); });
+            prepare.time([&] { ok = w->PrintReportCards(report); });
+            if (ok)
+                layout.time([&] { ok = report.prepare(); });
             if (!ok) {
                 benchOut() << "preparation failed: " << report.lastError() << "\n";
                 for (const QString &t : quiet.texts())
@@ -152,8 +155,9 @@ int main(int argc, char **argv)
     const long peak = peakKb();
     benchOut() << "report cards: 500, pages: " << pages << "\n";
     benchFigure(QStringLiteral("500 report cards, prepared by the window and written as PDF"), whole, 10000);
-    benchFigure(QStringLiteral("  of which averages, ranks, card lines and layout"), prepare,
+    benchFigure(QStringLiteral("  of which averages, ranks and card lines"), prepare,
                 QStringLiteral("part of the figure above"));
+    benchFigure(QStringLiteral("  of which the cards laid out"), layout, QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the PDF"), pdf, QStringLiteral("part of the figure above"));
     benchOut() << "report cards, peak memory: " << peak / 1024 << " MB, before the cards " << baseKb / 1024
                << " MB (target < 500 MB)\n";

@@ -523,6 +523,7 @@ bool TFrmAnsRepKarname::PrintReportCards(TReport &report)
     TKvpBusy busy(this);
     busy.setAnimationFile(G("DataLR.avi"));
     busy.setMessage1(G("لطفا كمي صبر كنيد ..."));
+    busy.setMinDuration(100);
     busy.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_topThreeClass = 0;

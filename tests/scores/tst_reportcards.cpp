@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(raw.open(QIODevice::ReadOnly));
         QCOMPARE(raw.read(3), QByteArray("GIF"));
         if (!gif.isNull())
-            QVERIFY(gif.height() > gif.width() / 2);
+            QVERIFY(gif.width() > 600 && gif.height() > 200);   // the whole card, cropped to its content
         TFrmAnsRepKarname::FolderPicker = {};
     }
 

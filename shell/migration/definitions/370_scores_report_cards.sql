@@ -25,7 +25,7 @@ RETURNS TABLE (
     Azmoon_Ref integer, AzmoonName varchar, Student_Id integer, Student_Ref integer, Code double precision,
     Family varchar, Name varchar, FatherName varchar, TeachName varchar, ReshteName varchar, PayeName varchar,
     ClassName varchar, Class_Ref integer, Score_Id integer, Lesson_Id integer, LessonName varchar,
-    LessonCodeAmoozesh varchar, KarnameRow integer, Zarib double precision, AzNum double precision,
+    LessonTitle varchar, LessonCodeAmoozesh varchar, KarnameRow integer, Zarib double precision, AzNum double precision,
     Description varchar, DateNum timestamp, Num_Asli double precision, ScoreDesc varchar, Num varchar,
     MianginClass double precision, MianginPaye double precision, Moadel double precision,
     Total double precision, Sum_Score double precision, Sum_Score_Desc varchar,
@@ -97,8 +97,9 @@ SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, s.Student_Id, s.Student_Id, s.Code
          WHERE tl.Class_Ref = s.Class_Ref AND tl.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
            AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0)::varchar,
        r.ReshteName::varchar, p.PayeName::varchar, c.ClassName::varchar, s.Class_Ref::integer,
-       sc.Score_Id, l.Lesson_Id, ll.LessonName::varchar, rtrim(ll.LessonCodeAmoozesh)::varchar,
-       coalesce(l.KarnameRow, 0)::integer, ll.Zarib::double precision, sc.AzNum, sc.Description::varchar,
+       sc.Score_Id, l.Lesson_Id, ll.LessonName::varchar,
+       CASE WHEN Ar_Flag = 1 THEN rtrim(ll.LessonName) || ' - ' || rtrim(az.AzmoonName) ELSE ll.LessonName END::varchar,
+       rtrim(ll.LessonCodeAmoozesh)::varchar, coalesce(l.KarnameRow, 0)::integer, ll.Zarib::double precision, sc.AzNum, sc.Description::varchar,
        sc.DateNum::timestamp, sc.Num, RetScoreDesc(sc.Num)::varchar,
        CASE WHEN sc.Num = -1 THEN 'غ'
             WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(sc.Num * 20 / sc.AzNum)
