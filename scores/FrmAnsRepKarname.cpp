@@ -486,8 +486,6 @@ bool TFrmAnsRepKarname::loadCard(TReport &report, bool numeric, TDataSet *studen
         report.setVisible(G("mVali"), cbVali->isChecked());
         report.setText(G("mTeacher"), cbTeacher->currentText());
     }
-    FillEmblem(&report, G("ImageArm"));
-
     // Each student's own figures: his first line carries them.
     QHash<int, int> firstLine;
     for (int r = lines->rowCount() - 1; r >= 0; --r)
@@ -497,6 +495,8 @@ bool TFrmAnsRepKarname::loadCard(TReport &report, bool numeric, TDataSet *studen
     connect(&report, &TReport::beforeRecord, &report, [this, rep, numeric, students, lines, firstLine](const QString &ds) {
         if (ds.compare(QLatin1String("FrxStudent"), Qt::CaseInsensitive) != 0)
             return;
+        // The emblem and the photo may change while the run lasts.
+        FillEmblem(rep, G("ImageArm"));
         FillMemberPhoto(rep, G("ImageSt"), students->value(G("Code")));
         if (!numeric)
             return;

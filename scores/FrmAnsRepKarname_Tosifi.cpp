@@ -270,11 +270,12 @@ bool TFrmAnsRepKarname_Tosifi::PrepareReport()
     frxReport->addDataset(G("FrxCenter"), CurrentSchoolData());
     frxReport->setText(G("mDate"), ServerDateText());
     frxReport->setText(G("mAzmoon"), cbAzmoon->currentText().trimmed());
-    FillEmblem(frxReport, G("ImageArm"));
     disconnect(frxReport, &TReport::beforeRecord, this, nullptr);
     connect(frxReport, &TReport::beforeRecord, this, [this](const QString &ds) {
-        if (ds.compare(QLatin1String("FrxStudent"), Qt::CaseInsensitive) == 0)
-            FillMemberPhoto(frxReport, G("ImageSt"), qrReportTitle->value(G("Code")));
+        if (ds.compare(QLatin1String("FrxStudent"), Qt::CaseInsensitive) != 0)
+            return;
+        FillEmblem(frxReport, G("ImageArm"));
+        FillMemberPhoto(frxReport, G("ImageSt"), qrReportTitle->value(G("Code")));
     });
     return true;
 }

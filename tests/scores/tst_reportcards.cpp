@@ -528,6 +528,22 @@ private Q_SLOTS:
         QCOMPARE(scope.texts(), QStringList{NoStudent});
     }
 
+    // A long choice (its ids far beyond 4,000 characters of text) loses
+    // nobody at its end.
+    void longIdList()
+    {
+        QStringList ids;
+        for (int i = 0; i < 1500; ++i)
+            ids << QString::number(900000 + i);
+        ids << QString::number(st[S("صادقي")]) << QString::number(st[S("ضيايي")]);
+        QVERIFY(ids.join(u',').size() > 4000);
+        QVERIFY(TestSupport::exec(S("SELECT Ans_PrepareKarnameTosifi('L', '{%1}', %2, %3, %4, %5)")
+                                      .arg(ids.join(u',')).arg(e1).arg(year).arg(c11t).arg(p11)));
+        QCOMPARE(scalar(S("SELECT count(*) FROM Temp_KarnameTosifiScore WHERE IpAddress = 'L'")).toInt(), 4);
+        QCOMPARE(scalar(S("SELECT count(*) FROM Temp_KarnameTosifi t JOIN vwStudentList v ON v.Student_Id ="
+                          " t.Student_Ref WHERE t.IpAddress = 'L'")).toInt(), 2);
+    }
+
     // Two stations preparing at once keep their own rows: the analytic
     // tables by station, the lesson ranks of each station's grades.
     void twoStationsAtOnce()
