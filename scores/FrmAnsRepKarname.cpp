@@ -205,6 +205,7 @@ TFrmAnsRepKarname::TFrmAnsRepKarname(QWidget *parent)
     mDesc->setMaximumHeight(70);
     settings->addWidget(mDesc, 3, 0, 1, 2);
     PageControl1->addTab(settingsPage, G("تنظيمات چاپ"));
+    PageControl1->setMaximumHeight(170);
     client->addWidget(PageControl1);
 
     // --- the current student's lines ---
@@ -224,6 +225,7 @@ TFrmAnsRepKarname::TFrmAnsRepKarname(QWidget *parent)
     DBGridScore->setModel(scoreModel);
     scoreModel->attachView(DBGridScore);
     DBGridScore->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridScore->verticalHeader()->hide();
     DBGridScore->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     scoreLayout->addWidget(DBGridScore, 1);
     auto *hint = new QLabel(G("جهت تسريع در انجام محاسبات لطفا كارنامه را به تفكيك پايه يا كلاس تهيه نماييد."), tsScore);
@@ -242,6 +244,7 @@ TFrmAnsRepKarname::TFrmAnsRepKarname(QWidget *parent)
     DBGridTosifi->setModel(tosifiModel);
     tosifiModel->attachView(DBGridTosifi);
     DBGridTosifi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridTosifi->verticalHeader()->hide();
     DBGridTosifi->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tosifiLayout->addWidget(DBGridTosifi, 1);
     PageControl2->addTab(tsTosifi, G("توصيفي"));
