@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "AnsLevelCombo.h"
 #include "AnsMainDM.h"
@@ -123,6 +124,7 @@ int main(int argc, char **argv)
 
     BenchSamples whole, prepare, layout, pdf;
     int pages = 0;
+    const std::clock_t cpuStart = std::clock();
     for (int run = 0; run < runs; ++run) {
         TDataSet *list = w->listQuery();
         for (int r = 0; r < list->rowCount(); ++r)
@@ -152,6 +154,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC) / qMax(1, runs);
     const long peak = peakKb();
     benchOut() << "report cards: 500, pages: " << pages << "\n";
     benchFigure(QStringLiteral("500 report cards, prepared by the window and written as PDF"), whole, 10000);
@@ -159,6 +162,8 @@ int main(int argc, char **argv)
                 QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the cards laid out"), layout, QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the PDF"), pdf, QStringLiteral("part of the figure above"));
+    benchOut() << "processor time of one run of the station: " << cpuMs
+               << " ms (the server's work not counted; wall time suffers when the machine is busy)\n";
     benchOut() << "report cards, peak memory: " << peak / 1024 << " MB, before the cards " << baseKb / 1024
                << " MB (target < 500 MB)\n";
     delete w;

@@ -69,13 +69,14 @@ grade_mean AS (
      GROUP BY Paye_Ref, LessonCodeAmoozesh_Ref
 ),
 student_total AS (
-    SELECT i.Student_Id,
-           f_CutAverage(SUM(i.On20 * i.Zarib) / SUM(i.Zarib))::double precision AS Moadel,
-           SUM(i.On20 * i.Zarib) AS Total,
-           SUM(i.Num) AS Sum_Score
-      FROM in_scope i
-     WHERE i.Class_Ref = i.Std_Class AND i.Student_Id IN (SELECT Student_Id FROM chosen)
-     GROUP BY i.Student_Id
+    SELECT t.*, RetScoreSumDesc(t.Sum_Score) AS Sum_Score_Desc
+      FROM (SELECT i.Student_Id,
+                   f_CutAverage(SUM(i.On20 * i.Zarib) / SUM(i.Zarib))::double precision AS Moadel,
+                   SUM(i.On20 * i.Zarib) AS Total,
+                   SUM(i.Num) AS Sum_Score
+              FROM in_scope i
+             WHERE i.Class_Ref = i.Std_Class AND i.Student_Id IN (SELECT Student_Id FROM chosen)
+             GROUP BY i.Student_Id) t
 ),
 lesson_rank AS (
     SELECT vr.Student_Ref, vr.LessonCodeAmoozesh_Ref, vr.GradeClass, vr.GradePaye
@@ -105,7 +106,7 @@ SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, s.Student_Id, s.Student_Id, s.Code
             WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(sc.Num * 20 / sc.AzNum)
             ELSE f_ScoreText(sc.Num) END::varchar,
        cm.Miangin, gm.Miangin, st.Moadel, st.Total, st.Sum_Score,
-       CASE WHEN st.Sum_Score IS NOT NULL THEN RetScoreSumDesc(st.Sum_Score) END::varchar,
+       st.Sum_Score_Desc::varchar,
        lr.GradeClass, lr.GradePaye, coalesce(cc.n, 0), coalesce(gc.n, 0)
   FROM chosen ch
   JOIN Ans_Student s ON s.Student_Id = ch.Student_Id
