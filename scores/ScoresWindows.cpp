@@ -12,6 +12,10 @@
 #include "FrmAnsScore.h"
 #include "FrmAnsScoreTypeDef.h"
 #include "FrmAnsScoreTypeList.h"
+#include "FrmAnsRepNemudarDars.h"
+#include "FrmAnsRepNemudarPishraft.h"
+#include "FrmAnsRepOftRoshd.h"
+#include "RepAnsRepAmalDabir.h"
 #include "WindowRegistry.h"
 
 void registerScoresWindows()
@@ -29,6 +33,11 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsCheckListGetFile>(QStringLiteral("TFrmAnsCheckListGetFile"));
     RegisterWindowClass<TFrmAnsLessonColGetFile>(QStringLiteral("TFrmAnsLessonColGetFile"));
     RegisterWindowClass<TFrmAnsRepExcellScore>(QStringLiteral("TFrmAnsRepExcellScore"));
+    // Progress, lesson averages, growth between two exams and the teacher report.
+    RegisterWindowClass<TFrmAnsRepNemudarPishraft>(QStringLiteral("TFrmAnsRepNemudarPishraft"));
+    RegisterWindowClass<TFrmAnsRepNemudarDars>(QStringLiteral("TFrmAnsRepNemudarDars"));
+    RegisterWindowClass<TFrmAnsRepOftRoshd>(QStringLiteral("TFrmAnsRepOftRoshd"));
+    RegisterWindowClass<TRepAnsRepAmalDabir>(QStringLiteral("TRepAnsRepAmalDabir"));
     // Report cards and the analytic descriptive card.
     RegisterWindowClass<TFrmAnsRepKarname>(QStringLiteral("TFrmAnsRepKarname"));
     RegisterWindowClass<TFrmAnsRepKarname_Tosifi>(QStringLiteral("TFrmAnsRepKarname_Tosifi"));

@@ -85,6 +85,19 @@ DELETE FROM tbl_GroupKariDtl d
 CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 GO
 
+-- 5.62: answering received messages: the sender among the members by
+-- number, a message delivered twice, the messages of a contest's period.
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_Mobile ON Ans_Student (rtrim(Mobile));
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_FatherMobile ON Ans_Student (rtrim(FatherMobile));
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_ModerMobile ON Ans_Student (rtrim(ModerMobile));
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, RealDate);
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);
+GO
+
+-- 5.62: scores. A class's rows of a year and lesson (the teacher report).
+CREATE INDEX IF NOT EXISTS IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
+GO
+
 -- 5.62: the analytic descriptive card's work tables keep each station's
 -- preparation apart by its station code.
 SELECT pg_temp.tlv_column('Temp_KarnameTosifi', 'IpAddress', 'character varying(50)', '''''');
