@@ -1,10 +1,8 @@
 #pragma once
 #include "FrmListStd.h"
 
-#include <QHash>
 #include <QMap>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +18,6 @@ class TAnsLevelCombo;
 class TDataSet;
 class TDateEdit;
 class TReport;
-class TReportMemoryData;
 
 // TFrmAnsRepKarname: the report card of the marked students, for one exam
 // or a date range. A class of numeric scoring gets the numeric card
@@ -117,6 +114,5 @@ private:
     QString m_topNames[3], m_topValues[3];
     QMap<int, QList<RankRow>> m_ranks;
     QStringList m_designedStudentSql;
-    std::unique_ptr<TReportMemoryData> m_center;
     TDataSet *m_cardLines = nullptr;
 };
