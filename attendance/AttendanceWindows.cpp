@@ -10,6 +10,9 @@
 #include "FrmShift.h"
 #include "FrmTaghvimSalane.h"
 #include "WindowRegistry.h"
+#include "FrmAnsIoReport.h"
+#include "FrmAnsIoCreateInOut.h"
+#include "FrmAnsIoaSMSSeting.h"
 
 void registerAttendanceWindows()
 {
@@ -25,4 +28,8 @@ void registerAttendanceWindows()
     // Printed cards.
     RegisterWindowClass<TFrmAnsIoaPrintKart>(QStringLiteral("TFrmAnsIoaPrintKart"));
     RegisterWindowClass<TFrmAnsIoaPersonPrintKart>(QStringLiteral("TFrmAnsIoaPersonPrintKart"));
+    // Punch review and the attendance SMS rules.
+    RegisterWindowClass<TFrmAnsIoReport>(QStringLiteral("TFrmAnsIoReport"));
+    RegisterWindowClass<TFrmAnsIoCreateInOut>(QStringLiteral("TFrmAnsIoCreateInOut"));
+    RegisterWindowClass<TFrmAnsIoaSMSSeting>(QStringLiteral("TFrmAnsIoaSMSSeting"));
 }

@@ -179,3 +179,27 @@ bool TServerOperations::dailyBackupJob(const QString &name, QString *schedule, Q
         *command = q.value(1).toString();
     return true;
 }
+
+bool TServerOperations::scheduleSmsControl(const QString &name)
+{
+    return exec(QStringLiteral("SELECT station_admin.IO_JOBSMSGenerate(?)"), {name});
+}
+
+bool TServerOperations::smsControlJob(const QString &name, bool *active)
+{
+    m_error.clear();
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT active FROM station_admin.sms_control_job(?)"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    if (active)
+        *active = q.value(0).toBool();
+    return true;
+}
