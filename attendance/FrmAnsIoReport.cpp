@@ -148,7 +148,25 @@ TFrmAnsIoReport::TFrmAnsIoReport(QWidget *parent)
     });
 }
 
-TFrmAnsIoReport::~TFrmAnsIoReport() = default;
+TFrmAnsIoReport::~TFrmAnsIoReport()
+{
+    restoreQueries();
+}
+
+// The shared punch list goes back to its designed text however the window
+// ends, closed or destroyed.
+void TFrmAnsIoReport::restoreQueries()
+{
+    if (m_closedDone || !m_shown)
+        return;
+    m_closedDone = true;
+    if (DMAnsMain) {
+        DMAnsMain->qrStdIO->close();
+        DMAnsMain->qrStdIO->setSql(m_designedIO);
+    }
+    qrStdNoKart->close();
+    qrStdNoKart->setSql(m_designedStd);
+}
 
 void TFrmAnsIoReport::buildIOPage(QWidget *page)
 {
@@ -459,13 +477,7 @@ void TFrmAnsIoReport::showEvent(QShowEvent *event)
 
 void TFrmAnsIoReport::closeEvent(QCloseEvent *event)
 {
-    if (!m_closedDone && m_shown) {
-        m_closedDone = true;
-        DMAnsMain->qrStdIO->close();
-        DMAnsMain->qrStdIO->setSql(m_designedIO);
-        qrStdNoKart->close();
-        qrStdNoKart->setSql(m_designedStd);
-    }
+    restoreQueries();
     QDialog::closeEvent(event);
 }
 

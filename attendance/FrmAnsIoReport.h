@@ -107,6 +107,7 @@ private:
     void buildIOPage(QWidget *page);
     void buildNoKartPage(QWidget *page);
     void fillManualTypes();
+    void restoreQueries();
     QList<int> markedMembers(int *rows) const;
     QString typedDate(const TDateEdit *edit) const;
     QStringList m_designedIO, m_designedStd, m_designedPrs;
