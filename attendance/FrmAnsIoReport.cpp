@@ -64,6 +64,19 @@ public:
     }
 };
 
+// The missing lists: the check column is titled "#".
+class TNoKartModel : public TDataSetModel
+{
+public:
+    using TDataSetModel::TDataSetModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
+            return S("#");
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+};
+
 QString memberCodeExpr(const QString &alias)
 {
     return S("CAST(CAST(%1Code AS bigint) AS text)").arg(alias);
@@ -219,6 +232,12 @@ void TFrmAnsIoReport::buildIOPage(QWidget *page)
                         {S("دستگاه"), S("كد عضويت"), S("نام"), S("نام خانوادگي"), S("كلاس"), S("شماره كارت"),
                          S("تاريخ"), S("روز"), S("ساعت"), S("وضعيت"), S("تاريخ انتقال"), S("ساعت")});
     modelIO->setFormatter(S("Code"), [](const QVariant &v) { return QVariant(MemberCodeText(v)); });
+    modelIO->setFormatter(S("TransferDate"), [](const QVariant &v) {
+        return QVariant(v.isNull() ? QString() : DateToJalaliStr(v.toDateTime()));
+    });
+    modelIO->setFormatter(S("TransferTime"), [](const QVariant &v) {
+        return QVariant(v.isNull() ? QString() : v.toDateTime().time().toString(S("HH:mm")));
+    });
     gridIO = new QTableView(page);
     gridIO->setObjectName(S("gridIO"));
     gridIO->setModel(modelIO);
@@ -330,19 +349,18 @@ void TFrmAnsIoReport::buildNoKartPage(QWidget *page)
     top->addLayout(search1);
     top->addLayout(search2);
 
-    modelStdNoKart = new TDataSetModel(qrStdNoKart, this);
+    modelStdNoKart = new TNoKartModel(qrStdNoKart, this);
     modelStdNoKart->setCheckColumn(true);
     modelStdNoKart->setColumns({S("Code"), S("Name"), S("Family"), S("KartNumber"), S("ClassName"), S("PayeName"),
                                 S("Type")},
                                {S("عضويت"), S("نام"), S("فاميل"), S("شماره کارت"), S("کلاس"), S("پايه"),
                                 S("وضعيت")});
-    modelPrsNoKart = new TDataSetModel(qrPrsNoKart, this);
+    modelPrsNoKart = new TNoKartModel(qrPrsNoKart, this);
     modelPrsNoKart->setCheckColumn(true);
     modelPrsNoKart->setColumns({S("Code"), S("Name"), S("Family"), S("KartNumber"), S("JobName_Ref"), S("Type")},
                                {S("عضويت"), S("نام"), S("فاميل"), S("شماره کارت"), S("شغل"), S("وضعيت")});
     for (TDataSetModel *m : {modelStdNoKart, modelPrsNoKart})
         m->setFormatter(S("Code"), [](const QVariant &v) { return QVariant(MemberCodeText(v)); });
-    modelStdNoKart->setHeaderData(0, Qt::Horizontal, S("#"));
     gridNoKart = new QTableView(page);
     gridNoKart->setObjectName(S("gridNoKart"));
     gridNoKart->setModel(modelStdNoKart);
@@ -501,7 +519,7 @@ bool TFrmAnsIoReport::RunIOList()
     TDataSet *q = DMAnsMain->qrStdIO;
     TKvpBusy busy(this);
     busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(300);
+    busy.setMinDuration(0);
     busy.show();
     q->close();
     if (!m_designedIO.isEmpty())
@@ -550,7 +568,7 @@ bool TFrmAnsIoReport::RunNoKart()
     TDataSet *q = NoKartQuery();
     TKvpBusy busy(this);
     busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(300);
+    busy.setMinDuration(0);
     busy.show();
     lbPaye2->setVisible(!staff);
     Srch2Paye->setVisible(!staff);
@@ -751,7 +769,7 @@ void TFrmAnsIoReport::ManualPunch(bool withEnz)
     QString error;
     TKvpBusy busy(this);
     busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(300);
+    busy.setMinDuration(0);
     busy.show();
     const bool ok = WriteRun(members, true, date, time, type, LoginContext().UserId, enz,
                              enz ? cbEnz->currentData().toInt() : 0, typedDate(edDate), edEnzDesc->text(),

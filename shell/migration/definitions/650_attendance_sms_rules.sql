@@ -9,9 +9,9 @@
 -- must not stop every run of the rules, it only gives its members no rule.
 CREATE OR REPLACE FUNCTION IO_TryHMToMinute(t varchar)
 RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN m IS NOT NULL AND m[1]::int <= 23 AND m[2]::int <= 59
-                THEN m[1]::int * 60 + m[2]::int END
-      FROM regexp_match(t, '^ ?([0-9]{1,2}):([0-9]{2})$') AS m
+    -- One expression, so the planner inlines it into the rules' statements.
+    SELECT CASE WHEN $1 ~ '^ ?([01]?[0-9]|2[0-3]):[0-5][0-9]$'
+                THEN split_part($1, ':', 1)::integer * 60 + split_part($1, ':', 2)::integer END
 $$;
 
 -- The balance of one punch against the first range of the member's shift on
@@ -152,6 +152,11 @@ DECLARE
     a_member integer[];
     a_msg text[];
     is_holiday boolean;
+    enz_late_min integer;
+    enz_early_min integer;
+    absent_min integer[] := ARRAY[NULL, NULL]::integer[];
+    first_start integer;
+    last_end integer;
     lbl_late constant varchar := 'تاخير ورود خودکار';
     lbl_early constant varchar := 'تعجيل خروج خودکار';
     lbl_absent constant varchar := 'غيبت خودکار';
@@ -164,28 +169,89 @@ BEGIN
     v_today := Str_MiladiToShamsiStr(now_);
     now_min := extract(hour FROM now_)::integer * 60 + extract(minute FROM now_)::integer;
     is_holiday := EXISTS (SELECT 1 FROM tbl_Holiday WHERE Holiday = v_today);
+    -- The students' event rules, to leave alone the punches none can fire on.
+    SELECT CASE WHEN EnzTakhir = 1 AND EnzTakhir_Ref IS NOT NULL THEN COALESCE(TakhirTime, 0) ELSE 100000 END,
+           CASE WHEN EnzTajilExit = 1 AND EnzTajilExit_Ref IS NOT NULL THEN COALESCE(TajilExitTime, 0) ELSE 100000 END
+      INTO enz_late_min, enz_early_min
+      FROM Ans_IOSMSSeting WHERE Type = 0;
+    enz_late_min := COALESCE(enz_late_min, 100000);
+    enz_early_min := COALESCE(enz_early_min, 100000);
+    SELECT min(IO_TryHMToMinute(sh.SH_From1)), max(IO_TryHMToMinute(sh.SH_To1))
+      INTO first_start, last_end
+      FROM tbl_GroupKariDtl d JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
+     WHERE d.xDate = v_today AND NOT (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00');
 
     -- The day's punches with their members and balances, read once.
-    CREATE TEMP TABLE IF NOT EXISTS io_day (
-        io_id integer, member integer, persontype integer, type integer, xdate varchar(10), xtime varchar(5),
-        sms_ref integer, enz_ref integer, active boolean, name varchar, family varchar, class_ref integer,
-        year_ref integer, balance integer) ON COMMIT DROP;
+    IF to_regclass('pg_temp.io_day') IS NULL THEN
+        CREATE TEMP TABLE io_day (
+            io_id integer, member integer, persontype integer, type integer, xdate varchar(10), xtime varchar(5),
+            sms_ref integer, enz_ref integer, active boolean, name varchar, family varchar, class_ref integer,
+            center_ref integer, balance integer, year_ref integer) ON COMMIT DROP;
+    END IF;
     TRUNCATE io_day;
     INSERT INTO io_day
-    SELECT io.Io_Id, io.Student_Ref, s.PersonType, io.Type, io.xDate, io.xTime, NULLIF(io.SMS_Ref, 0),
-           NULLIF(io.Enz_Ref, 0), Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1,
-           s.Name, s.Family, s.Class_ref,
-           (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = s.Center_Ref AND y.ActiveYear = 1
-             ORDER BY y.XYear_Id DESC LIMIT 1),
-           CASE WHEN sh.SH_ID IS NULL OR (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00') THEN -20000
-                WHEN io.Type = 1 THEN IO_TryHMToMinute(io.xTime) - IO_TryHMToMinute(sh.SH_From1)
-                ELSE IO_TryHMToMinute(sh.SH_To1) - IO_TryHMToMinute(io.xTime) END
-      FROM Ans_IO io
-      JOIN Ans_Student s ON s.Student_Id = io.Student_Ref
-      LEFT JOIN tbl_GroupKariDtl d ON d.Group_Ref = s.Group_Ref AND d.xDate = io.xDate
-      LEFT JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
-     WHERE io.xDate = v_today AND COALESCE(io.xDelete, 0) <> 1 AND io.Type IN (1, 2)
-       AND (NULLIF(io.SMS_Ref, 0) IS NULL OR NULLIF(io.Enz_Ref, 0) IS NULL);
+    SELECT * FROM (
+        SELECT io.Io_Id, io.Student_Ref, s.PersonType, io.Type, io.xDate, io.xTime, NULLIF(io.SMS_Ref, 0) AS sms_ref,
+               NULLIF(io.Enz_Ref, 0) AS enz_ref, Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1,
+               s.Name, s.Family, s.Class_ref, s.Center_Ref,
+               CASE WHEN sh.SH_ID IS NULL OR (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00') THEN -20000
+                    WHEN io.Type = 1 THEN IO_TryHMToMinute(io.xTime) - IO_TryHMToMinute(sh.SH_From1)
+                    ELSE IO_TryHMToMinute(sh.SH_To1) - IO_TryHMToMinute(io.xTime) END AS balance
+          FROM Ans_IO io
+          JOIN Ans_Student s ON s.Student_Id = io.Student_Ref
+          LEFT JOIN tbl_GroupKariDtl d ON d.Group_Ref = s.Group_Ref AND d.xDate = io.xDate
+          LEFT JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
+         WHERE io.xDate = v_today AND COALESCE(io.xDelete, 0) <> 1 AND io.Type IN (1, 2)
+           -- A punch with its message can still need its event only when its
+           -- time lies past the earliest start (or before the latest end)
+           -- of today's shifts by the event's minutes.
+           AND (NULLIF(io.SMS_Ref, 0) IS NULL
+                OR (NULLIF(io.Enz_Ref, 0) IS NULL
+                    AND ((io.Type = 1 AND IO_TryHMToMinute(io.xTime) > first_start + enz_late_min)
+                         OR (io.Type = 2 AND IO_TryHMToMinute(io.xTime) < last_end - enz_early_min))))) p
+     -- Only what a rule may still act on: a punch without its message, or a
+     -- student's punch without its event past the event's minutes.
+     WHERE p.sms_ref IS NULL
+        OR (p.enz_ref IS NULL AND p.PersonType = 0 AND p.balance > 0 AND p.balance <> -20000
+            AND p.balance > CASE p.Type WHEN 1 THEN enz_late_min ELSE enz_early_min END);
+    -- Each member's active year: that of the member's school.
+    UPDATE io_day d SET year_ref = (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = d.center_ref
+                                       AND y.ActiveYear = 1 ORDER BY y.XYear_Id DESC LIMIT 1)
+     WHERE d.persontype = 0 AND d.enz_ref IS NULL;
+    ANALYZE io_day;
+
+    -- Absence: active members with a shift today, past its start by more
+    -- than GheibatTime minutes, with no punch of today at all (a deleted one
+    -- too is presence), on a day that is no holiday. Both kinds at once.
+    FOR ptype IN 0..1 LOOP
+        SELECT * INTO st FROM Ans_IOSMSSeting WHERE Type = ptype;
+        IF FOUND AND NOT is_holiday
+           AND (st.Gheibat = 1 OR (ptype = 0 AND st.EnzGheibat = 1 AND st.EnzGheibat_Ref IS NOT NULL)) THEN
+            absent_min[ptype + 1] := COALESCE(st.GheibatTime, 0);
+        END IF;
+    END LOOP;
+    IF to_regclass('pg_temp.io_absent') IS NULL THEN
+        CREATE TEMP TABLE io_absent (member integer, persontype integer, name varchar, family varchar,
+                                     class_ref integer, year_ref integer) ON COMMIT DROP;
+    END IF;
+    TRUNCATE io_absent;
+    IF absent_min[1] IS NOT NULL OR absent_min[2] IS NOT NULL THEN
+        INSERT INTO io_absent
+        SELECT s.Student_Id, s.PersonType, s.Name, s.Family, s.Class_ref,
+               (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = s.Center_Ref AND y.ActiveYear = 1
+                 ORDER BY y.XYear_Id DESC LIMIT 1)
+          FROM tbl_GroupKariDtl d
+          JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
+          JOIN Ans_Student s ON s.Group_Ref = d.Group_Ref
+         WHERE d.xDate = v_today
+           AND NOT (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00')
+           AND s.PersonType IN (0, 1)
+           AND now_min - IO_TryHMToMinute(sh.SH_From1) > absent_min[s.PersonType + 1]
+           AND Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1
+           -- The day's punches read once into a hash, not looked up per member.
+           AND s.Student_Id NOT IN (SELECT io.Student_Ref FROM Ans_IO io
+                                     WHERE io.xDate = v_today AND io.Student_Ref IS NOT NULL);
+    END IF;
 
     FOR ptype IN 0..1 LOOP
         SELECT * INTO st FROM Ans_IOSMSSeting WHERE Type = ptype;
@@ -203,7 +269,7 @@ BEGIN
         END IF;
         IF ptype = 0 AND st.EnzTakhir = 1 AND st.EnzTakhir_Ref IS NOT NULL THEN
             -- One event a day per student and item, linked to the first punch it fired on.
-            WITH pick AS MATERIALIZED (
+            WITH first AS (
                 SELECT DISTINCT ON (d.member) d.io_id, d.member, d.class_ref, d.year_ref,
                        IO_FillText(st.MsgTakhir, d.name, d.family, d.xdate, d.balance, d.xtime, NULL) AS txt
                   FROM io_day d
@@ -215,13 +281,15 @@ BEGIN
                                       AND e.Class_Ref IS NOT DISTINCT FROM d.class_ref
                                       AND e.xYear_Ref IS NOT DISTINCT FROM d.year_ref)
                  ORDER BY d.member, d.io_id
+            ), pick AS MATERIALIZED (
+                -- Ids drawn here, so each event's punch is known without a join back.
+                SELECT f.*, nextval(pg_get_serial_sequence('ans_stdenzebat', 'stdenzebat_id')) AS ev_id FROM first f
             ), ev AS (
-                INSERT INTO Ans_StdEnzebat (Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
-                SELECT p.member, st.EnzTakhir_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
-                RETURNING StdEnzebat_Id, Student_Ref
+                INSERT INTO Ans_StdEnzebat (StdEnzebat_Id, Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
+                SELECT p.ev_id, p.member, st.EnzTakhir_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
             )
-            UPDATE Ans_IO io SET Enz_Ref = ev.StdEnzebat_Id
-              FROM ev JOIN pick p ON p.member = ev.Student_Ref
+            UPDATE Ans_IO io SET Enz_Ref = p.ev_id
+              FROM pick p
              WHERE io.Io_Id = p.io_id;
         END IF;
 
@@ -237,7 +305,7 @@ BEGIN
         END IF;
         IF ptype = 0 AND st.EnzTajilExit = 1 AND st.EnzTajilExit_Ref IS NOT NULL THEN
             -- One event a day per student and item, linked to the first punch it fired on.
-            WITH pick AS MATERIALIZED (
+            WITH first AS (
                 SELECT DISTINCT ON (d.member) d.io_id, d.member, d.class_ref, d.year_ref,
                        IO_FillText(st.MsgTajilExit, d.name, d.family, d.xdate, d.balance, NULL, d.xtime) AS txt
                   FROM io_day d
@@ -249,43 +317,27 @@ BEGIN
                                       AND e.Class_Ref IS NOT DISTINCT FROM d.class_ref
                                       AND e.xYear_Ref IS NOT DISTINCT FROM d.year_ref)
                  ORDER BY d.member, d.io_id
+            ), pick AS MATERIALIZED (
+                -- Ids drawn here, so each event's punch is known without a join back.
+                SELECT f.*, nextval(pg_get_serial_sequence('ans_stdenzebat', 'stdenzebat_id')) AS ev_id FROM first f
             ), ev AS (
-                INSERT INTO Ans_StdEnzebat (Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
-                SELECT p.member, st.EnzTajilExit_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
-                RETURNING StdEnzebat_Id, Student_Ref
+                INSERT INTO Ans_StdEnzebat (StdEnzebat_Id, Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
+                SELECT p.ev_id, p.member, st.EnzTajilExit_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
             )
-            UPDATE Ans_IO io SET Enz_Ref = ev.StdEnzebat_Id
-              FROM ev JOIN pick p ON p.member = ev.Student_Ref
+            UPDATE Ans_IO io SET Enz_Ref = p.ev_id
+              FROM pick p
              WHERE io.Io_Id = p.io_id;
         END IF;
 
-        -- Absence: active members with a shift today, past its start by more
-        -- than GheibatTime minutes, with no punch of today at all (a deleted
-        -- one too is presence), on a day that is no holiday.
-        IF NOT is_holiday AND (st.Gheibat = 1 OR (ptype = 0 AND st.EnzGheibat = 1 AND st.EnzGheibat_Ref IS NOT NULL)) THEN
-            CREATE TEMP TABLE IF NOT EXISTS io_absent (member integer, name varchar, family varchar,
-                                                       class_ref integer, year_ref integer) ON COMMIT DROP;
-            TRUNCATE io_absent;
-            INSERT INTO io_absent
-            SELECT s.Student_Id, s.Name, s.Family, s.Class_ref,
-                   (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = s.Center_Ref AND y.ActiveYear = 1
-                     ORDER BY y.XYear_Id DESC LIMIT 1)
-              FROM tbl_GroupKariDtl d
-              JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
-              JOIN Ans_Student s ON s.Group_Ref = d.Group_Ref
-             WHERE d.xDate = v_today
-               AND NOT (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00')
-               AND now_min - IO_TryHMToMinute(sh.SH_From1) > COALESCE(st.GheibatTime, 0)
-               AND s.PersonType = ptype
-               AND Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1
-               AND NOT EXISTS (SELECT 1 FROM Ans_IO io WHERE io.Student_Ref = s.Student_Id AND io.xDate = v_today);
-
+        -- Absence, from the members found absent above.
+        IF absent_min[ptype + 1] IS NOT NULL THEN
             IF st.Gheibat = 1 THEN
                 SELECT array_agg(NULL::integer), array_agg(a.member ORDER BY a.member),
                        array_agg(IO_FillText(st.MsgGheibat, a.name, a.family, v_today, NULL, NULL, NULL) ORDER BY a.member)
                   INTO a_io, a_member, a_msg
                   FROM io_absent a
-                 WHERE NOT EXISTS (SELECT 1 FROM Sms_SMS q
+                 WHERE a.persontype = ptype
+                   AND NOT EXISTS (SELECT 1 FROM Sms_SMS q
                                     WHERE q.Student_Ref = a.member AND q.GrpSmsName_Ref = lbl_absent
                                       AND q.AutoSendDate >= day_start AND q.AutoSendDate < day_end);
                 queued := queued + IO_QueueRows(a_io, a_member, a_msg, lbl_absent, now_, st.SMSConfirm, st.Mobile);
@@ -296,7 +348,8 @@ BEGIN
                        left(IO_FillText(st.MsgGheibat, a.name, a.family, v_today, NULL, NULL, NULL), 300),
                        a.year_ref, a.class_ref
                   FROM io_absent a
-                 WHERE NOT EXISTS (SELECT 1 FROM Ans_StdEnzebat e
+                 WHERE a.persontype = 0
+                   AND NOT EXISTS (SELECT 1 FROM Ans_StdEnzebat e
                                     WHERE e.Student_Ref = a.member AND e.Enz_Ref = st.EnzGheibat_Ref
                                       AND e.xDate >= day_start AND e.xDate < day_end
                                       AND e.Class_Ref IS NOT DISTINCT FROM a.class_ref
