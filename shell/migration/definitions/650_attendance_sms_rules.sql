@@ -156,6 +156,7 @@ DECLARE
     enz_early_min integer;
     absent_min integer[] := ARRAY[NULL, NULL]::integer[];
     first_start integer;
+    day_rows integer;
     last_end integer;
     lbl_late constant varchar := 'تاخير ورود خودکار';
     lbl_early constant varchar := 'تعجيل خروج خودکار';
@@ -214,11 +215,15 @@ BEGIN
      WHERE p.sms_ref IS NULL
         OR (p.enz_ref IS NULL AND p.PersonType = 0 AND p.balance > 0 AND p.balance <> -20000
             AND p.balance > CASE p.Type WHEN 1 THEN enz_late_min ELSE enz_early_min END);
+    GET DIAGNOSTICS day_rows = ROW_COUNT;
     -- Each member's active year: that of the member's school.
     UPDATE io_day d SET year_ref = (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = d.center_ref
                                        AND y.ActiveYear = 1 ORDER BY y.XYear_Id DESC LIMIT 1)
      WHERE d.persontype = 0 AND d.enz_ref IS NULL;
-    ANALYZE io_day;
+    -- Statistics only where the plans of the rules below depend on them.
+    IF day_rows > 500 THEN
+        ANALYZE io_day;
+    END IF;
 
     -- Absence: active members with a shift today, past its start by more
     -- than GheibatTime minutes, with no punch of today at all (a deleted one
