@@ -120,6 +120,15 @@ bool TServerOperations::createEmptyLike(const QString &name, const QString &like
 
 bool TServerOperations::dropDatabase(const QString &name)
 {
+    // Its scheduled attendance rules go first; a server without the
+    // scheduler (or without the function yet) has none to drop.
+    if (open()) {
+        QSqlQuery q(connection());
+        if (q.prepare(QStringLiteral("SELECT station_admin.IO_JOBSMSDrop(?)"))) {
+            q.addBindValue(name);
+            q.exec();
+        }
+    }
     return exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(name)));
 }
 
@@ -202,4 +211,9 @@ bool TServerOperations::smsControlJob(const QString &name, bool *active)
     if (active)
         *active = q.value(0).toBool();
     return true;
+}
+
+bool TServerOperations::dropSmsControl(const QString &name)
+{
+    return exec(QStringLiteral("SELECT station_admin.IO_JOBSMSDrop(?)"), {name});
 }

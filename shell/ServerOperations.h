@@ -56,6 +56,8 @@ public:
     // Whether the job exists; false with an empty lastError() when it does
     // not, with the error when the server could not be asked.
     bool smsControlJob(const QString &name, bool *active = nullptr);
+    // Removes the job (nothing to remove is no failure).
+    bool dropSmsControl(const QString &name);
 
     // The UTC hour and minute of a local time of day (today's offset).
     static QTime toUtc(const QTime &localTime, const QDate &onDay = QDate::currentDate());

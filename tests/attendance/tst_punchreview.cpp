@@ -29,6 +29,7 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 #include "TimeEdit.h"
+#include "ServerOperations.h"
 
 using TestSupport::exec;
 using TestSupport::scalar;
@@ -532,6 +533,33 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT Mobile FROM Ans_IOSMSSeting WHERE Type = 0")).toString(), QStringLiteral("2,@|"));
         again.Pages[0].ToNumbers->setChecked(false);
         again.btnSave->click();
+    }
+
+    // The rules' job is made through the server's checked operations for
+    // this database; the settings window then has nothing to warn about.
+    void schedulerJob()
+    {
+        TServerOperations server(QSqlDatabase::database());
+        const QString name = db.name();
+        bool active = false;
+        QVERIFY(!server.smsControlJob(name));
+        QVERIFY2(server.lastError().isEmpty(), qPrintable(server.lastError()));
+        QVERIFY2(server.scheduleSmsControl(name), qPrintable(server.lastError()));
+        // Made again, it is still one job.
+        QVERIFY2(server.scheduleSmsControl(name), qPrintable(server.lastError()));
+        QVERIFY(server.smsControlJob(name, &active));
+        QVERIFY(active);
+        {
+            MessageDlgScript::Scope answers;
+            TFrmAnsIoaSMSSeting w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(!w.lbJob->isVisible());
+        }
+        // Another station's database is no business of this one.
+        QVERIFY(!server.scheduleSmsControl(QStringLiteral("postgres")));
+        QVERIFY2(server.dropSmsControl(name), qPrintable(server.lastError()));
+        QVERIFY(!server.smsControlJob(name));
     }
 };
 
