@@ -243,6 +243,7 @@ void TFrmAnsIoReport::buildIOPage(QWidget *page)
     gridIO->setModel(modelIO);
     modelIO->attachView(gridIO);
     gridIO->verticalHeader()->hide();
+    gridIO->horizontalHeader()->setDefaultSectionSize(85);
     gridIO->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridIO->setSelectionMode(QAbstractItemView::SingleSelection);
     gridIO->setEditTriggers(QAbstractItemView::NoEditTriggers);
