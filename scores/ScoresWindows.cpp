@@ -10,6 +10,10 @@
 #include "FrmAnsScore.h"
 #include "FrmAnsScoreTypeDef.h"
 #include "FrmAnsScoreTypeList.h"
+#include "FrmAnsRepNemudarDars.h"
+#include "FrmAnsRepNemudarPishraft.h"
+#include "FrmAnsRepOftRoshd.h"
+#include "RepAnsRepAmalDabir.h"
 #include "WindowRegistry.h"
 
 void registerScoresWindows()
@@ -27,4 +31,9 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsCheckListGetFile>(QStringLiteral("TFrmAnsCheckListGetFile"));
     RegisterWindowClass<TFrmAnsLessonColGetFile>(QStringLiteral("TFrmAnsLessonColGetFile"));
     RegisterWindowClass<TFrmAnsRepExcellScore>(QStringLiteral("TFrmAnsRepExcellScore"));
+    // Progress, lesson averages, growth between two exams and the teacher report.
+    RegisterWindowClass<TFrmAnsRepNemudarPishraft>(QStringLiteral("TFrmAnsRepNemudarPishraft"));
+    RegisterWindowClass<TFrmAnsRepNemudarDars>(QStringLiteral("TFrmAnsRepNemudarDars"));
+    RegisterWindowClass<TFrmAnsRepOftRoshd>(QStringLiteral("TFrmAnsRepOftRoshd"));
+    RegisterWindowClass<TRepAnsRepAmalDabir>(QStringLiteral("TRepAnsRepAmalDabir"));
 }

@@ -93,3 +93,7 @@ CREATE INDEX IF NOT EXISTS IX_Ans_Student_ModerMobile ON Ans_Student (rtrim(Mode
 CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, RealDate);
 CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);
 GO
+
+-- 5.62: scores. A class's rows of a year and lesson (the teacher report).
+CREATE INDEX IF NOT EXISTS IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
+GO
