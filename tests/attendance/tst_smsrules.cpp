@@ -102,6 +102,31 @@ private Q_SLOTS:
         exec(QStringLiteral("DELETE FROM tbl_Holiday"));
     }
 
+    // One punch against the first range of the member's shift that day.
+    void balance_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("balance");
+        QTest::newRow("entry 12 minutes late") << QStringLiteral("الف") << 1 << QStringLiteral("07:42") << 12;
+        QTest::newRow("entry early") << QStringLiteral("الف") << 1 << QStringLiteral("07:10") << -20;
+        QTest::newRow("exit 20 minutes early") << QStringLiteral("الف") << 2 << QStringLiteral("13:10") << 20;
+        QTest::newRow("exit after the end") << QStringLiteral("الف") << 2 << QStringLiteral("13:40") << -10;
+        QTest::newRow("midnight entry") << QStringLiteral("الف") << 1 << QStringLiteral("00:00") << -450;
+        QTest::newRow("rest day") << QStringLiteral("پ") << 1 << QStringLiteral("08:00") << -20000;
+        QTest::newRow("no calendar row") << QStringLiteral("ت") << 2 << QStringLiteral("08:00") << -20000;
+    }
+    void balance()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, type);
+        QFETCH(QString, time);
+        QFETCH(int, balance);
+        QCOMPARE(scalar(QStringLiteral("SELECT IO_BalanceInOut(%1, %2, '%3', '%4')").arg(member(family)).arg(type).arg(day, time)).toInt(),
+                 balance);
+    }
+
     // Lateness counts minutes after the shift's start beyond TakhirTime; a
     // member without a shift that day is never late.
     void lateness_data()
