@@ -10,8 +10,8 @@
 // day D (2025-10-05) group 1 works shift 1, group 2 rests and group 3 has no
 // calendar row. Schools A and B each have their own active year. Students
 // "الف" (group 1, school A), "ب" (group 1, school B), "پ" (group 2),
-// "ت" (group 3), each with a father's and a mother's mobile; staff "ج"
-// (group 1) with an own mobile.
+// "ت" (group 3, no active parent), each with a father's and a mother's
+// mobile; staff "ج" (group 1) with an own mobile.
 class TstSmsRules : public QObject
 {
     Q_OBJECT
@@ -86,7 +86,7 @@ private Q_SLOTS:
                             " (0, 1, 'علي', 'الف', 1, %1, '09121111111', '09131111111', NULL, 1),"
                             " (0, 2, 'رضا', 'ب', 1, %2, '09122222222', '09132222222', NULL, 0),"
                             " (0, 3, 'سارا', 'پ', 2, %1, '09123333333', '09133333333', NULL, 1),"
-                            " (0, 4, 'مريم', 'ت', 3, %1, '09124444444', '09134444444', NULL, 1),"
+                            " (0, 4, 'مريم', 'ت', 3, %1, '09124444444', '09134444444', NULL, NULL),"
                             " (1, 5, 'حسن', 'ج', 1, %1, NULL, NULL, '09125555555', NULL)").arg(a).arg(b));
         lateItem = scalar(QStringLiteral("INSERT INTO Ans_Enzebat (Code, xDesc, Type, IO) VALUES ('L', 'تاخير', 0, 1) RETURNING Enz_Id")).toInt();
         earlyItem = scalar(QStringLiteral("INSERT INTO Ans_Enzebat (Code, xDesc, Type, IO) VALUES ('E', 'تعجيل', 0, 1) RETURNING Enz_Id")).toInt();
@@ -268,6 +268,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("09121111111"), QStringLiteral("09131111111"), QStringLiteral("09350000000")};
         QTest::newRow("active parent: mother") << QStringLiteral("4,@|") << QStringLiteral("ب")
                                                << QStringList{QStringLiteral("09132222222")};
+        QTest::newRow("active parent unknown") << QStringLiteral("4,@|") << QStringLiteral("ت") << QStringList();
         QTest::newRow("own mobile missing") << QStringLiteral("3,@|") << QStringLiteral("الف") << QStringList();
         QTest::newRow("blank numbers") << QStringLiteral(", @ + +|") << QStringLiteral("الف") << QStringList();
         QTest::newRow("two numbers, one blank between")
