@@ -14,7 +14,6 @@
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
 #include "Report.h"
-#include "ReportSupport.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 #include "WindowRegistry.h"
@@ -37,16 +36,21 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 QString S(const char *text) { return QString::fromUtf8(text); }
 
-// Entries green, exits pink; a punch changed by a user yellow, a deleted one red.
+// Entries green, exits pink; a punch changed by a user yellow, a deleted one
+// red. The column the list is sorted by has a bold title and the tooltip
+// colour in its cells; the weekday column does not sort.
 class TPunchModel : public TDataSetModel
 {
 public:
     using TDataSetModel::TDataSetModel;
+    int SortedColumn = 0;
+    bool UserSorted = false;
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::BackgroundRole && index.isValid()) {
@@ -55,6 +59,8 @@ public:
                 return QColor(Qt::yellow);
             if (state == 1)
                 return QColor(Qt::red);
+            if (index.column() == SortedColumn)
+                return QToolTip::palette().color(QPalette::ToolTipBase);
             return dataSet()->value(index.row(), S("Type")).toInt() == 1 ? QColor(225, 255, 225)
                                                                           : QColor(255, 225, 225);
         }
@@ -62,9 +68,28 @@ public:
             return QColor(Qt::black);
         return TDataSetModel::data(index, role);
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::FontRole && section == SortedColumn) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
+    void sort(int column, Qt::SortOrder) override
+    {
+        if (columnField(column).compare(S("DayName"), Qt::CaseInsensitive) == 0)
+            return;
+        SortedColumn = column;
+        UserSorted = true;
+        TDataSetModel::sort(column, Qt::AscendingOrder);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
 };
 
-// The missing lists: the check column is titled "#".
+// The missing lists: the check column is titled "#"; a title sorts its
+// column descending, a second click ascending, and so on.
 class TNoKartModel : public TDataSetModel
 {
 public:
@@ -75,6 +100,16 @@ public:
             return S("#");
         return TDataSetModel::headerData(section, orientation, role);
     }
+    void sort(int column, Qt::SortOrder) override
+    {
+        m_descending = column == m_column ? !m_descending : true;
+        m_column = column;
+        TDataSetModel::sort(column, m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+
+private:
+    int m_column = -1;
+    bool m_descending = false;
 };
 
 QString memberCodeExpr(const QString &alias)
@@ -244,6 +279,9 @@ void TFrmAnsIoReport::buildIOPage(QWidget *page)
     modelIO->attachView(gridIO);
     gridIO->verticalHeader()->hide();
     gridIO->horizontalHeader()->setDefaultSectionSize(85);
+    gridIO->horizontalHeader()->setSectionsClickable(true);
+    connect(gridIO->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { modelIO->sort(section, Qt::AscendingOrder); });
     gridIO->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridIO->setSelectionMode(QAbstractItemView::SingleSelection);
     gridIO->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -367,6 +405,11 @@ void TFrmAnsIoReport::buildNoKartPage(QWidget *page)
     gridNoKart->setModel(modelStdNoKart);
     modelStdNoKart->attachView(gridNoKart);
     gridNoKart->verticalHeader()->hide();
+    gridNoKart->horizontalHeader()->setSectionsClickable(true);
+    connect(gridNoKart->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section > 0)
+            NoKartModel()->sort(section, Qt::DescendingOrder);
+    });
     gridNoKart->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridNoKart->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cbAll = new QCheckBox(S("همه"), page);
@@ -555,6 +598,10 @@ bool TFrmAnsIoReport::RunIOList()
     if (cbHideDeleted->isChecked())
         AddWhereCondition(q, S("COALESCE(xDelete, 0) <> 1"), S("And"));
     const bool ok = q->isActive() || q->open();
+    // A list the user sorted stays sorted by that column when it is run again.
+    auto *punches = static_cast<TPunchModel *>(modelIO);
+    if (ok && punches->UserSorted)
+        punches->sort(punches->SortedColumn, Qt::AscendingOrder);
     busy.close();
     if (!ok) {
         MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
@@ -849,12 +896,10 @@ void TFrmAnsIoReport::PrintIO(bool design)
     TReport report;
     if (!PrepareIOReport(report))
         return;
-    if (design) {
-        ShowDesignerNotice();
+    if (design)
         report.design(this);
-    } else {
+    else
         report.showPreview(this);
-    }
 }
 
 void TFrmAnsIoReport::PrintNoKart(bool design)

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include "AnsMainDM.h"
@@ -218,6 +219,35 @@ private Q_SLOTS:
         w.edTimeAz->setText(QStringLiteral("07:10"));
         QCOMPARE(DMAnsMain->qrStdIO->rowCount(), 0);
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    // A column title sorts the loaded rows ascending and stays the sort on
+    // the next run; the weekday column does not sort.
+    void sortByTitle()
+    {
+        punch(QStringLiteral("احمدي"), QStringLiteral("09:00"), 1);
+        punch(QStringLiteral("بهرامي"), QStringLiteral("07:00"), 1);
+        punch(QStringLiteral("د'اوود"), QStringLiteral("08:00"), 1);
+        MessageDlgScript::Scope answers;
+        TFrmAnsIoReport w;
+        open(w);
+        const auto times = [] {
+            QStringList out;
+            for (int r = 0; r < DMAnsMain->qrStdIO->rowCount(); ++r)
+                out << DMAnsMain->qrStdIO->value(r, QStringLiteral("xTime")).toString();
+            return out;
+        };
+        QCOMPARE(times(), (QStringList{QStringLiteral("09:00"), QStringLiteral("07:00"), QStringLiteral("08:00")}));
+        const int timeColumn = w.modelIO->columnOfField(QStringLiteral("xTime"));
+        const int dayColumn = w.modelIO->columnOfField(QStringLiteral("DayName"));
+        QTest::mouseClick(w.gridIO->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(w.gridIO->horizontalHeader()->sectionViewportPosition(timeColumn) + 5, 5));
+        QCOMPARE(times(), (QStringList{QStringLiteral("07:00"), QStringLiteral("08:00"), QStringLiteral("09:00")}));
+        QVERIFY(w.modelIO->headerData(timeColumn, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        w.modelIO->sort(dayColumn, Qt::AscendingOrder);
+        QVERIFY(w.modelIO->headerData(timeColumn, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        w.RunIOList();
+        QCOMPARE(times(), (QStringList{QStringLiteral("07:00"), QStringLiteral("08:00"), QStringLiteral("09:00")}));
     }
 
     // A valid punch is marked deleted after "بلي"; a changed one stays.
