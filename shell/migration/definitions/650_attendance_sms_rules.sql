@@ -190,36 +190,45 @@ BEGIN
             center_ref integer, balance integer, year_ref integer) ON COMMIT DROP;
     END IF;
     TRUNCATE io_day;
-    INSERT INTO io_day
-    SELECT * FROM (
-        SELECT io.Io_Id, io.Student_Ref, s.PersonType, io.Type, io.xDate, io.xTime, NULLIF(io.SMS_Ref, 0) AS sms_ref,
-               NULLIF(io.Enz_Ref, 0) AS enz_ref, Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1,
-               s.Name, s.Family, s.Class_ref, s.Center_Ref,
-               CASE WHEN sh.SH_ID IS NULL OR (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00') THEN -20000
-                    WHEN io.Type = 1 THEN IO_TryHMToMinute(io.xTime) - IO_TryHMToMinute(sh.SH_From1)
-                    ELSE IO_TryHMToMinute(sh.SH_To1) - IO_TryHMToMinute(io.xTime) END AS balance
-          FROM Ans_IO io
-          JOIN Ans_Student s ON s.Student_Id = io.Student_Ref
-          LEFT JOIN tbl_GroupKariDtl d ON d.Group_Ref = s.Group_Ref AND d.xDate = io.xDate
-          LEFT JOIN tbl_Shifts sh ON sh.SH_ID = d.Sh_Ref
-         WHERE io.xDate = v_today AND COALESCE(io.xDelete, 0) <> 1 AND io.Type IN (1, 2)
-           -- A punch with its message can still need its event only when its
-           -- time lies past the earliest start (or before the latest end)
-           -- of today's shifts by the event's minutes.
-           AND (NULLIF(io.SMS_Ref, 0) IS NULL
-                OR (NULLIF(io.Enz_Ref, 0) IS NULL
-                    AND ((io.Type = 1 AND IO_TryHMToMinute(io.xTime) > first_start + enz_late_min)
-                         OR (io.Type = 2 AND IO_TryHMToMinute(io.xTime) < last_end - enz_early_min))))) p
-     -- Only what a rule may still act on: a punch without its message, or a
-     -- student's punch without its event past the event's minutes.
-     WHERE p.sms_ref IS NULL
-        OR (p.enz_ref IS NULL AND p.PersonType = 0 AND p.balance > 0 AND p.balance <> -20000
-            AND p.balance > CASE p.Type WHEN 1 THEN enz_late_min ELSE enz_early_min END);
+    -- The day's punches a rule may still act on, read from the punches
+    -- alone: a punch without its message, or one without its event whose
+    -- time lies past the earliest start (or before the latest end) of
+    -- today's shifts by the event's minutes.
+    INSERT INTO io_day (io_id, member, type, xdate, xtime, sms_ref, enz_ref)
+    SELECT io.Io_Id, io.Student_Ref, io.Type, io.xDate, io.xTime, NULLIF(io.SMS_Ref, 0), NULLIF(io.Enz_Ref, 0)
+      FROM Ans_IO io
+     WHERE io.xDate = v_today AND COALESCE(io.xDelete, 0) <> 1 AND io.Type IN (1, 2)
+       AND (NULLIF(io.SMS_Ref, 0) IS NULL
+            OR (NULLIF(io.Enz_Ref, 0) IS NULL
+                AND ((io.Type = 1 AND IO_TryHMToMinute(io.xTime) > first_start + enz_late_min)
+                     OR (io.Type = 2 AND IO_TryHMToMinute(io.xTime) < last_end - enz_early_min))));
     GET DIAGNOSTICS day_rows = ROW_COUNT;
-    -- Each member's active year: that of the member's school.
-    UPDATE io_day d SET year_ref = (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = d.center_ref
-                                       AND y.ActiveYear = 1 ORDER BY y.XYear_Id DESC LIMIT 1)
-     WHERE d.persontype = 0 AND d.enz_ref IS NULL;
+    IF day_rows > 0 THEN
+        -- Their members and balances against the first range of the member's shift.
+        UPDATE io_day d
+           SET persontype = s.PersonType,
+               active = Ans_MemberActive(s.OutPutDate) AND COALESCE(s.Disable, 0) <> 1,
+               name = s.Name, family = s.Family, class_ref = s.Class_ref, center_ref = s.Center_Ref,
+               balance = CASE WHEN sh.SH_ID IS NULL OR (sh.SH_From1 = '00:00' AND sh.SH_To1 = '00:00') THEN -20000
+                              WHEN d.type = 1 THEN IO_TryHMToMinute(d.xtime) - IO_TryHMToMinute(sh.SH_From1)
+                              ELSE IO_TryHMToMinute(sh.SH_To1) - IO_TryHMToMinute(d.xtime) END
+          FROM Ans_Student s
+          LEFT JOIN tbl_GroupKariDtl g ON g.Group_Ref = s.Group_Ref AND g.xDate = v_today
+          LEFT JOIN tbl_Shifts sh ON sh.SH_ID = g.Sh_Ref
+         WHERE s.Student_Id = d.member;
+        -- Punches of no member, and those only an event could still need
+        -- when no event fires on them, need nothing.
+        DELETE FROM io_day d
+         WHERE d.persontype IS NULL
+            OR NOT COALESCE(d.sms_ref IS NULL
+                            OR (d.enz_ref IS NULL AND d.persontype = 0 AND d.balance > 0 AND d.balance <> -20000
+                                AND d.balance > CASE d.type WHEN 1 THEN enz_late_min ELSE enz_early_min END),
+                            false);
+        -- Each student's active year: that of the student's school.
+        UPDATE io_day d SET year_ref = (SELECT y.XYear_Id FROM Ans_Year y WHERE y.Center_Ref = d.center_ref
+                                           AND y.ActiveYear = 1 ORDER BY y.XYear_Id DESC LIMIT 1)
+         WHERE d.persontype = 0 AND d.enz_ref IS NULL;
+    END IF;
     -- Statistics only where the plans of the rules below depend on them.
     IF day_rows > 500 THEN
         ANALYZE io_day;
