@@ -109,8 +109,8 @@ BEGIN
 END
 $$;
 
--- One punch's message queued for every recipient (the single form the
--- rules' set-based passes use).
+-- One punch's message queued for every recipient: the single-punch form of
+-- IO_QueueRows, which the rules' passes call with all their punches at once.
 CREATE OR REPLACE FUNCTION IO_InsertSMS(Student_Ref integer, GroupSMS varchar, Msg varchar, CurDate timestamp,
                                         TaeedModir integer, IO_ID integer, StrMobile varchar)
 RETURNS integer LANGUAGE sql AS $$
