@@ -2,6 +2,8 @@
 
 #include "FrmAnsHelp.h"
 #include "FrmAnsIoaChnageGroupKari.h"
+#include "FrmAnsIoaKarkard.h"
+#include "FrmAnsIoaReportSatri.h"
 #include "FrmAnsIoaManageKart.h"
 #include "FrmAnsIoaPersonPrintKart.h"
 #include "FrmAnsIoaPrintKart.h"
@@ -32,4 +34,7 @@ void registerAttendanceWindows()
     RegisterWindowClass<TFrmAnsIoReport>(QStringLiteral("TFrmAnsIoReport"));
     RegisterWindowClass<TFrmAnsIoCreateInOut>(QStringLiteral("TFrmAnsIoCreateInOut"));
     RegisterWindowClass<TFrmAnsIoaSMSSeting>(QStringLiteral("TFrmAnsIoaSMSSeting"));
+    // Monthly worked hours and the monthly grid.
+    RegisterWindowClass<TFrmAnsIoaKarkard>(QStringLiteral("TFrmAnsIoaKarkard"));
+    RegisterWindowClass<TFrmAnsIoaReportSatri>(QStringLiteral("TFrmAnsIoaReportSatri"));
 }
