@@ -1,5 +1,11 @@
 #include "AttendanceTools.h"
 
+#include "HelpViewer.h"
+#include "MessageDlgPersian.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,4 +63,79 @@ std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table
         return std::nullopt;
     }
     return q.value(0).toInt();
+}
+
+QString ArrayLiteral(const QStringList &items)
+{
+    return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+void ShowSaveError(const QString &error)
+{
+    MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+}
+
+bool CommitSave(QSqlDatabase &db, bool ok, const QString &error)
+{
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    ShowSaveError(error);
+    return false;
+}
+
+bool ConfirmDropUnsaved()
+{
+    return MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
+                             mtConfirmation)
+           == mrOk;
+}
+
+bool HelpKeyPressed(QWidget *owner, const QKeyEvent *event, const QString &helpPage)
+{
+    if (event->key() != Qt::Key_F1)
+        return false;
+    ShowHelpPage(owner, helpPage);
+    return true;
+}
+
+QVBoxLayout *ListButtonColumn(QWidget *owner, QPushButton **btnNew, QPushButton **btnEdit, QPushButton **btnDelete,
+                              QPushButton **btnExit)
+{
+    auto *buttons = new QVBoxLayout;
+    *btnNew = new QPushButton(QStringLiteral("جديد"), owner);
+    *btnEdit = new QPushButton(QStringLiteral("اصلاح"), owner);
+    *btnDelete = new QPushButton(QStringLiteral("حذف"), owner);
+    *btnExit = new QPushButton(QStringLiteral("خروج"), owner);
+    for (QPushButton *b : {*btnNew, *btnEdit, *btnDelete, *btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    return buttons;
+}
+
+QHBoxLayout *SaveCancelRow(QWidget *panel, QPushButton **btnSave, QPushButton **btnCancel)
+{
+    auto *row = new QHBoxLayout;
+    *btnSave = new QPushButton(QStringLiteral("ثبت"), panel);
+    *btnCancel = new QPushButton(QStringLiteral("انصراف"), panel);
+    row->addStretch();
+    row->addWidget(*btnSave);
+    row->addWidget(*btnCancel);
+    return row;
+}
+
+void ShowEditPanel(QWidget *panel, QWidget *list, std::initializer_list<QWidget *> listButtons, bool on)
+{
+    panel->setVisible(on);
+    list->setEnabled(!on);
+    for (QWidget *b : listButtons)
+        b->setEnabled(!on);
+}
+
+void TFormShowDialog::showEvent(QShowEvent *event)
+{
+    TCloseQueryDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
 }

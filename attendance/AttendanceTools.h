@@ -1,7 +1,18 @@
 #pragma once
+#include "CloseQueryDialog.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
+
+#include <initializer_list>
+
+class QHBoxLayout;
+class QKeyEvent;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
 
 // Time texts and numbering shared by the attendance windows. The time
 // routines are the twins of the database functions Str_HMToMinute,
@@ -27,3 +38,47 @@ QString CleanKartNumber(const QString &typed);
 // then get two numbers. table and column are the caller's own constants.
 std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table, const QString &column,
                                     QString *error = nullptr);
+
+// A text array literal ("{a,b,c}") for binding a list to one
+// CAST(:p AS text[]) or int[] parameter.
+QString ArrayLiteral(const QStringList &items);
+
+// The save failure, with error under it.
+void ShowSaveError(const QString &error);
+
+// Commits the transaction a window's save opened, when ok; otherwise (or
+// when the commit fails) rolls it back and shows the save failure with
+// error under it. True when the change is in.
+bool CommitSave(QSqlDatabase &db, bool ok, const QString &error);
+
+// The question before unsaved changes are dropped; true when the user
+// agrees to drop them.
+bool ConfirmDropUnsaved();
+
+// F1 opens the window's help page; true when the key was that.
+bool HelpKeyPressed(QWidget *owner, const QKeyEvent *event, const QString &helpPage);
+
+// The buttons beside a list ("جديد", "اصلاح", "حذف", "خروج"), top down in a
+// column the caller finishes.
+QVBoxLayout *ListButtonColumn(QWidget *owner, QPushButton **btnNew, QPushButton **btnEdit, QPushButton **btnDelete,
+                              QPushButton **btnExit);
+// "ثبت" and "انصراف" at the end of an edit panel's last row.
+QHBoxLayout *SaveCancelRow(QWidget *panel, QPushButton **btnSave, QPushButton **btnCancel);
+// Shows or hides an edit panel; while it shows, the list and the buttons
+// that act on it wait.
+void ShowEditPanel(QWidget *panel, QWidget *list, std::initializer_list<QWidget *> listButtons, bool on);
+
+// A dialog that runs FormShow when it is first shown after each closing.
+class TFormShowDialog : public TCloseQueryDialog
+{
+public:
+    using TCloseQueryDialog::TCloseQueryDialog;
+
+    // Sets the window up for a new showing; a descendant marks itself shown.
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    bool m_shown = false;
+};

@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ class YearMonthGrid;
 // working day to official holiday to other holiday and back, Ctrl+PageUp
 // and Ctrl+PageDown show the year before and after, and "ثبت" writes the
 // differences in one transaction.
-class TFrmHoliday : public TCloseQueryDialog
+class TFrmHoliday : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     int Year = 0;
     bool Changed = false;
 
-    void FormShow();
+    void FormShow() override;
     // Lays out a year and shows its holidays; false when the user kept the
     // unsaved marks of the year on show.
     bool FillHolidayCalendar(int year);
@@ -36,9 +36,5 @@ public:
     void FormCloseQuery(bool &canClose) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_shown = false;
 };

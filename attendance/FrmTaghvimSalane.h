@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 #include <QColor>
 #include <QList>
@@ -13,7 +13,7 @@ class YearMonthGrid;
 // a day, the combo gives it a shift or rest, "تكرار دوره" repeats the day's
 // choice on the same weekday of the following weeks of every month, and
 // "ثبت" writes the whole year at once.
-class TFrmTaghvimSalane : public TCloseQueryDialog
+class TFrmTaghvimSalane : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ public:
     // colour, so every shift can be chosen however many there are.
     static QColor ShiftColour(int index, const QColor &windowColour);
 
-    void FormShow();
+    void FormShow() override;
     bool LoadShiftList();
     bool ShowYearCalendar(int year);
     bool LoadYearShifts(int year);
@@ -56,9 +56,5 @@ public:
     void FormCloseQuery(bool &canClose) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_shown = false;
 };

@@ -85,6 +85,31 @@ std::optional<int> YearMonthGrid::value(int month, int cell) const
     return m_cells[month - 1][cell - 1].value;
 }
 
+bool YearMonthGrid::cellOfDate(const QString &date, int *month, int *cell) const
+{
+    const int m = date.mid(5, 2).toInt();
+    if (m < 1 || m > Months)
+        return false;
+    const int c = cellOfDay(m, date.mid(8, 2).toInt());
+    if (c <= 0)
+        return false;
+    *month = m;
+    *cell = c;
+    return true;
+}
+
+QList<std::pair<QString, std::optional<int>>> YearMonthGrid::yearDays() const
+{
+    QList<std::pair<QString, std::optional<int>>> days;
+    for (int m = 1; m <= Months; ++m)
+        for (int d = 1; d <= monthLength(m); ++d) {
+            const int cell = cellOfDay(m, d);
+            days.append({QStringLiteral("%1/%2/%3").arg(m_year).arg(TwoDigitStr(m), TwoDigitStr(d)),
+                         cell > 0 ? value(m, cell) : std::nullopt});
+        }
+    return days;
+}
+
 void YearMonthGrid::setValue(int month, int cell, std::optional<int> v)
 {
     m_cells[month - 1][cell - 1].value = v;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QWidget>
 #include <optional>
 
@@ -39,6 +40,12 @@ public:
     int day(int month, int cell) const;          // -1: hidden
     int cellOfDay(int month, int day) const;     // 0 when the month has no such day
     std::optional<int> value(int month, int cell) const;
+    // The cell of a stored date ("1403/01/05"; its year is not looked at);
+    // false when the text names no shown day.
+    bool cellOfDate(const QString &date, int *month, int *cell) const;
+    // Every day of the year on show in order, as the tables store dates,
+    // with its value.
+    QList<std::pair<QString, std::optional<int>>> yearDays() const;
     void setValue(int month, int cell, std::optional<int> value);
     void setDayColour(int month, int cell, const QColor &colour);
     QColor dayColour(int month, int cell) const;
