@@ -4,7 +4,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmTaghvimSalane.h"
-#include "HelpViewer.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
@@ -23,7 +22,7 @@
 #include <QVBoxLayout>
 
 TFrmGroupKari::TFrmGroupKari(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TFormShowDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGroupKari"));
     setWindowTitle(QStringLiteral("معرفي گروه هاي كاري"));
@@ -44,15 +43,7 @@ TFrmGroupKari::TFrmGroupKari(QWidget *parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto *buttons = new QVBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("جديد"), this);
-    btnEdit = new QPushButton(QStringLiteral("اصلاح"), this);
-    btnDelete = new QPushButton(QStringLiteral("حذف"), this);
-    btnExit = new QPushButton(QStringLiteral("خروج"), this);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QVBoxLayout *buttons = ListButtonColumn(this, &btnNew, &btnEdit, &btnDelete, &btnExit);
     auto *yearBox = new QGroupBox(QStringLiteral("شيفت سالانه"), this);
     auto *yearLay = new QFormLayout(yearBox);
     cbYear = new QComboBox(yearBox);
@@ -75,13 +66,7 @@ TFrmGroupKari::TFrmGroupKari(QWidget *parent)
     edName->setMaxLength(50);
     form->addRow(QStringLiteral("كد گروه:"), edId);
     form->addRow(QStringLiteral("نام گروه:"), edName);
-    auto *saveRow = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("ثبت"), pnlEdit);
-    btnCancel = new QPushButton(QStringLiteral("انصراف"), pnlEdit);
-    saveRow->addStretch();
-    saveRow->addWidget(btnSave);
-    saveRow->addWidget(btnCancel);
-    form->addRow(saveRow);
+    form->addRow(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(top, 1);
@@ -107,13 +92,6 @@ QList<int> TFrmGroupKari::YearList(int serverYear)
     return years;
 }
 
-void TFrmGroupKari::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
-}
-
 void TFrmGroupKari::FormShow()
 {
     m_shown = true;
@@ -133,10 +111,7 @@ void TFrmGroupKari::FormShow()
 
 void TFrmGroupKari::showPanel(bool on)
 {
-    pnlEdit->setVisible(on);
-    grid->setEnabled(!on);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
-        b->setEnabled(!on);
+    ShowEditPanel(pnlEdit, grid, {btnNew, btnEdit, btnDelete}, on);
 }
 
 void TFrmGroupKari::btnNewClick()
@@ -252,9 +227,7 @@ void TFrmGroupKari::btnCalendarClick()
 void TFrmGroupKari::FormCloseQuery(bool &canClose)
 {
     if (editing()
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
+        && !ConfirmDropUnsaved())
         canClose = false;
 }
 
@@ -267,9 +240,6 @@ void TFrmGroupKari::FormClose()
 
 void TFrmGroupKari::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TCloseQueryDialog::keyPressEvent(event);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 class QComboBox;
 class QLineEdit;
@@ -10,7 +10,7 @@ class TDataSet;
 class TDataSetModel;
 
 // The work groups, and the door to each group's yearly shift calendar.
-class TFrmGroupKari : public TCloseQueryDialog
+class TFrmGroupKari : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     // set up before it begins.
     static QList<int> YearList(int serverYear);
 
-    void FormShow();
+    void FormShow() override;
     void btnNewClick();
     void btnEditClick();
     void btnSaveClick();
@@ -43,12 +43,10 @@ public:
     void FormClose() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showPanel(bool on);
     int m_mode = 0;   // 0 browse, 1 adding, 2 changing
     int m_editId = 0;
-    bool m_shown = false;
 };

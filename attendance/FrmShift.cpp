@@ -3,7 +3,6 @@
 #include "AttendanceTools.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
-#include "HelpViewer.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
@@ -28,7 +27,7 @@ const char *const kSaveFailed = "اشکال در ذخيره اطلاعات !";
 }
 
 TFrmShift::TFrmShift(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TFormShowDialog(parent)
 {
     setObjectName(QStringLiteral("FrmShift"));
     setWindowTitle(QStringLiteral("معرفي شيفت ها"));
@@ -54,15 +53,7 @@ TFrmShift::TFrmShift(QWidget *parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     top->addWidget(grid, 1);
-    auto *buttons = new QVBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("جديد"), this);
-    btnEdit = new QPushButton(QStringLiteral("اصلاح"), this);
-    btnDelete = new QPushButton(QStringLiteral("حذف"), this);
-    btnExit = new QPushButton(QStringLiteral("خروج"), this);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QVBoxLayout *buttons = ListButtonColumn(this, &btnNew, &btnEdit, &btnDelete, &btnExit);
     buttons->addStretch();
     top->addLayout(buttons);
 
@@ -99,13 +90,7 @@ TFrmShift::TFrmShift(QWidget *parent)
     pages->addTab(rangesPage, QStringLiteral("محدوده هاي زماني"));
     pages->addTab(new QWidget, QStringLiteral("ساير مشخصات"));
     panel->addWidget(pages);
-    auto *saveRow = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("ثبت"), pnlEdit);
-    btnCancel = new QPushButton(QStringLiteral("انصراف"), pnlEdit);
-    saveRow->addStretch();
-    saveRow->addWidget(btnSave);
-    saveRow->addWidget(btnCancel);
-    panel->addLayout(saveRow);
+    panel->addLayout(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
     auto *main = new QVBoxLayout(this);
     main->addLayout(top, 1);
@@ -122,13 +107,6 @@ TFrmShift::TFrmShift(QWidget *parent)
             [this](const QModelIndex &i) { if (i.isValid()) qrShift->setCurrentRow(i.row()); });
 }
 
-void TFrmShift::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
-}
-
 void TFrmShift::FormShow()
 {
     m_shown = true;
@@ -141,10 +119,7 @@ void TFrmShift::FormShow()
 
 void TFrmShift::showPanel(bool on)
 {
-    pnlEdit->setVisible(on);
-    grid->setEnabled(!on);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
-        b->setEnabled(!on);
+    ShowEditPanel(pnlEdit, grid, {btnNew, btnEdit, btnDelete}, on);
 }
 
 QString TFrmShift::RangeText(const QLineEdit *box)
@@ -289,9 +264,7 @@ void TFrmShift::btnDeleteClick()
 void TFrmShift::FormCloseQuery(bool &canClose)
 {
     if (editing()
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
+        && !ConfirmDropUnsaved())
         canClose = false;
 }
 
@@ -304,9 +277,6 @@ void TFrmShift::FormClose()
 
 void TFrmShift::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TCloseQueryDialog::keyPressEvent(event);
 }

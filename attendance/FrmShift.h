@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 #include <QStringList>
 
@@ -15,7 +15,7 @@ class TDataSetModel;
 // is above; the edit panel below shows only while a shift is added or
 // changed, and "ثبت" writes it in one transaction, refusing any range that
 // is not a time of day.
-class TFrmShift : public TCloseQueryDialog
+class TFrmShift : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
     // Whether a shift is being added or changed.
     bool editing() const { return m_mode != Browse; }
 
-    void FormShow();
+    void FormShow() override;
     void btnNewClick();
     void btnEditClick();
     void btnSaveClick();
@@ -49,7 +49,6 @@ public:
     static QString RangeText(const QLineEdit *box);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -58,5 +57,4 @@ private:
     bool save(QString *error);
     Mode m_mode = Browse;
     int m_editId = 0;
-    bool m_shown = false;
 };
