@@ -64,7 +64,7 @@ private:
 }
 
 TFrmAnsIoaManageKart::TFrmAnsIoaManageKart(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TFormShowDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAnsIoaManageKart"));
     setWindowTitle(QStringLiteral("تعيين کد کارت اعضا"));
@@ -149,13 +149,6 @@ TFrmAnsIoaManageKart::TFrmAnsIoaManageKart(QWidget *parent)
     connect(btnRebuild, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnRebuildClick);
     connect(btnDelDischarged, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnDelDischargedClick);
     connect(btnRepair, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnDelDischargedClick);
-}
-
-void TFrmAnsIoaManageKart::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
 }
 
 void TFrmAnsIoaManageKart::FormShow()
@@ -252,14 +245,7 @@ bool TFrmAnsIoaManageKart::SetKartNumber(int studentId, const QString &typed)
         q.bindValue(QStringLiteral(":id"), studentId);
         ok = q.exec();
     }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
-        return false;
-    }
-    return true;
+    return CommitSave(db, ok, q.lastError().text());
 }
 
 void TFrmAnsIoaManageKart::btnAutoClick()
@@ -286,8 +272,8 @@ void TFrmAnsIoaManageKart::btnAutoClick()
         MessageDlgPersian(QString(), QStringLiteral("شماره کارت حداکثر 8 رقم مي باشد !"), mbOK, mtWarning);
         return;
     }
-    const QString idArray = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
-    const QString numberArray = QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString idArray = ArrayLiteral(ids);
+    const QString numberArray = ArrayLiteral(numbers);
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     bool ok = db.transaction();
@@ -317,13 +303,8 @@ void TFrmAnsIoaManageKart::btnAutoClick()
         q.bindValue(QStringLiteral(":n"), numberArray);
         ok = q.exec();
     }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
+    if (!CommitSave(db, ok, q.lastError().text()))
         return;
-    }
     model->clearMarks();
     cbAll->setChecked(false);
     Search();
@@ -332,34 +313,32 @@ void TFrmAnsIoaManageKart::btnAutoClick()
 
 void TFrmAnsIoaManageKart::btnRebuildClick()
 {
-    if (MessageDlgPersian(QString(),
-                          QStringLiteral("با انجام اين کار کد کارت کليه اعضاي ترخيص شده آزاد و قابل تخصي به کاربران جديد مي گردد"),
-                          mbOK | mbCancel, mtConfirmation)
-        != mrOk)
-        return;
-    QSqlQuery q;
-    if (!q.exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = NULL "
-                               "WHERE NOT Ans_MemberActive(OutPutDate) AND KartNumber IS NOT NULL"))) {
-        MessageDlgPersian(QString(), QStringLiteral("خطاي نامشخص رخ داده است"), mbOK, mtError);
-        return;
+    if (FreeDischarged(QString(),
+                       QStringLiteral("با انجام اين کار کد کارت کليه اعضاي ترخيص شده آزاد و قابل تخصي به کاربران جديد مي گردد"),
+                       mtConfirmation, QStringLiteral("خطاي نامشخص رخ داده است"), QStringLiteral("عمليات با موفقيت انجام شد."))) {
+        Search();
+        ShowMinMax();
     }
-    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد."), mbOK, mtInformation);
-    Search();
-    ShowMinMax();
 }
 
 void TFrmAnsIoaManageKart::btnDelDischargedClick()
 {
-    if (MessageDlgPersian(QStringLiteral("هشدار"),
-                          QStringLiteral("با تاييد اين پيام کليه کد هاي حضوروغياب دانش آموزان ترخيص شده حذف مي گردد. تاييد مي کنيد ؟"),
-                          mbOK | mbCancel, mtWarning)
-        != mrOk)
-        return;
+    FreeDischarged(QStringLiteral("هشدار"),
+                   QStringLiteral("با تاييد اين پيام کليه کد هاي حضوروغياب دانش آموزان ترخيص شده حذف مي گردد. تاييد مي کنيد ؟"),
+                   mtWarning, QStringLiteral("خطا در انجام عمليات ..."), QStringLiteral("عمليات با موفقيت انجام شد"));
+}
+
+bool TFrmAnsIoaManageKart::FreeDischarged(const QString &title, const QString &question, int questionType,
+                                          const QString &failed, const QString &done)
+{
+    if (MessageDlgPersian(title, question, mbOK | mbCancel, TMsgDlgType(questionType)) != mrOk)
+        return false;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = NULL "
                                "WHERE NOT Ans_MemberActive(OutPutDate) AND KartNumber IS NOT NULL"))) {
-        MessageDlgPersian(QString(), QStringLiteral("خطا در انجام عمليات ..."), mbOK, mtError);
-        return;
+        MessageDlgPersian(QString(), failed, mbOK, mtError);
+        return false;
     }
-    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد"), mbOK, mtInformation);
+    MessageDlgPersian(QString(), done, mbOK, mtInformation);
+    return true;
 }
