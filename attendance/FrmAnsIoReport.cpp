@@ -6,7 +6,6 @@
 #include "DataSetModel.h"
 #include "DateEdit.h"
 #include "FrmAnsIoCreateInOut.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -158,6 +157,23 @@ TKvpEditBox *searchBox(QWidget *parent, QFormLayout *form, const QString &label,
         *labelOut = l;
     return e;
 }
+
+// The students/staff choice at the head of a page, students chosen; the
+// choice's group belongs to the window.
+QGroupBox *personChoice(QWidget *window, QWidget *page, QRadioButton **rbStd, QRadioButton **rbPrs)
+{
+    auto *person = new QGroupBox(page);
+    auto *pl = new QHBoxLayout(person);
+    *rbStd = new QRadioButton(S("دانش آموران"), person);
+    *rbPrs = new QRadioButton(S("پرسنل"), person);
+    (*rbStd)->setChecked(true);
+    pl->addWidget(*rbStd);
+    pl->addWidget(*rbPrs);
+    auto *personGroup = new QButtonGroup(window);
+    personGroup->addButton(*rbStd);
+    personGroup->addButton(*rbPrs);
+    return person;
+}
 }
 
 TFrmAnsIoReport::TFrmAnsIoReport(QWidget *parent)
@@ -218,16 +234,7 @@ void TFrmAnsIoReport::restoreQueries()
 
 void TFrmAnsIoReport::buildIOPage(QWidget *page)
 {
-    auto *person = new QGroupBox(page);
-    auto *pl = new QHBoxLayout(person);
-    rbStd = new QRadioButton(S("دانش آموران"), person);
-    rbPrs = new QRadioButton(S("پرسنل"), person);
-    rbStd->setChecked(true);
-    pl->addWidget(rbStd);
-    pl->addWidget(rbPrs);
-    auto *personGroup = new QButtonGroup(this);
-    personGroup->addButton(rbStd);
-    personGroup->addButton(rbPrs);
+    QGroupBox *person = personChoice(this, page, &rbStd, &rbPrs);
 
     edDateAz = new TDateEdit(page);
     edDateTa = new TDateEdit(page);
@@ -343,16 +350,7 @@ void TFrmAnsIoReport::buildIOPage(QWidget *page)
 
 void TFrmAnsIoReport::buildNoKartPage(QWidget *page)
 {
-    auto *person = new QGroupBox(page);
-    auto *pl = new QHBoxLayout(person);
-    rbStd2 = new QRadioButton(S("دانش آموران"), person);
-    rbPrs2 = new QRadioButton(S("پرسنل"), person);
-    rbStd2->setChecked(true);
-    pl->addWidget(rbStd2);
-    pl->addWidget(rbPrs2);
-    auto *personGroup = new QButtonGroup(this);
-    personGroup->addButton(rbStd2);
-    personGroup->addButton(rbPrs2);
+    QGroupBox *person = personChoice(this, page, &rbStd2, &rbPrs2);
 
     auto *state = new QGroupBox(page);
     auto *sl = new QHBoxLayout(state);
@@ -545,10 +543,8 @@ void TFrmAnsIoReport::closeEvent(QCloseEvent *event)
 
 void TFrmAnsIoReport::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, S("InOut_Report.html"));
+    if (HelpKeyPressed(this, event, S("InOut_Report.html")))
         return;
-    }
     if (event->key() == Qt::Key_F5 && PageControl->currentIndex() == 0) {
         RunIOList();
         return;
@@ -722,7 +718,7 @@ bool TFrmAnsIoReport::WriteRun(const QList<int> &members, bool punch, const QStr
     QStringList idTexts;
     for (int id : members)
         idTexts << QString::number(id);
-    const QString ids = QLatin1Char('{') + idTexts.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString ids = ArrayLiteral(idTexts);
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     auto fail = [&](const QString &text) {
@@ -824,7 +820,7 @@ void TFrmAnsIoReport::ManualPunch(bool withEnz)
                              LoginContext().YearId, &error);
     busy.close();
     if (!ok) {
-        MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+        ShowSaveError(error);
         return;
     }
     NoKartModel()->clearMarks();
@@ -854,7 +850,7 @@ void TFrmAnsIoReport::RecordEnz()
     QString error;
     if (!WriteRun(members, false, QString(), QString(), 0, 0, true, cbEnz->currentData().toInt(), typedDate(edDate),
                   edEnzDesc->text(), LoginContext().YearId, &error)) {
-        MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+        ShowSaveError(error);
         return;
     }
     NoKartModel()->clearMarks();
