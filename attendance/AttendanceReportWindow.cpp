@@ -5,6 +5,7 @@
 #include "DataSetModel.h"
 #include "FrmListPrs.h"
 #include "FrmListStd.h"
+#include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
 #include "QueryText.h"
@@ -181,6 +182,14 @@ QGridLayout *TAttendanceReportWindow::monthRangeGrid(QComboBox **cbMonth, int mo
     grid->addWidget(new QLabel(QStringLiteral("ماه :"), gbRange), 0, 0);
     grid->addWidget(*cbMonth, 0, 1, 1, monthColumns);
     return grid;
+}
+
+void TAttendanceReportWindow::showRunBusy(TKvpBusy &busy)
+{
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
+    busy.setMinDuration(100);
+    busy.show();
 }
 
 void TAttendanceReportWindow::keyPressEvent(QKeyEvent *event)

@@ -14,6 +14,7 @@ class QTabWidget;
 class QVBoxLayout;
 class TFrmListPrs;
 class TFrmListStd;
+class TKvpBusy;
 class TMemberPickList;
 class TReport;
 
@@ -65,6 +66,8 @@ protected:
     // month choice (the twelve Jalali months) over monthColumns columns;
     // the window adds the rest.
     QGridLayout *monthRangeGrid(QComboBox **cbMonth, int monthColumns);
+    // Shows the busy box of a monthly report's run.
+    static void showRunBusy(TKvpBusy &busy);
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

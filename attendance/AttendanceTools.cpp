@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,17 +126,29 @@ QHBoxLayout *SaveCancelRow(QWidget *panel, QPushButton **btnSave, QPushButton **
     return row;
 }
 
-void ShowEditPanel(QWidget *panel, QWidget *list, std::initializer_list<QWidget *> listButtons, bool on)
-{
-    panel->setVisible(on);
-    list->setEnabled(!on);
-    for (QWidget *b : listButtons)
-        b->setEnabled(!on);
-}
-
 void TFormShowDialog::showEvent(QShowEvent *event)
 {
     TCloseQueryDialog::showEvent(event);
     if (!m_shown)
         FormShow();
+}
+
+void TListEditDialog::FormCloseQuery(bool &canClose)
+{
+    if (editing() && !ConfirmDropUnsaved())
+        canClose = false;
+}
+
+void TListEditDialog::showPanel(bool on)
+{
+    pnlEdit->setVisible(on);
+    grid->setEnabled(!on);
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
+        b->setEnabled(!on);
+}
+
+void TListEditDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TFormShowDialog::keyPressEvent(event);
 }

@@ -10,7 +10,9 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QLineEdit;
 class QPushButton;
+class QTableView;
 class QVBoxLayout;
 class QWidget;
 
@@ -64,9 +66,6 @@ QVBoxLayout *ListButtonColumn(QWidget *owner, QPushButton **btnNew, QPushButton 
                               QPushButton **btnExit);
 // "ثبت" and "انصراف" at the end of an edit panel's last row.
 QHBoxLayout *SaveCancelRow(QWidget *panel, QPushButton **btnSave, QPushButton **btnCancel);
-// Shows or hides an edit panel; while it shows, the list and the buttons
-// that act on it wait.
-void ShowEditPanel(QWidget *panel, QWidget *list, std::initializer_list<QWidget *> listButtons, bool on);
 
 // A dialog that runs FormShow when it is first shown after each closing.
 class TFormShowDialog : public TCloseQueryDialog
@@ -81,4 +80,30 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     bool m_shown = false;
+};
+
+// A list of coded names with its buttons beside it and an edit panel under
+// it that shows only while a row is added or changed; closing while it
+// shows asks first, and F1 opens the help page.
+class TListEditDialog : public TFormShowDialog
+{
+public:
+    using TFormShowDialog::TFormShowDialog;
+
+    QString HelpPage;
+    QTableView *grid = nullptr;
+    QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnExit = nullptr;
+    QWidget *pnlEdit = nullptr;
+    QLineEdit *edId = nullptr, *edName = nullptr;
+    QPushButton *btnSave = nullptr, *btnCancel = nullptr;
+
+    // Whether a row is being added or changed.
+    virtual bool editing() const = 0;
+    void FormCloseQuery(bool &canClose) override;
+
+protected:
+    // Shows or hides the edit panel; while it shows, the list and the
+    // buttons that act on it wait.
+    void showPanel(bool on);
+    void keyPressEvent(QKeyEvent *event) override;
 };

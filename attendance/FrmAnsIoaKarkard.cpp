@@ -85,10 +85,7 @@ std::unique_ptr<TReport> TFrmAnsIoaKarkard::RunReport(const QList<int> &ids)
         return nullptr;
     }
     TKvpBusy busy(this);
-    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
-    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
-    busy.setMinDuration(100);
-    busy.show();
+    showRunBusy(busy);
     auto report = std::make_unique<TReport>();
     report->loadTemplate(cbSummary->isChecked() ? QStringLiteral("KarkardMahaneSum") : QStringLiteral("KarkardMahane"));
     TAttendanceData data;

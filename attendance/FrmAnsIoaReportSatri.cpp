@@ -51,10 +51,7 @@ std::unique_ptr<TReport> TFrmAnsIoaReportSatri::RunReport(const QList<int> &ids)
     const int year = cbYear->currentText().toInt();
     const int month = cbMonth->currentIndex() + 1;
     TKvpBusy busy(this);
-    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
-    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
-    busy.setMinDuration(100);
-    busy.show();
+    showRunBusy(busy);
     auto report = std::make_unique<TReport>();
     report->loadTemplate(QStringLiteral("ReportMahaneSatri"));
     TAttendanceData data;

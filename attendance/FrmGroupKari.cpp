@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 TFrmGroupKari::TFrmGroupKari(QWidget *parent)
-    : TFormShowDialog(parent)
+    : TListEditDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGroupKari"));
     setWindowTitle(QStringLiteral("معرفي گروه هاي كاري"));
@@ -107,11 +107,6 @@ void TFrmGroupKari::FormShow()
     if (qrGroup->rowCount() > 0)
         grid->selectRow(0);
     showPanel(false);
-}
-
-void TFrmGroupKari::showPanel(bool on)
-{
-    ShowEditPanel(pnlEdit, grid, {btnNew, btnEdit, btnDelete}, on);
 }
 
 void TFrmGroupKari::btnNewClick()
@@ -224,22 +219,9 @@ void TFrmGroupKari::btnCalendarClick()
     frm.exec();
 }
 
-void TFrmGroupKari::FormCloseQuery(bool &canClose)
-{
-    if (editing()
-        && !ConfirmDropUnsaved())
-        canClose = false;
-}
-
 void TFrmGroupKari::FormClose()
 {
     m_shown = false;
     m_mode = 0;
     qrGroup->close();
-}
-
-void TFrmGroupKari::keyPressEvent(QKeyEvent *event)
-{
-    if (!HelpKeyPressed(this, event, HelpPage))
-        TCloseQueryDialog::keyPressEvent(event);
 }

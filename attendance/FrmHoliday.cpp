@@ -44,7 +44,7 @@ QWidget *legend(const QColor &c, const QString &text, QWidget *parent)
 }
 
 TFrmHoliday::TFrmHoliday(QWidget *parent)
-    : TFormShowDialog(parent)
+    : TYearCalendarDialog(parent)
 {
     setObjectName(QStringLiteral("FrmHoliday"));
     setLayoutDirection(Qt::RightToLeft);
@@ -91,13 +91,8 @@ void TFrmHoliday::FormShow()
 
 bool TFrmHoliday::FillHolidayCalendar(int year)
 {
-    if (Changed
-        && !ConfirmDropUnsaved())
+    if (!beginYear(year, QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year)))
         return false;
-    Year = year;
-    setWindowTitle(QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year));
-    Changed = false;
-    grid->layoutYear(year);
     for (int m = 1; m <= YearMonthGrid::Months; ++m)
         for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d)
             grid->setValue(m, grid->cellOfDay(m, d), None);
@@ -141,42 +136,19 @@ bool TFrmHoliday::btnSaveClick()
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     bool ok = db.transaction();
-    ok = ok && q.prepare(QStringLiteral(
-                  "DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
-                  "WHERE h.Holiday = u.d AND u.k = 2"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":d"), dateArray);
-        q.bindValue(QStringLiteral(":k"), kindArray);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral(
-                  "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
-                  "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
-                  "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
-                  "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":d"), dateArray);
-        q.bindValue(QStringLiteral(":k"), kindArray);
-        ok = q.exec();
-    }
-    if (!CommitSave(db, ok, q.lastError().text()))
-        return false;
-    Changed = false;
-    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
-    return true;
-}
-
-void TFrmHoliday::FormCloseQuery(bool &canClose)
-{
-    if (Changed
-        && !ConfirmDropUnsaved())
-        canClose = false;
-    if (canClose)
-        m_shown = false;
-}
-
-void TFrmHoliday::keyPressEvent(QKeyEvent *event)
-{
-    if (!HelpKeyPressed(this, event, HelpPage))
-        TCloseQueryDialog::keyPressEvent(event);
+    auto run = [&](const QString &sql) {
+        ok = ok && q.prepare(sql);
+        if (ok) {
+            q.bindValue(QStringLiteral(":d"), dateArray);
+            q.bindValue(QStringLiteral(":k"), kindArray);
+            ok = q.exec();
+        }
+    };
+    run(QStringLiteral("DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
+                       "WHERE h.Holiday = u.d AND u.k = 2"));
+    run(QStringLiteral("INSERT INTO tbl_Holiday (Holiday, Rasmi) "
+                       "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
+                       "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
+                       "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi"));
+    return finishSave(db, ok, q.lastError().text());
 }

@@ -27,7 +27,7 @@ const char *const kSaveFailed = "اشکال در ذخيره اطلاعات !";
 }
 
 TFrmShift::TFrmShift(QWidget *parent)
-    : TFormShowDialog(parent)
+    : TListEditDialog(parent)
 {
     setObjectName(QStringLiteral("FrmShift"));
     setWindowTitle(QStringLiteral("معرفي شيفت ها"));
@@ -115,11 +115,6 @@ void TFrmShift::FormShow()
         MessageDlgPersian(QString(), qrShift->lastError(), mbOK, mtError);
     showPanel(false);
     pages->setCurrentIndex(0);
-}
-
-void TFrmShift::showPanel(bool on)
-{
-    ShowEditPanel(pnlEdit, grid, {btnNew, btnEdit, btnDelete}, on);
 }
 
 QString TFrmShift::RangeText(const QLineEdit *box)
@@ -261,22 +256,9 @@ void TFrmShift::btnDeleteClick()
     qrShift->open();
 }
 
-void TFrmShift::FormCloseQuery(bool &canClose)
-{
-    if (editing()
-        && !ConfirmDropUnsaved())
-        canClose = false;
-}
-
 void TFrmShift::FormClose()
 {
     m_shown = false;
     m_mode = Browse;
     qrShift->close();
-}
-
-void TFrmShift::keyPressEvent(QKeyEvent *event)
-{
-    if (!HelpKeyPressed(this, event, HelpPage))
-        TCloseQueryDialog::keyPressEvent(event);
 }

@@ -36,7 +36,7 @@ QIcon swatch(const QColor &c)
 }
 
 TFrmTaghvimSalane::TFrmTaghvimSalane(QWidget *parent)
-    : TFormShowDialog(parent)
+    : TYearCalendarDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTaghvimSalane"));
     setWindowTitle(QStringLiteral("نمايش تقويم سالانه"));
@@ -131,13 +131,8 @@ QColor TFrmTaghvimSalane::ColourOfShiftId(int shiftId) const
 
 bool TFrmTaghvimSalane::ShowYearCalendar(int year)
 {
-    if (Changed
-        && !ConfirmDropUnsaved())
+    if (!beginYear(year, QStringLiteral("نمايش تقويم سالانه ") + QString::number(year) + QStringLiteral("  ") + GroupName))
         return false;
-    Year = year;
-    setWindowTitle(QStringLiteral("نمايش تقويم سالانه ") + QString::number(year) + QStringLiteral("  ") + GroupName);
-    Changed = false;
-    grid->layoutYear(year);
     QSqlQuery q;
     q.prepare(QStringLiteral("SELECT Holiday FROM tbl_Holiday WHERE left(Holiday, 4) = :Ar_holiday_year AND Rasmi = 1"));
     q.bindValue(0, QString::number(year));
@@ -228,24 +223,5 @@ bool TFrmTaghvimSalane::btnSaveClick()
         q.bindValue(QStringLiteral(":shifts"), ArrayLiteral(shifts));
         ok = q.exec();
     }
-    if (!CommitSave(db, ok, q.lastError().text()))
-        return false;
-    Changed = false;
-    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
-    return true;
-}
-
-void TFrmTaghvimSalane::FormCloseQuery(bool &canClose)
-{
-    if (Changed
-        && !ConfirmDropUnsaved())
-        canClose = false;
-    if (canClose)
-        m_shown = false;
-}
-
-void TFrmTaghvimSalane::keyPressEvent(QKeyEvent *event)
-{
-    if (!HelpKeyPressed(this, event, HelpPage))
-        TCloseQueryDialog::keyPressEvent(event);
+    return finishSave(db, ok, q.lastError().text());
 }

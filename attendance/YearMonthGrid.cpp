@@ -1,5 +1,6 @@
 #include "YearMonthGrid.h"
 
+#include "MessageDlgPersian.h"
 #include "SysUtil.h"
 
 #include <QMouseEvent>
@@ -249,4 +250,38 @@ void YearMonthGrid::mouseDoubleClickEvent(QMouseEvent *event)
     int m = 0, c = 0;
     if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), &m, &c))
         Q_EMIT cellDoubleClicked(m, c);
+}
+
+void TYearCalendarDialog::FormCloseQuery(bool &canClose)
+{
+    if (Changed && !ConfirmDropUnsaved())
+        canClose = false;
+    if (canClose)
+        m_shown = false;
+}
+
+bool TYearCalendarDialog::beginYear(int year, const QString &title)
+{
+    if (Changed && !ConfirmDropUnsaved())
+        return false;
+    Year = year;
+    setWindowTitle(title);
+    Changed = false;
+    grid->layoutYear(year);
+    return true;
+}
+
+bool TYearCalendarDialog::finishSave(QSqlDatabase &db, bool ok, const QString &error)
+{
+    if (!CommitSave(db, ok, error))
+        return false;
+    Changed = false;
+    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
+    return true;
+}
+
+void TYearCalendarDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TFormShowDialog::keyPressEvent(event);
 }

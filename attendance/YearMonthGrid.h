@@ -1,4 +1,6 @@
 #pragma once
+#include "AttendanceTools.h"
+
 #include <QColor>
 #include <QList>
 #include <QWidget>
@@ -91,4 +93,29 @@ private:
     int cellW() const;
     int cellH() const;
     QRect panelRect(int month) const;
+};
+
+// A window that shows one year on a YearMonthGrid and saves its marks at
+// once: it asks before unsaved marks are dropped (another year, closing)
+// and shows its help page on F1.
+class TYearCalendarDialog : public TFormShowDialog
+{
+public:
+    using TFormShowDialog::TFormShowDialog;
+
+    QString HelpPage;
+    YearMonthGrid *grid = nullptr;
+    int Year = 0;
+    bool Changed = false;
+
+    void FormCloseQuery(bool &canClose) override;
+
+protected:
+    // Lays out year on the grid under title; false when the user kept the
+    // unsaved marks of the year on show.
+    bool beginYear(int year, const QString &title);
+    // Ends a save's transaction (see CommitSave); on success the marks
+    // count as saved and the user is told.
+    bool finishSave(QSqlDatabase &db, bool ok, const QString &error);
+    void keyPressEvent(QKeyEvent *event) override;
 };
