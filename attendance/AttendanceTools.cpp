@@ -66,6 +66,15 @@ std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table
     return q.value(0).toInt();
 }
 
+bool RunBound(QSqlQuery &q, const QString &sql, std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const auto &[name, value] : values)
+        q.bindValue(QLatin1String(name), value);
+    return q.exec();
+}
+
 QString ArrayLiteral(const QStringList &items)
 {
     return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');

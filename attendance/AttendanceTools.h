@@ -4,11 +4,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 #include <initializer_list>
 
 class QHBoxLayout;
+class QSqlQuery;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +42,10 @@ QString CleanKartNumber(const QString &typed);
 // then get two numbers. table and column are the caller's own constants.
 std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table, const QString &column,
                                     QString *error = nullptr);
+
+// Prepares sql on q and runs it with the named values bound; false (the
+// error left on q) when either fails.
+bool RunBound(QSqlQuery &q, const QString &sql, std::initializer_list<std::pair<const char *, QVariant>> values);
 
 // A text array literal ("{a,b,c}") for binding a list to one
 // CAST(:p AS text[]) or int[] parameter.

@@ -158,6 +158,23 @@ TKvpEditBox *searchBox(QWidget *parent, QFormLayout *form, const QString &label,
     return e;
 }
 
+// The busy box of a run, shown at once.
+void showBusy(TKvpBusy &busy)
+{
+    busy.setAnimationFile(S("DataLR.avi"));
+    busy.setMinDuration(0);
+    busy.show();
+}
+
+// Ends a list's run: the busy box closes, and a failed open is shown.
+bool endRun(TKvpBusy &busy, TDataSet *q, bool ok)
+{
+    busy.close();
+    if (!ok)
+        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
+    return ok;
+}
+
 // The students/staff choice at the head of a page, students chosen; the
 // choice's group belongs to the window.
 QGroupBox *personChoice(QWidget *window, QWidget *page, QRadioButton **rbStd, QRadioButton **rbPrs)
@@ -558,9 +575,7 @@ bool TFrmAnsIoReport::RunIOList()
 {
     TDataSet *q = DMAnsMain->qrStdIO;
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     q->close();
     if (!m_designedIO.isEmpty())
         q->setSql(m_designedIO);
@@ -598,12 +613,7 @@ bool TFrmAnsIoReport::RunIOList()
     auto *punches = static_cast<TPunchModel *>(modelIO);
     if (ok && punches->UserSorted)
         punches->sort(punches->SortedColumn, Qt::AscendingOrder);
-    busy.close();
-    if (!ok) {
-        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
-        return false;
-    }
-    return true;
+    return endRun(busy, q, ok);
 }
 
 bool TFrmAnsIoReport::RunNoKart()
@@ -611,9 +621,7 @@ bool TFrmAnsIoReport::RunNoKart()
     const bool staff = PersonType2() == 1;
     TDataSet *q = NoKartQuery();
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     lbPaye2->setVisible(!staff);
     Srch2Paye->setVisible(!staff);
     gbEnz->setVisible(!staff);
@@ -647,12 +655,7 @@ bool TFrmAnsIoReport::RunNoKart()
     const bool ok = q->isActive() || q->open();
     NoKartModel()->clearMarks();
     cbAll->setChecked(false);
-    busy.close();
-    if (!ok) {
-        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
-        return false;
-    }
-    return true;
+    return endRun(busy, q, ok);
 }
 
 void TFrmAnsIoReport::DeleteCurrent()
@@ -812,9 +815,7 @@ void TFrmAnsIoReport::ManualPunch(bool withEnz)
     const int type = rbIn->isChecked() ? 1 : rbOut->isChecked() ? 2 : cbManualType->currentIndex() + 1;
     QString error;
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     const bool ok = WriteRun(members, true, date, time, type, LoginContext().UserId, enz,
                              enz ? cbEnz->currentData().toInt() : 0, typedDate(edDate), edEnzDesc->text(),
                              LoginContext().YearId, &error);

@@ -278,19 +278,12 @@ void TFrmAnsIoaManageKart::btnAutoClick()
     QSqlQuery q(db);
     bool ok = db.transaction();
     ok = ok && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('Ans_Student.KartNumber'))"));
-    // Both statements read the ids and their numbers.
-    auto run = [&](const QString &sql) {
-        ok = ok && q.prepare(sql);
-        if (ok) {
-            q.bindValue(QStringLiteral(":ids"), idArray);
-            q.bindValue(QStringLiteral(":n"), numberArray);
-            ok = q.exec();
-        }
-    };
     // A number held outside the selection would give one card two holders.
-    run(QStringLiteral("SELECT KartNumber, Family, Name FROM Ans_Student "
+    const QString heldElsewhere =
+        QStringLiteral("SELECT KartNumber, Family, Name FROM Ans_Student "
                        "WHERE Ans_MemberActive(OutPutDate) AND KartNumber = ANY(CAST(:n AS text[])) "
-                       "AND NOT Student_Id = ANY(CAST(:ids AS int[])) ORDER BY KartNumber LIMIT 1"));
+                       "AND NOT Student_Id = ANY(CAST(:ids AS int[])) ORDER BY KartNumber LIMIT 1");
+    ok = ok && RunBound(q, heldElsewhere, {{":n", numberArray}, {":ids", idArray}});
     if (ok && q.next()) {
         const QString text = QStringLiteral("شماره کارت %1 در اختيار %2 است؛ شماره شروع ديگري انتخاب کنيد.")
                                  .arg(q.value(0).toString(), q.value(2).toString().trimmed() + QLatin1Char(' ')
@@ -299,9 +292,10 @@ void TFrmAnsIoaManageKart::btnAutoClick()
         MessageDlgPersian(QString(), text, mbOK, mtWarning);
         return;
     }
-    run(QStringLiteral("UPDATE Ans_Student s SET KartNumber = u.n "
-                       "FROM unnest(CAST(:ids AS int[]), CAST(:n AS text[])) AS u(id, n) "
-                       "WHERE s.Student_Id = u.id"));
+    const QString give = QStringLiteral("UPDATE Ans_Student s SET KartNumber = u.n "
+                                        "FROM unnest(CAST(:ids AS int[]), CAST(:n AS text[])) AS u(id, n) "
+                                        "WHERE s.Student_Id = u.id");
+    ok = ok && RunBound(q, give, {{":ids", idArray}, {":n", numberArray}});
     if (!CommitSave(db, ok, q.lastError().text()))
         return;
     model->clearMarks();

@@ -136,19 +136,15 @@ bool TFrmHoliday::btnSaveClick()
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     bool ok = db.transaction();
-    auto run = [&](const QString &sql) {
-        ok = ok && q.prepare(sql);
-        if (ok) {
-            q.bindValue(QStringLiteral(":d"), dateArray);
-            q.bindValue(QStringLiteral(":k"), kindArray);
-            ok = q.exec();
-        }
-    };
-    run(QStringLiteral("DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
-                       "WHERE h.Holiday = u.d AND u.k = 2"));
-    run(QStringLiteral("INSERT INTO tbl_Holiday (Holiday, Rasmi) "
-                       "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
-                       "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
-                       "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi"));
+    const QString clear = QStringLiteral(
+        "DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
+        "WHERE h.Holiday = u.d AND u.k = 2");
+    const QString mark = QStringLiteral(
+        "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
+        "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
+        "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
+        "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi");
+    ok = ok && RunBound(q, clear, {{":d", dateArray}, {":k", kindArray}});
+    ok = ok && RunBound(q, mark, {{":d", dateArray}, {":k", kindArray}});
     return finishSave(db, ok, q.lastError().text());
 }
