@@ -1,15 +1,17 @@
 #include "AttendanceTools.h"
 
+#include "DataSet.h"
 #include "HelpViewer.h"
 #include "MessageDlgPersian.h"
 
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableView>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 
 std::optional<int> HMToMinute(const QString &text)
 {
@@ -146,6 +148,23 @@ void TListEditDialog::FormCloseQuery(bool &canClose)
 {
     if (editing() && !ConfirmDropUnsaved())
         canClose = false;
+}
+
+void TListEditDialog::finishListEdit(QLayout *top, TDataSet *list, const QSize &size)
+{
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addWidget(pnlEdit);
+    resize(size);
+
+    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [list](const QModelIndex &i) { if (i.isValid()) list->setCurrentRow(i.row()); });
 }
 
 void TListEditDialog::showPanel(bool on)

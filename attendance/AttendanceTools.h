@@ -12,11 +12,13 @@
 class QHBoxLayout;
 class QSqlQuery;
 class QKeyEvent;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+class TDataSet;
 
 // Time texts and numbering shared by the attendance windows. The time
 // routines are the twins of the database functions Str_HMToMinute,
@@ -105,9 +107,18 @@ public:
 
     // Whether a row is being added or changed.
     virtual bool editing() const = 0;
+    virtual void btnNewClick() = 0;
+    virtual void btnEditClick() = 0;
+    virtual void btnSaveClick() = 0;
+    virtual void btnCancelClick() = 0;
+    virtual void btnDeleteClick() = 0;
     void FormCloseQuery(bool &canClose) override;
 
 protected:
+    // Puts the list's row above the edit panel, sizes the window, and
+    // connects the buttons to their handlers ("خروج" closes) and the list's
+    // current row to its data set.
+    void finishListEdit(QLayout *top, TDataSet *list, const QSize &size);
     // Shows or hides the edit panel; while it shows, the list and the
     // buttons that act on it wait.
     void showPanel(bool on);

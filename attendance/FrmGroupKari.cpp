@@ -68,20 +68,8 @@ TFrmGroupKari::TFrmGroupKari(QWidget *parent)
     form->addRow(QStringLiteral("نام گروه:"), edName);
     form->addRow(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top, 1);
-    main->addWidget(pnlEdit);
-    resize(560, 440);
-
-    connect(btnNew, &QPushButton::clicked, this, &TFrmGroupKari::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFrmGroupKari::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFrmGroupKari::btnDeleteClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSave, &QPushButton::clicked, this, &TFrmGroupKari::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmGroupKari::btnCancelClick);
+    finishListEdit(top, qrGroup, QSize(560, 440));
     connect(btnCalendar, &QPushButton::clicked, this, &TFrmGroupKari::btnCalendarClick);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) { if (i.isValid()) qrGroup->setCurrentRow(i.row()); });
 }
 
 QList<int> TFrmGroupKari::YearList(int serverYear)

@@ -25,11 +25,11 @@ public:
     static QList<int> YearList(int serverYear);
 
     void FormShow() override;
-    void btnNewClick();
-    void btnEditClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnDeleteClick();
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnDeleteClick() override;
     void btnCalendarClick();
     void FormClose() override;
 

@@ -92,19 +92,7 @@ TFrmShift::TFrmShift(QWidget *parent)
     panel->addWidget(pages);
     panel->addLayout(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top, 1);
-    main->addWidget(pnlEdit);
-    resize(620, 520);
-
-    connect(btnNew, &QPushButton::clicked, this, &TFrmShift::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFrmShift::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFrmShift::btnDeleteClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSave, &QPushButton::clicked, this, &TFrmShift::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmShift::btnCancelClick);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) { if (i.isValid()) qrShift->setCurrentRow(i.row()); });
+    finishListEdit(top, qrShift, QSize(620, 520));
 }
 
 void TFrmShift::FormShow()

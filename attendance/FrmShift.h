@@ -29,11 +29,11 @@ public:
     bool editing() const override { return m_mode != Browse; }
 
     void FormShow() override;
-    void btnNewClick();
-    void btnEditClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnDeleteClick();
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnDeleteClick() override;
     void FormClose() override;
 
     // The text a range box stores: five characters, a leading blank for a
