@@ -5,7 +5,6 @@ class QComboBox;
 class QPushButton;
 class QWidget;
 class TDataSet;
-class TDataSetModel;
 
 // The work groups, and the door to each group's yearly shift calendar.
 class TFrmGroupKari : public TListEditDialog

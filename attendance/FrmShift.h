@@ -4,9 +4,7 @@
 #include <QStringList>
 
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QTableView;
 class QWidget;
 class TDataSet;
 class TDataSetModel;
