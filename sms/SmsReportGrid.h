@@ -13,8 +13,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TDataSet;
-class TSearchTerms;
 class TDateEdit;
+class TSearchTerms;
 class TTimeEdit;
 
 // How the SMS windows paint their member and message grids: marked rows

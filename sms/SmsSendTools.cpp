@@ -162,15 +162,6 @@ QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent)
     return length;
 }
 
-void RestoreSenderQueries(const QStringList &memberSql)
-{
-    if (!memberSql.isEmpty()) {
-        DMSmsMain->qrMemberList->close();
-        DMSmsMain->qrMemberList->setSql(memberSql);
-    }
-    DMSmsMain->qrDefaultSms->close();
-}
-
 void TSmsSenderDialog::FormShow()
 {
     m_defaults->reopen();
@@ -193,7 +184,11 @@ void TSmsDialog::showEvent(QShowEvent *event)
 
 void TSmsSenderDialog::done(int result)
 {
-    RestoreSenderQueries(m_memberSql);
+    if (!m_memberSql.isEmpty()) {
+        DMSmsMain->qrMemberList->close();
+        DMSmsMain->qrMemberList->setSql(m_memberSql);
+    }
+    DMSmsMain->qrDefaultSms->close();
     QDialog::done(result);
 }
 

@@ -53,9 +53,6 @@ QHBoxLayout *NewDefaultTextRow(QWidget *parent, QCheckBox *&check, const QString
                                QComboBox *&lookup);
 // The label (tlSMSCoding) that shows the memo's length as it is typed.
 QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent);
-// A sender's closing: the shared member list gets the text it was opened
-// with back (when one was kept) and the default texts are closed.
-void RestoreSenderQueries(const QStringList &memberSql);
 
 // F1 in the window shows its help page.
 void AddHelpKey(QWidget *window, const QString &page);
@@ -82,7 +79,7 @@ private:
 // picking in the lookup while it is checked) puts the chosen default text in
 // the memo, remembering what was typed; unchecking gives the typed text back
 // while the memo still shows the default text. The lookup lists SmsName of
-// DMSmsMain->qrDefaultSms (opened by the window) and shows the text as hint.
+// DMSmsMain->qrDefaultSms (opened by reopen() or the window) and shows the text as hint.
 class TSmsDefaultText : public QObject
 {
     Q_OBJECT
