@@ -150,7 +150,7 @@ private:
 }
 
 TFrmAnsScore::TFrmAnsScore(QWidget *parent)
-    : QDialog(parent)
+    : TShownListsDialog(parent)
 {
     setObjectName(SC("FrmAnsScore"));
     setWindowTitle(SC("ورود نمرات "));
@@ -388,18 +388,6 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
 TFrmAnsScore::~TFrmAnsScore()
 {
     FormClose();
-}
-
-void TFrmAnsScore::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFrmAnsScore::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }
 
 void TFrmAnsScore::FormShow()

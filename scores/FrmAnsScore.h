@@ -1,6 +1,6 @@
 #pragma once
 #include <QDateTime>
-#include <QDialog>
+#include "ShownListsDialog.h"
 #include <QStringList>
 #include <QVariant>
 
@@ -22,7 +22,7 @@ class TKvpDBTreeView;
 // with its audit line in one transaction; the grid's dataset only keeps the
 // shown copy. A command on the whole list checks every row first and then
 // writes all of them, or none.
-class TFrmAnsScore : public QDialog
+class TFrmAnsScore : public TShownListsDialog
 {
     Q_OBJECT
 public:
@@ -53,8 +53,8 @@ public:
     TDataSet *qrAzmoonList = nullptr, *qrShakhe = nullptr, *qrReshte = nullptr, *qrPaye = nullptr,
              *qrClass = nullptr, *qrLesson = nullptr, *qrCheckList = nullptr, *qrScore = nullptr;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void LoadScoreEditRight();
     bool MayChangeRecorded() const { return m_mayChange; }
     // Whether the row is a recorded score this user may no longer change.
@@ -84,10 +84,6 @@ public:
     void N4Click();             // one more row for every row's student
     void BtnDeleteClick();      // delete the whole list
     void N11Click();            // the class score list window, preset to this list
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
     struct Change {

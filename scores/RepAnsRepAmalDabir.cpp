@@ -108,7 +108,7 @@ QVariant TRepAnsRepAmalDabir::AveGetScore(const QVariant &countRec, const QVaria
 }
 
 TRepAnsRepAmalDabir::TRepAnsRepAmalDabir(QWidget *parent)
-    : QDialog(parent)
+    : TShownListsDialog(parent)
 {
     setObjectName(AD("RepAnsRepAmalDabir"));
     setWindowTitle(AD("گزرش عملكرد دبيـــــــر"));
@@ -322,18 +322,6 @@ TRepAnsRepAmalDabir::TRepAnsRepAmalDabir(QWidget *parent)
 TRepAnsRepAmalDabir::~TRepAnsRepAmalDabir()
 {
     FormClose();
-}
-
-void TRepAnsRepAmalDabir::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TRepAnsRepAmalDabir::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }
 
 void TRepAnsRepAmalDabir::FormShow()

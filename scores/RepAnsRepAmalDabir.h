@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ShownListsDialog.h"
 #include <QStringList>
 #include <QVariant>
 
@@ -26,7 +26,7 @@ class TReport;
 // Every figure takes the class's counting rows of the current year (a real 0
 // counts; the absent mark, rows without a ceiling and discharged students do
 // not), of the chosen lesson and of the exam or the date range.
-class TRepAnsRepAmalDabir : public QDialog
+class TRepAnsRepAmalDabir : public TShownListsDialog
 {
     Q_OBJECT
 public:
@@ -71,18 +71,14 @@ public:
     // The pass mark typed: a whole number, 10 when the box is empty.
     int Threshold() const;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void RunTeacherPerformanceReport();
     // Hands the report its datasets; false (the user told) when the figures
     // could not be read.
     bool PrepareReport();
     void BtnPrintClick();
     void BtnDesignClick();
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
     void lessonMoved();
