@@ -7,7 +7,11 @@
 #include "RecordsTools.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 TClassChoice::TClassChoice(QWidget *parent)
     : QGroupBox(parent)
@@ -46,6 +50,37 @@ void TClassChoice::finish()
     m_opened = false;
 }
 
+void TClassChoice::startScoreList()
+{
+    TDMAnsMain *dm = DMAnsMain;
+    dm->ScoreListFormOpen = true;
+    if (!dm->qrAzmoonList->isActive()) {
+        dm->qrAzmoonList->setParam(QStringLiteral("Ar_Center_Ref"), LoginContext().CenterId);
+        dm->qrAzmoonList->open();
+    }
+    start();
+}
+
+void TClassChoice::finishScoreList()
+{
+    TDMAnsMain *dm = DMAnsMain;
+    if (!dm)
+        return;
+    dm->ScoreListFormOpen = false;
+    dm->qrAzmoonList->close();
+    dm->qrStudent->close();
+    finish();
+}
+
+TAnsLevelCombo *TClassChoice::newExamCombo(QWidget *parent)
+{
+    auto *combo = new TAnsLevelCombo(DMAnsMain->qrAzmoonList, QStringLiteral("Azmoon_Id"), QStringLiteral("AzmoonName"),
+                                     parent);
+    combo->setObjectName(QStringLiteral("dblAzmoon"));
+    connect(combo, &QComboBox::currentIndexChanged, combo, &TAnsLevelCombo::choose);
+    return combo;
+}
+
 bool TClassChoice::hasClass() const
 {
     const TDataSet *q = DMAnsMain->qrClassList;
@@ -72,4 +107,27 @@ QString TClassChoice::payeName() const
     const TDataSet *q = DMAnsMain->qrPayeList;
     return q->isActive() && q->currentRow() >= 0 ? q->value(QStringLiteral("PayeName")).toString().trimmed()
                                                  : QString();
+}
+
+QHBoxLayout *NewReportButtons(QWidget *owner, const QString &printCaption, const QString &editCaption,
+                              QPushButton *&print, QPushButton *&edit)
+{
+    print = new QPushButton(printCaption, owner);
+    edit = new QPushButton(editCaption, owner);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(print);
+    buttons->addWidget(edit);
+    buttons->addStretch();
+    return buttons;
+}
+
+QGroupBox *NewLessonListBox(QWidget *owner, const QString &listName, QListWidget *&list)
+{
+    auto *lessons = new QGroupBox(owner);
+    auto *layout = new QVBoxLayout(lessons);
+    list = new QListWidget(lessons);
+    list->setObjectName(listName);
+    layout->addWidget(new QLabel(QStringLiteral("ليست دروس :"), lessons));
+    layout->addWidget(list);
+    return lessons;
 }

@@ -2,6 +2,9 @@
 #include <QGroupBox>
 
 class QGridLayout;
+class QHBoxLayout;
+class QListWidget;
+class QPushButton;
 class TAnsLevelCombo;
 class TDataSet;
 
@@ -29,6 +32,15 @@ public:
     void start();
     // Closes the shared hierarchy when start() opened it.
     void finish();
+    // The same for the windows that list a class's scores of an exam: they
+    // flag the central module, and the school's exams are opened unless score
+    // entry has them open (standing on its choices). finishScoreList() clears
+    // the flag and closes the exams and the students.
+    void startScoreList();
+    void finishScoreList();
+    // A combo of the school's exams ("dblAzmoon", preset by score entry like
+    // the levels).
+    TAnsLevelCombo *newExamCombo(QWidget *parent);
 
     bool hasClass() const;
     int classId() const;
@@ -40,3 +52,11 @@ private:
     QGridLayout *m_grid = nullptr;
     bool m_opened = false;
 };
+
+// The print and designer buttons of a report window in a row, before a
+// stretch.
+QHBoxLayout *NewReportButtons(QWidget *owner, const QString &printCaption, const QString &editCaption,
+                              QPushButton *&print, QPushButton *&edit);
+// The lesson list of a class window (a list box under its own caption: a
+// group box title puts the colon on the wrong side).
+QGroupBox *NewLessonListBox(QWidget *owner, const QString &listName, QListWidget *&list);

@@ -22,7 +22,7 @@
 
 TClassSheetForm::TClassSheetForm(const QString &objectName, const QString &caption, const QString &printCaption,
                                  const QStringList &designedSql, bool worksheet, QWidget *parent)
-    : QDialog(parent)
+    : TShownListsDialog(parent)
     , m_worksheet(worksheet)
 {
     setObjectName(objectName);
@@ -44,22 +44,10 @@ TClassSheetForm::TClassSheetForm(const QString &objectName, const QString &capti
     orderLayout->addWidget(rbCode);
     Choice->grid()->addWidget(order, 0, 2, 4, 1);
 
-    // A caption of its own: a group box title puts the colon on the wrong side.
-    auto *lessons = new QGroupBox(this);
-    auto *lessonLayout = new QVBoxLayout(lessons);
-    lstLessons = new QListWidget(lessons);
-    lstLessons->setObjectName(QStringLiteral("lstLessons"));
-    lessonLayout->addWidget(new QLabel(QStringLiteral("ليست دروس :"), lessons));
-    lessonLayout->addWidget(lstLessons);
-
-    BtnPrint = new QPushButton(printCaption, this);
+    QGroupBox *lessons = NewLessonListBox(this, QStringLiteral("lstLessons"), lstLessons);
+    QHBoxLayout *buttons = NewReportButtons(this, printCaption, QStringLiteral("ويرايش"), BtnPrint, BtnEdit);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
-    BtnEdit = new QPushButton(QStringLiteral("ويرايش"), this);
     BtnEdit->setObjectName(QStringLiteral("BtnEdit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnPrint);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(Choice);
@@ -86,18 +74,6 @@ TClassSheetForm::~TClassSheetForm()
 QGridLayout *TClassSheetForm::sideGrid() const
 {
     return Choice->grid();
-}
-
-void TClassSheetForm::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TClassSheetForm::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }
 
 void TClassSheetForm::FormShow()

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ShownListsDialog.h"
 #include <QStringList>
 
 class QGridLayout;
@@ -17,7 +17,7 @@ class TReport;
 // lesson list of the class's grade, which follows the class while the window
 // is open (through the central module's flag). A descendant prepares its
 // report in PrepareReport().
-class TClassSheetForm : public QDialog
+class TClassSheetForm : public TShownListsDialog
 {
     Q_OBJECT
 public:
@@ -32,8 +32,8 @@ public:
     TDataSet *qrReport = nullptr;
     TReport *frxReport1 = nullptr;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     // Restores the designed text, filters it to the class and opens the
     // report on it; false (the user told) when nothing can be printed.
     virtual bool PrepareReport() = 0;
@@ -43,8 +43,6 @@ public:
 protected:
     TClassSheetForm(const QString &objectName, const QString &caption, const QString &printCaption,
                     const QStringList &designedSql, bool worksheet, QWidget *parent);
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
     // The lessons of the class's grade were reloaded.
     virtual void lessonsReloaded() {}
     virtual QString auditText() const = 0;

@@ -30,13 +30,12 @@ QStringList moderListSql(const QString &rows)
 }
 
 TFrmAnsRepModerScore::TFrmAnsRepModerScore(QWidget *parent)
-    : QDialog(parent)
+    : TShownListsDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAnsRepModerScore"));
     setWindowTitle(QStringLiteral("ليست نمرات مادر كلاسي"));
     setLayoutDirection(Qt::RightToLeft);
     resize(640, 260);
-    TDMAnsMain *dm = DMAnsMain;
     qrTitle = new TDataSet(this);
     qrTitle->setObjectName(QStringLiteral("qrTitle"));
     qrTitle->setSql(moderListSql(QStringLiteral("ID = 0")));
@@ -46,20 +45,14 @@ TFrmAnsRepModerScore::TFrmAnsRepModerScore(QWidget *parent)
     frxReport1 = new TReport(this);
 
     Choice = new TClassChoice(this);
-    dblAzmoon = new TAnsLevelCombo(dm->qrAzmoonList, QStringLiteral("Azmoon_Id"), QStringLiteral("AzmoonName"), Choice);
-    dblAzmoon->setObjectName(QStringLiteral("dblAzmoon"));
-    connect(dblAzmoon, &QComboBox::currentIndexChanged, dblAzmoon, &TAnsLevelCombo::choose);
+    dblAzmoon = Choice->newExamCombo(Choice);
     auto *lbAzmoon = new QLabel(QStringLiteral("آزمـــون :"), Choice);
     lbAzmoon->setBuddy(dblAzmoon);
     Choice->grid()->addWidget(lbAzmoon, 0, 2);
     Choice->grid()->addWidget(dblAzmoon, 0, 3);
 
-    BtnPrint = new QPushButton(QStringLiteral("چاپ"), this);
-    BtnEdit = new QPushButton(QStringLiteral("ويرايش"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnPrint);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
+    QHBoxLayout *buttons =
+        NewReportButtons(this, QStringLiteral("چاپ"), QStringLiteral("ويرايش"), BtnPrint, BtnEdit);
     auto *main = new QVBoxLayout(this);
     main->addWidget(Choice);
     main->addStretch();
@@ -74,30 +67,12 @@ TFrmAnsRepModerScore::~TFrmAnsRepModerScore()
     FormClose();
 }
 
-void TFrmAnsRepModerScore::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFrmAnsRepModerScore::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
-}
-
 void TFrmAnsRepModerScore::FormShow()
 {
     if (m_shown)
         return;
     m_shown = true;
-    TDMAnsMain *dm = DMAnsMain;
-    dm->ScoreListFormOpen = true;
-    if (!dm->qrAzmoonList->isActive()) {
-        dm->qrAzmoonList->setParam(QStringLiteral("Ar_Center_Ref"), LoginContext().CenterId);
-        dm->qrAzmoonList->open();
-    }
-    Choice->start();
+    Choice->startScoreList();
     BtnEdit->setEnabled(LoginContext().IsAdmin == 1);
 }
 
@@ -108,13 +83,7 @@ void TFrmAnsRepModerScore::FormClose()
     m_shown = false;
     qrTitle->close();
     qrReport->close();
-    TDMAnsMain *dm = DMAnsMain;
-    if (!dm)
-        return;
-    dm->ScoreListFormOpen = false;
-    dm->qrAzmoonList->close();
-    dm->qrStudent->close();
-    Choice->finish();
+    Choice->finishScoreList();
 }
 
 QString TFrmAnsRepModerScore::auditText() const

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ShownListsDialog.h"
 #include <QStringList>
 
 class QPushButton;
@@ -12,7 +12,7 @@ class TReport;
 // column per lesson of the grade with the student's, class's and grade's
 // averages, printed from "ModerScoreClass". Ans_ModerList gives the rows:
 // the headings (ID 0) go to FrxReportTitle, the students to FrxReport.
-class TFrmAnsRepModerScore : public QDialog
+class TFrmAnsRepModerScore : public TShownListsDialog
 {
     Q_OBJECT
 public:
@@ -27,17 +27,13 @@ public:
     TDataSet *qrReport = nullptr;
     TReport *frxReport1 = nullptr;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     bool PrepareMasterScoreList();
     void BtnPrintClick();
     void BtnEditClick();
     // The grade's lessons beyond the list's columns, found by the last preparation.
     QStringList LessonsLeftOut() const { return m_leftOut; }
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
     QString auditText() const;

@@ -31,7 +31,7 @@ QString scoreClassDate(const TDateEdit *edit)
 }
 
 TFrmAnsRepScoreClass::TFrmAnsRepScoreClass(QWidget *parent)
-    : QDialog(parent)
+    : TShownListsDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAnsRepScoreClass"));
     setWindowTitle(QStringLiteral("نمرات كلاسي به تفکيک درس"));
@@ -54,9 +54,7 @@ TFrmAnsRepScoreClass::TFrmAnsRepScoreClass(QWidget *parent)
     rbAzmoon = new QRadioButton(QStringLiteral("آزمون"), filter);
     rbDate = new QRadioButton(QStringLiteral("تاريخ"), filter);
     rbAzmoon->setChecked(true);
-    dblAzmoon = new TAnsLevelCombo(dm->qrAzmoonList, QStringLiteral("Azmoon_Id"), QStringLiteral("AzmoonName"), filter);
-    dblAzmoon->setObjectName(QStringLiteral("dblAzmoon"));
-    connect(dblAzmoon, &QComboBox::currentIndexChanged, dblAzmoon, &TAnsLevelCombo::choose);
+    dblAzmoon = Choice->newExamCombo(filter);
     edDateAz = new TDateEdit(filter);
     edDateTa = new TDateEdit(filter);
     edDateAz->setObjectName(QStringLiteral("edDateAz"));
@@ -84,20 +82,9 @@ TFrmAnsRepScoreClass::TFrmAnsRepScoreClass(QWidget *parent)
     fl->addWidget(pickTa, 3, 2);
     Choice->grid()->addWidget(filter, 0, 2, 4, 1);
 
-    // A caption of its own: a group box title puts the colon on the wrong side.
-    auto *lessons = new QGroupBox(this);
-    auto *ll = new QVBoxLayout(lessons);
-    DBLookupListBox1 = new QListWidget(lessons);
-    DBLookupListBox1->setObjectName(QStringLiteral("DBLookupListBox1"));
-    ll->addWidget(new QLabel(QStringLiteral("ليست دروس :"), lessons));
-    ll->addWidget(DBLookupListBox1);
-
-    BtnPrint = new QPushButton(QStringLiteral("چاپ"), this);
-    BtnEdit = new QPushButton(QStringLiteral("ويرايش"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnPrint);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
+    QGroupBox *lessons = NewLessonListBox(this, QStringLiteral("DBLookupListBox1"), DBLookupListBox1);
+    QHBoxLayout *buttons =
+        NewReportButtons(this, QStringLiteral("چاپ"), QStringLiteral("ويرايش"), BtnPrint, BtnEdit);
     auto *main = new QVBoxLayout(this);
     main->addWidget(Choice);
     main->addWidget(lessons, 1);
@@ -128,32 +115,14 @@ TFrmAnsRepScoreClass::~TFrmAnsRepScoreClass()
     FormClose();
 }
 
-void TFrmAnsRepScoreClass::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFrmAnsRepScoreClass::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
-}
-
 void TFrmAnsRepScoreClass::FormShow()
 {
     if (m_shown)
         return;
-    TDMAnsMain *dm = DMAnsMain;
-    dm->ScoreListFormOpen = true;
     m_shown = true;
     // Opened from score entry, the shared lists already stand on its
     // choices; they are not moved again.
-    if (!dm->qrAzmoonList->isActive()) {
-        dm->qrAzmoonList->setParam(QStringLiteral("Ar_Center_Ref"), LoginContext().CenterId);
-        dm->qrAzmoonList->open();
-    }
-    Choice->start();
+    Choice->startScoreList();
     reloadLessons();
     const QDate today = QDate::currentDate();
     if (edDateAz->dateValue().isNull())
@@ -169,14 +138,9 @@ void TFrmAnsRepScoreClass::FormClose()
         return;
     m_shown = false;
     qrReport->close();
-    TDMAnsMain *dm = DMAnsMain;
-    if (!dm)
-        return;
-    dm->ScoreListFormOpen = false;
-    dm->qrAzmoonList->close();
-    dm->qrLessonList->close();
-    dm->qrStudent->close();
-    Choice->finish();
+    if (DMAnsMain)
+        DMAnsMain->qrLessonList->close();
+    Choice->finishScoreList();
 }
 
 // The grade's lessons follow the class; the lesson the list stood on stays

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ShownListsDialog.h"
 #include <QStringList>
 
 class QListWidget;
@@ -17,7 +17,7 @@ class TReport;
 // "ScoreClass". The rows come from Ans_ClassScoreList. The score-entry window
 // presets dblShakheList, dblReshteList, dblPayeList, dblClassList, dblAzmoon
 // and DBLookupListBox1 by name and disables them.
-class TFrmAnsRepScoreClass : public QDialog
+class TFrmAnsRepScoreClass : public TShownListsDialog
 {
     Q_OBJECT
 public:
@@ -36,8 +36,8 @@ public:
     TDataSet *qrReport = nullptr;
     TReport *frxReport1 = nullptr;
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     // Fills qrReport and loads the template; false when there is no class
     // or lesson or the list could not be read (the user told).
     bool PrepareClassScoreList();
@@ -45,10 +45,6 @@ public:
     void BtnEditClick();
     // Scores beyond the twentieth of a student, over the last list.
     int ScoresLeftOut() const { return m_leftOut; }
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 
 private:
     void reloadLessons();
