@@ -5,6 +5,7 @@
 #include "ChartPanel.h"
 #include "DataSet.h"
 #include "DateEdit.h"
+#include "GradeExamForm.h"
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -12,17 +13,13 @@
 #include "Report.h"
 #include "ReportSupport.h"
 #include "ScoreValue.h"
-#include "SysUtil.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,89 +50,18 @@ const QStringList GradeLessonSql{
     ND("  JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = l.LessonCodeAmoozesh_Ref"),
     ND(" WHERE l.Paye_Ref = :Ar_Paye_Ref"),
     ND(" ORDER BY ll.LessonName, l.LessonCodeAmoozesh_Ref")};
-
-QString ndDateText(const TDateEdit *edit)
-{
-    QString t = edit->text();
-    if (t.startsWith(RightToLeftMark))
-        t.remove(0, 1);
-    return t;
-}
 }
 
 TFrmAnsRepNemudarDars::TFrmAnsRepNemudarDars(QWidget *parent)
-    : QDialog(parent)
+    : TGradeExamForm(LessonAverageSql, ND("نمرات از بيست محاسبه شود"), true, true, parent)
 {
     setObjectName(ND("FrmAnsRepNemudarDars"));
     setWindowTitle(ND("نمودار معدل دروس"));
     setLayoutDirection(Qt::RightToLeft);
     resize(1000, 680);
-    TDMAnsMain *dm = DMAnsMain;
-
-    qrReport = new TDataSet(this);
-    qrReport->setObjectName(ND("qrReport"));
-    qrReport->setSql(LessonAverageSql);
     qrLessonList = new TDataSet(this);
     qrLessonList->setObjectName(ND("qrLessonList"));
     qrLessonList->setSql(GradeLessonSql);
-    frxReport1 = new TReport(this);
-
-    auto *selection = new QGroupBox(this);
-    auto *grid = new QGridLayout(selection);
-    auto level = [&](int row, const QString &caption, TDataSet *query, const char *key, const char *name) {
-        auto *combo = new TAnsLevelCombo(query, ND(key), ND(name), selection);
-        grid->addWidget(new QLabel(caption, selection), row, 0);
-        grid->addWidget(combo, row, 1);
-        return combo;
-    };
-    cbShakheList = level(0, ND("شاخه تحصيلي :"), dm->qrShakheList, "Shakhe_Id", "ShakheName");
-    cbReshteList = level(1, ND("رشته تحصيلي :"), dm->qrReshteList, "Reshte_Id", "ReshteName");
-    rbPaye = new QRadioButton(ND("پايه "), selection);
-    rbPaye->setObjectName(ND("rbPaye"));
-    rbClass = new QRadioButton(ND("كلاس"), selection);
-    rbClass->setObjectName(ND("rbClass"));
-    rbPaye->setChecked(true);
-    cbPayeList = new TAnsLevelCombo(dm->qrPayeList, ND("Paye_Id"), ND("PayeName"), selection);
-    cbClassList = new TAnsLevelCombo(dm->qrClassList, ND("Class_Id"), ND("ClassName"), selection);
-    grid->addWidget(rbPaye, 2, 0);
-    grid->addWidget(cbPayeList, 2, 1);
-    grid->addWidget(rbClass, 3, 0);
-    grid->addWidget(cbClassList, 3, 1);
-
-    auto *kind = new QGroupBox(ND("نوع فيلتر گزارش"), selection);
-    auto *kindLayout = new QGridLayout(kind);
-    rbAzmoon = new QRadioButton(ND("بر اساس آزمون"), kind);
-    rbDate = new QRadioButton(ND("بر اساس تاريخ"), kind);
-    rbAzmoon->setChecked(true);
-    auto *lbAzmoon = new QLabel(ND("انتخاب آزمون"), kind);
-    dblAzmoon = new TAnsLevelCombo(dm->qrAzmoonList, ND("Azmoon_Id"), ND("AzmoonName"), kind);
-    edDateAz = new TDateEdit(kind);
-    edDateTa = new TDateEdit(kind);
-    auto picker = [kind](TDateEdit *edit) {
-        auto *b = new QPushButton(ND("..."), kind);
-        b->setFixedWidth(28);
-        QObject::connect(b, &QPushButton::clicked, edit, [edit] { PickDateForEdit(edit); });
-        return b;
-    };
-    btnDateAz = picker(edDateAz);
-    btnDateTa = picker(edDateTa);
-    auto *lbDateAz = new QLabel(ND("از تاريخ:"), kind);
-    auto *lbDateTa = new QLabel(ND("تا تاريخ:"), kind);
-    kindLayout->addWidget(rbAzmoon, 0, 0);
-    kindLayout->addWidget(rbDate, 0, 1);
-    kindLayout->addWidget(lbAzmoon, 1, 0);
-    kindLayout->addWidget(dblAzmoon, 1, 1, 1, 5);
-    kindLayout->addWidget(lbDateAz, 2, 0);
-    kindLayout->addWidget(edDateAz, 2, 1);
-    kindLayout->addWidget(btnDateAz, 2, 2);
-    kindLayout->addWidget(lbDateTa, 2, 3);
-    kindLayout->addWidget(edDateTa, 2, 4);
-    kindLayout->addWidget(btnDateTa, 2, 5);
-    grid->addWidget(kind, 0, 2, 3, 1);
-    cbTabdil = new QCheckBox(ND("نمرات از بيست محاسبه شود"), selection);
-    cbTabdil->setObjectName(ND("cbTabdil"));
-    cbTabdil->setChecked(true);
-    grid->addWidget(cbTabdil, 3, 2);
 
     auto *lessons = new QWidget(this);
     auto *lessonsLayout = new QVBoxLayout(lessons);
@@ -155,18 +81,13 @@ TFrmAnsRepNemudarDars::TFrmAnsRepNemudarDars(QWidget *parent)
     Chart1->setTitle(ND("نمودار معدل دروس"));
     Chart1->setMarkStyle(TChartPanel::Value);
 
-    BtnFront = new QPushButton(ND("چاپ ليست"), this);
-    BtnEdit = new QPushButton(ND("ويرايش..."), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnFront);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
+    QHBoxLayout *buttons = newReportButtons();
 
     auto *body = new QHBoxLayout;
     body->addWidget(lessons);
     body->addWidget(Chart1, 1);
     auto *main = new QVBoxLayout(this);
-    main->addWidget(selection);
+    main->addWidget(choiceBox());
     main->addLayout(body, 1);
     main->addLayout(buttons);
 
@@ -180,18 +101,8 @@ TFrmAnsRepNemudarDars::TFrmAnsRepNemudarDars(QWidget *parent)
     connect(dblAzmoon, &QComboBox::currentIndexChanged, this, rerun);
     connect(cbPayeList, &QComboBox::currentIndexChanged, this, refill);
     connect(cbClassList, &QComboBox::currentIndexChanged, this, refill);
-    connect(rbPaye, &QRadioButton::toggled, this, [this, refill](bool on) {
-        cbPayeList->setEnabled(on);
-        cbClassList->setEnabled(!on);
-        refill();
-    });
-    connect(rbAzmoon, &QRadioButton::toggled, this, [this, lbAzmoon, lbDateAz, lbDateTa, rerun](bool on) {
-        lbAzmoon->setEnabled(on);
-        dblAzmoon->setEnabled(on);
-        for (QWidget *w : std::initializer_list<QWidget *>{lbDateAz, lbDateTa, edDateAz, edDateTa, btnDateAz, btnDateTa})
-            w->setEnabled(!on);
-        rerun();
-    });
+    connect(rbPaye, &QRadioButton::toggled, this, refill);
+    connect(rbAzmoon, &QRadioButton::toggled, this, rerun);
     connect(cbTabdil, &QCheckBox::toggled, this, rerun);
     connect(edDateAz, &TDateEdit::dateTextChanged, this, rerun);
     connect(edDateTa, &TDateEdit::dateTextChanged, this, rerun);
@@ -208,11 +119,6 @@ TFrmAnsRepNemudarDars::TFrmAnsRepNemudarDars(QWidget *parent)
         m_building = false;
         RunLessonAverageChart();
     });
-    connect(BtnFront, &QPushButton::clicked, this, &TFrmAnsRepNemudarDars::BtnFrontClick);
-    connect(BtnEdit, &QPushButton::clicked, this, &TFrmAnsRepNemudarDars::BtnEditClick);
-    cbClassList->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbDateAz, lbDateTa, edDateAz, edDateTa, btnDateAz, btnDateTa})
-        w->setEnabled(false);
 }
 
 TFrmAnsRepNemudarDars::~TFrmAnsRepNemudarDars()
@@ -220,35 +126,10 @@ TFrmAnsRepNemudarDars::~TFrmAnsRepNemudarDars()
     FormClose();
 }
 
-void TFrmAnsRepNemudarDars::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFrmAnsRepNemudarDars::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
-}
-
 void TFrmAnsRepNemudarDars::FormShow()
 {
-    if (m_shown)
+    if (!beginShow())
         return;
-    m_shown = true;
-    m_building = true;
-    m_designedSql = qrReport->sql();
-    TDMAnsMain *dm = DMAnsMain;
-    dm->qrAzmoonList->close();
-    dm->qrAzmoonList->setParam(ND("Ar_Center_Ref"), LoginContext().CenterId);
-    dm->qrAzmoonList->open();
-    m_openedCenters = OpenSchoolList();
-    dm->qrCenterList->locate(ND("Center_Id"), LoginContext().CenterId);
-    const QDate today = QDate::currentDate();
-    edDateAz->setDateValue(QDateTime(today, QTime(0, 0)));
-    edDateTa->setDateValue(QDateTime(today, QTime(0, 0)));
-    BtnEdit->setEnabled(LoginContext().IsAdmin == 1);
     m_building = false;
     FillLessonList();
     RunLessonAverageChart();
@@ -261,13 +142,9 @@ void TFrmAnsRepNemudarDars::FormClose()
     m_shown = false;
     qrReport->close();
     qrLessonList->close();
-    TDMAnsMain *dm = DMAnsMain;
-    if (!dm)
-        return;
-    dm->qrAzmoonList->close();
-    dm->qrStudent->close();
-    if (m_openedCenters)
-        CloseStructure();
+    if (DMAnsMain)
+        DMAnsMain->qrStudent->close();
+    finishChoice();
 }
 
 void TFrmAnsRepNemudarDars::FillLessonList()
@@ -349,9 +226,6 @@ bool TFrmAnsRepNemudarDars::RunLessonAverageChart()
                              "::double precision AS AVG_NUM")
                          : ND("f_CutAverage(SUM(Score.Num * Lesson.Zarib) / SUM(Lesson.Zarib))::double precision AS AVG_NUM"));
 
-    const QVariant exam = dm->qrAzmoonList->isActive() && dm->qrAzmoonList->currentRow() >= 0
-                              ? dm->qrAzmoonList->value(ND("Azmoon_Id"))
-                              : QVariant(0);
     for (const QString &p : qrReport->paramNames()) {
         const QString name = p.toLower();
         if (name == QLatin1String("ar_xyear_ref"))
@@ -361,11 +235,11 @@ bool TFrmAnsRepNemudarDars::RunLessonAverageChart()
         else if (name == QLatin1String("ar_class_ref"))
             qrReport->setParam(p, levelList->value(ND("Class_Id")).toInt());
         else if (name == QLatin1String("ar_azmoon"))
-            qrReport->setParam(p, exam.toInt());
+            qrReport->setParam(p, examId());
         else if (name == QLatin1String("ar_dateaz"))
-            qrReport->setParam(p, ScoreValue::rangeStart(JalaliStrToDate(ndDateText(edDateAz)).date()));
+            qrReport->setParam(p, ScoreValue::rangeStart(dateFrom()));
         else if (name == QLatin1String("ar_dateta"))
-            qrReport->setParam(p, ScoreValue::rangeEnd(JalaliStrToDate(ndDateText(edDateTa)).date()));
+            qrReport->setParam(p, ScoreValue::rangeEnd(dateTo()));
         else if (name.startsWith(QLatin1String("ar_lesson")))
             qrReport->setParam(p, codes.value(name.mid(9).toInt()));
     }
@@ -387,26 +261,9 @@ void TFrmAnsRepNemudarDars::fillChart()
 
 void TFrmAnsRepNemudarDars::PrepareReport()
 {
-    TDMAnsMain *dm = DMAnsMain;
-    frxReport1->loadTemplate(ND("MoadelDars.fr3"));
-    frxReport1->removeDataset(ND("FrxReport"));
-    frxReport1->removeDataset(ND("FrxCenter"));
-    frxReport1->removeDataset(ND("FrxAzmoon"));
-    frxReport1->addDataset(ND("FrxReport"), qrReport);
-    frxReport1->addDataset(ND("FrxCenter"), dm->qrCenterList);
-    frxReport1->addDataset(ND("FrxAzmoon"), dm->qrAzmoonList);
-    const QDateTime now = GetServerDate(QSqlDatabase::database());
-    QString today = DateToJalaliStr(now.date());
-    if (today.startsWith(RightToLeftMark))
-        today.remove(0, 1);
-    frxReport1->setText(ND("mDate"), today);
-    frxReport1->setText(ND("mTime"), now.time().toString(ND("HH:mm")));
-    frxReport1->setText(ND("mDesc"), m_title);
-    if (rbDate->isChecked())
-        frxReport1->setText(ND("mAzmoon_Date"), ND("ميانگين نمرات از تاريخ  : ") + ndDateText(edDateAz) + ND(" تا تاريخ ")
-                                                   + ndDateText(edDateTa));
-    else
-        frxReport1->setText(ND("mAzmoon_Date"), ND("ميانگين نمرات آزمون : ") + dblAzmoon->currentText());
+    prepareReportHeader(frxReport1, ND("MoadelDars.fr3"), qrReport, m_title);
+    frxReport1->setText(ND("mAzmoon_Date"),
+                        periodText(ND("ميانگين نمرات از تاريخ  : "), ND("ميانگين نمرات آزمون : ")));
     // mScore holds both notes in their colours; the one that does not apply is hidden.
     const bool scaled = cbTabdil->isChecked();
     frxReport1->setVisible(ND("mScoreGreen"), scaled);
@@ -421,16 +278,4 @@ void TFrmAnsRepNemudarDars::BtnFrontClick()
     }
     PrepareReport();
     frxReport1->showPreview(this, true);
-}
-
-void TFrmAnsRepNemudarDars::BtnEditClick()
-{
-    ShowDesignerNotice();
-    RunLessonAverageChart();
-    if (!qrReport->isActive()) {
-        MessageDlgPersian(QString(), ND("اشکال در گزارش"), mbOK, mtError);
-        return;
-    }
-    PrepareReport();
-    frxReport1->design(this);
 }

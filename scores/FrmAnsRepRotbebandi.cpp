@@ -6,25 +6,19 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
+#include "GradeExamForm.h"
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
-#include "RecordsTools.h"
 #include "Report.h"
 #include "ReportSupport.h"
 #include "ScoreValue.h"
-#include "SysUtil.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -64,80 +58,17 @@ const QStringList RankingSql{
     S("            ELSE dense_rank() OVER (ORDER BY Moadel DESC NULLS LAST) END::integer AS Grade"),
     S("  FROM Rotbe"),
     S(" ORDER BY Grade, Family")};
-
-QString dateText(const TDateEdit *edit)
-{
-    QString t = edit->text();
-    if (t.startsWith(RightToLeftMark))
-        t.remove(0, 1);
-    return t;
-}
 }
 
 TFrmAnsRepRotbebandi::TFrmAnsRepRotbebandi(QWidget *parent)
-    : QDialog(parent)
+    : TGradeExamForm(RankingSql, S("نمرات از بيست محاسبه نشود"), false, false, parent)
 {
     setObjectName(S("FrmAnsRepRotbebandi"));
     setWindowTitle(S("گزارش رتبه بندي"));
     setLayoutDirection(Qt::RightToLeft);
     resize(900, 620);
-    TDMAnsMain *dm = DMAnsMain;
 
-    qrReport = new TDataSet(this);
-    qrReport->setObjectName(S("qrReport"));
-    qrReport->setSql(RankingSql);
-    frxReport1 = new TReport(this);
-
-    auto *selection = new QGroupBox(this);
-    auto *grid = new QGridLayout(selection);
-    auto level = [&](int row, const QString &caption, TDataSet *query, const char *key, const char *name) {
-        auto *combo = new TAnsLevelCombo(query, S(key), S(name), selection);
-        grid->addWidget(new QLabel(caption, selection), row, 0);
-        grid->addWidget(combo, row, 1);
-        return combo;
-    };
-    cbShakheList = level(0, S("شاخه تحصيلي :"), dm->qrShakheList, "Shakhe_Id", "ShakheName");
-    cbReshteList = level(1, S("رشته تحصيلي :"), dm->qrReshteList, "Reshte_Id", "ReshteName");
-    rbPaye = new QRadioButton(S("پايه "), selection);
-    rbClass = new QRadioButton(S("كلاس"), selection);
-    rbPaye->setChecked(true);
-    cbPayeList = new TAnsLevelCombo(dm->qrPayeList, S("Paye_Id"), S("PayeName"), selection);
-    cbClassList = new TAnsLevelCombo(dm->qrClassList, S("Class_Id"), S("ClassName"), selection);
-    grid->addWidget(rbPaye, 2, 0);
-    grid->addWidget(cbPayeList, 2, 1);
-    grid->addWidget(rbClass, 3, 0);
-    grid->addWidget(cbClassList, 3, 1);
-
-    auto *kind = new QGroupBox(S("نوع فيلتر گزارش"), selection);
-    auto *kindLayout = new QGridLayout(kind);
-    rbAzmoon = new QRadioButton(S("بر اساس آزمون"), kind);
-    rbDate = new QRadioButton(S("بر اساس تاريخ"), kind);
-    rbAzmoon->setChecked(true);
-    auto *lbAzmoon = new QLabel(S("انتخاب آزمون"), kind);
-    lbAzmoon->setObjectName(S("lbAzmoon"));
-    dblAzmoon = new TAnsLevelCombo(dm->qrAzmoonList, S("Azmoon_Id"), S("AzmoonName"), kind);
-    edDateAz = new TDateEdit(kind);
-    edDateTa = new TDateEdit(kind);
-    auto *lbDateAz = new QLabel(S("از تاريخ:"), kind);
-    auto *lbDateTa = new QLabel(S("تا تاريخ:"), kind);
-    kindLayout->addWidget(rbAzmoon, 0, 0);
-    kindLayout->addWidget(rbDate, 0, 1);
-    kindLayout->addWidget(lbAzmoon, 1, 0);
-    kindLayout->addWidget(dblAzmoon, 1, 1, 1, 3);
-    kindLayout->addWidget(lbDateAz, 2, 0);
-    kindLayout->addWidget(edDateAz, 2, 1);
-    kindLayout->addWidget(lbDateTa, 2, 2);
-    kindLayout->addWidget(edDateTa, 2, 3);
-    grid->addWidget(kind, 0, 2, 3, 1);
-    cbTabdil = new QCheckBox(S("نمرات از بيست محاسبه نشود"), selection);
-    grid->addWidget(cbTabdil, 3, 2);
-
-    BtnFront = new QPushButton(S("چاپ ليست"), this);
-    BtnEdit = new QPushButton(S("ويرايش..."), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BtnFront);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
+    QHBoxLayout *buttons = newReportButtons();
 
     PageControl1 = new QTabWidget(this);
     DBGrid1 = new QTableView(PageControl1);
@@ -162,33 +93,18 @@ TFrmAnsRepRotbebandi::TFrmAnsRepRotbebandi(QWidget *parent)
     });
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(selection);
+    main->addWidget(choiceBox());
     main->addLayout(buttons);
     main->addWidget(PageControl1, 1);
 
     auto rebuild = [this] { BuildRankingQuery(); };
     for (TAnsLevelCombo *c : {cbShakheList, cbReshteList, cbPayeList, cbClassList, dblAzmoon})
         connect(c, &QComboBox::currentIndexChanged, this, rebuild);
-    connect(rbPaye, &QRadioButton::toggled, this, [this](bool on) {
-        cbPayeList->setEnabled(on);
-        cbClassList->setEnabled(!on);
-        BuildRankingQuery();
-    });
-    connect(rbAzmoon, &QRadioButton::toggled, this, [this, lbAzmoon, lbDateAz, lbDateTa](bool on) {
-        lbAzmoon->setEnabled(on);
-        dblAzmoon->setEnabled(on);
-        for (QWidget *w : std::initializer_list<QWidget *>{lbDateAz, lbDateTa, edDateAz, edDateTa})
-            w->setEnabled(!on);
-        BuildRankingQuery();
-    });
+    connect(rbPaye, &QRadioButton::toggled, this, rebuild);
+    connect(rbAzmoon, &QRadioButton::toggled, this, rebuild);
     connect(cbTabdil, &QCheckBox::toggled, this, rebuild);
     connect(edDateAz, &TDateEdit::dateTextChanged, this, rebuild);
     connect(edDateTa, &TDateEdit::dateTextChanged, this, rebuild);
-    connect(BtnFront, &QPushButton::clicked, this, &TFrmAnsRepRotbebandi::BtnFrontClick);
-    connect(BtnEdit, &QPushButton::clicked, this, &TFrmAnsRepRotbebandi::BtnEditClick);
-    cbClassList->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbDateAz, lbDateTa, edDateAz, edDateTa})
-        w->setEnabled(false);
 }
 
 TFrmAnsRepRotbebandi::~TFrmAnsRepRotbebandi()
@@ -196,35 +112,10 @@ TFrmAnsRepRotbebandi::~TFrmAnsRepRotbebandi()
     FormClose();
 }
 
-void TFrmAnsRepRotbebandi::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
-}
-
-void TFrmAnsRepRotbebandi::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
-}
-
 void TFrmAnsRepRotbebandi::FormShow()
 {
-    if (m_shown)
+    if (!beginShow())
         return;
-    m_shown = true;
-    m_building = true;
-    m_designedSql = qrReport->sql();
-    TDMAnsMain *dm = DMAnsMain;
-    dm->qrAzmoonList->close();
-    dm->qrAzmoonList->setParam(S("Ar_Center_Ref"), LoginContext().CenterId);
-    dm->qrAzmoonList->open();
-    m_openedCenters = OpenSchoolList();
-    dm->qrCenterList->locate(S("Center_Id"), LoginContext().CenterId);
-    const QDate today = QDate::currentDate();
-    edDateAz->setDateValue(QDateTime(today, QTime(0, 0)));
-    edDateTa->setDateValue(QDateTime(today, QTime(0, 0)));
-    BtnEdit->setEnabled(LoginContext().IsAdmin == 1);
     PageControl1->setCurrentIndex(0);
     m_building = false;
     BuildRankingQuery();
@@ -236,12 +127,7 @@ void TFrmAnsRepRotbebandi::FormClose()
         return;
     m_shown = false;
     qrReport->close();
-    TDMAnsMain *dm = DMAnsMain;
-    if (!dm)
-        return;
-    dm->qrAzmoonList->close();
-    if (m_openedCenters)
-        CloseStructure();
+    finishChoice();
 }
 
 void TFrmAnsRepRotbebandi::BuildRankingQuery()
@@ -281,20 +167,15 @@ void TFrmAnsRepRotbebandi::BuildRankingQuery()
                             : S("Group By Student_Id,Student_Ref,Code,Family,Name,FatherName,\tReshteName,PayeName,"
                                 "ClassName,Class_Ref"));
     ReplaceSqlMarker(qrReport, S("4=4"), cbTabdil->isChecked() ? S("0") : S("1"));
-    const QDateTime from = JalaliStrToDate(dateText(edDateAz));
-    const QDateTime to = JalaliStrToDate(dateText(edDateTa));
-    const QVariant exam = dm->qrAzmoonList->isActive() && dm->qrAzmoonList->currentRow() >= 0
-                              ? dm->qrAzmoonList->value(S("Azmoon_Id"))
-                              : QVariant(0);
     for (const QString &p : qrReport->paramNames()) {
         if (p.compare(S("Ar_xYear_Ref"), Qt::CaseInsensitive) == 0)
             qrReport->setParam(p, LoginContext().YearId);
         else if (p.compare(S("Ar_Azmoon_Ref"), Qt::CaseInsensitive) == 0)
-            qrReport->setParam(p, exam.toInt());
+            qrReport->setParam(p, examId());
         else if (p.compare(S("Ar_DateAz"), Qt::CaseInsensitive) == 0)
-            qrReport->setParam(p, ScoreValue::rangeStart(from.date()));
+            qrReport->setParam(p, ScoreValue::rangeStart(dateFrom()));
         else if (p.compare(S("Ar_DateTa"), Qt::CaseInsensitive) == 0)
-            qrReport->setParam(p, ScoreValue::rangeEnd(to.date()));
+            qrReport->setParam(p, ScoreValue::rangeEnd(dateTo()));
     }
     qrReport->open();
     // The chart is drawn only while it is on show: a year's ranking has
@@ -316,26 +197,8 @@ void TFrmAnsRepRotbebandi::fillChart()
 
 void TFrmAnsRepRotbebandi::PrepareReport()
 {
-    TDMAnsMain *dm = DMAnsMain;
-    frxReport1->loadTemplate(S("Rotbe.fr3"));
-    frxReport1->removeDataset(S("FrxReport"));
-    frxReport1->removeDataset(S("FrxCenter"));
-    frxReport1->removeDataset(S("FrxAzmoon"));
-    frxReport1->addDataset(S("FrxReport"), qrReport);
-    frxReport1->addDataset(S("FrxCenter"), dm->qrCenterList);
-    frxReport1->addDataset(S("FrxAzmoon"), dm->qrAzmoonList);
-    const QDateTime now = GetServerDate(QSqlDatabase::database());
-    QString today = DateToJalaliStr(now.date());
-    if (today.startsWith(RightToLeftMark))
-        today.remove(0, 1);
-    frxReport1->setText(S("mDate"), today);
-    frxReport1->setText(S("mTime"), now.time().toString(S("HH:mm")));
-    frxReport1->setText(S("mDesc"), m_title);
-    if (rbDate->isChecked())
-        frxReport1->setText(S("mAzmoon_Date"), S("نمرات از تاريخ  : ") + dateText(edDateAz) + S(" تا تاريخ ")
-                                                   + dateText(edDateTa));
-    else
-        frxReport1->setText(S("mAzmoon_Date"), S("نمرات آزمون : ") + dblAzmoon->currentText());
+    prepareReportHeader(frxReport1, S("Rotbe.fr3"), qrReport, m_title);
+    frxReport1->setText(S("mAzmoon_Date"), periodText(S("نمرات از تاريخ  : "), S("نمرات آزمون : ")));
     // The two notes stand in the template in their colours, red for scores
     // not brought to 20 and green for scores on 20; one of them is hidden.
     const bool unscaled = cbTabdil->isChecked();
@@ -348,16 +211,4 @@ void TFrmAnsRepRotbebandi::BtnFrontClick()
     BuildRankingQuery();
     PrepareReport();
     frxReport1->showPreview(this, true);
-}
-
-void TFrmAnsRepRotbebandi::BtnEditClick()
-{
-    ShowDesignerNotice();
-    BuildRankingQuery();
-    if (!qrReport->isActive()) {
-        MessageDlgPersian(QString(), S("اشکال در گزارش"), mbOK, mtError);
-        return;
-    }
-    PrepareReport();
-    frxReport1->design(this);
 }
