@@ -84,3 +84,7 @@ DELETE FROM tbl_GroupKariDtl d
  WHERE k.Group_Ref = d.Group_Ref AND k.xDate = d.xDate AND k.GroupDtl_ID > d.GroupDtl_ID;
 CREATE UNIQUE INDEX IF NOT EXISTS UX_tbl_GroupKariDtl_Group_Date ON tbl_GroupKariDtl (Group_Ref, xDate);
 GO
+
+-- 5.62: a student's calls within a range of dates, for the telephone-usage report.
+CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);
+GO
