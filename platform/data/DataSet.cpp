@@ -287,7 +287,7 @@ bool TDataSet::open()
         const void *conn = connectionHandle(db);
         if (!m_rowQuery || m_rowQueryText != rowStatement || m_rowQueryConnection != conn || !idleConnection(db)) {
             m_rowQuery = std::make_unique<QSqlQuery>(db);
-            m_rowQuery->setForwardOnly(true);
+            m_rowQuery->setForwardOnly(false);
             m_rowQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!m_rowQuery->prepare(rowStatement)) {
                 const QString error = m_rowQuery->lastError().text();
