@@ -5,6 +5,7 @@
 #include "DorvDBRecordCount.h"
 #include "GridExport.h"
 #include "HelpViewer.h"
+#include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "ShellOpen.h"
 #include "SqlCommand.h"
@@ -467,4 +468,16 @@ void TFrmList::exportList(ExportKind kind)
         return;
     }
     ShellOpen::openFile(path);
+}
+
+TKvpEditBox *TFrmList::addSearchBox(const QString &name, const QString &hint, int at, std::function<void()> changed)
+{
+    auto *box = new TKvpEditBox(pnlTopSrch);
+    box->setObjectName(name);
+    box->setPlaceholderText(hint);
+    box->setClearButtonEnabled(true);
+    if (auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout()))
+        bar->insertWidget(at, box, 1);
+    connect(box, &QLineEdit::textChanged, this, [changed = std::move(changed)] { changed(); });
+    return box;
 }

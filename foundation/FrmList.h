@@ -2,6 +2,7 @@
 #include "CloseQueryDialog.h"
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -10,6 +11,7 @@ class QPushButton;
 class QTableView;
 class TDataSet;
 class TDorvDBRecordCount;
+class TKvpEditBox;
 class TDataSetModel;
 class TSqlCommand;
 
@@ -111,6 +113,10 @@ protected:
         if (canRunDefinition(insert, parentLevel))
             runDefinition(new TDef(this), insert);
     }
+
+    // A search box on the bar above the grid at `at` (1 is right after
+    // "همه"), stretching with the bar; each change of its text runs `changed`.
+    TKvpEditBox *addSearchBox(const QString &name, const QString &hint, int at, std::function<void()> changed);
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

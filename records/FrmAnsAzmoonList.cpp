@@ -28,18 +28,8 @@ TFrmAnsAzmoonList::TFrmAnsAzmoonList(QWidget *parent)
                    {6, 14, 30, 10});
     cmOneDel->setSql({QStringLiteral("DELETE FROM Ans_Azmoon"), QStringLiteral("WHERE Azmoon_Id = :Ar_Azmoon_Ref")});
 
-    auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
-    auto search = [&](const char *name, const QString &hint, int at) {
-        auto *box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(hint);
-        box->setClearButtonEnabled(true);
-        bar->insertWidget(at, box, 1);
-        connect(box, &QLineEdit::textChanged, this, &TFrmAnsAzmoonList::SrchCodeChange);
-        return box;
-    };
-    SrchCode = search("SrchCode", QStringLiteral("كد آزمون"), 1);
-    SrchName = search("SrchName", QStringLiteral("نام آزمون"), 2);
+    SrchCode = addSearchBox(QStringLiteral("SrchCode"), QStringLiteral("كد آزمون"), 1, [this] { SrchCodeChange(); });
+    SrchName = addSearchBox(QStringLiteral("SrchName"), QStringLiteral("نام آزمون"), 2, [this] { SrchCodeChange(); });
 
     pnlLegend = CreatePromptLegend(Panel1, QStringLiteral("آزمون داراي صوت"), QStringLiteral("پخش صوت = كليك"),
                                    [this] { LegendClick(); });
@@ -57,9 +47,7 @@ void TFrmAnsAzmoonList::refreshPrompts()
 void TFrmAnsAzmoonList::FormShow()
 {
     m_prompts.refresh();
-    TDataSet *qr = DMAnsMain->qrAzmoonList;
-    m_savedSql = qr->sql();
-    m_shown = true;
+    m_search.keep(DMAnsMain->qrAzmoonList);
     TFrmList::FormShow();
     SrchCode->setFocus();
 }
@@ -67,27 +55,15 @@ void TFrmAnsAzmoonList::FormShow()
 void TFrmAnsAzmoonList::FormClose()
 {
     TFrmList::FormClose();
-    if (!m_shown)
-        return;
-    m_shown = false;
-    DMAnsMain->qrAzmoonList->close();
-    DMAnsMain->qrAzmoonList->setSql(m_savedSql);
+    m_search.restore();
 }
 
 void TFrmAnsAzmoonList::SrchCodeChange()
 {
-    if (!m_shown)
-        return;
-    TDataSet *qr = DMAnsMain->qrAzmoonList;
-    qr->close();
-    qr->setSql(m_savedSql);
     TSearchTerms terms;
     terms.like(SrchCode->text(), QStringLiteral("AzmoonCode"), lmContains, false);
     terms.like(SrchName->text(), QStringLiteral("AzmoonName"), lmContains, true);
-    if (!terms.isEmpty())
-        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
-    if (!qr->open())
-        MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
+    m_search.search({terms.condition()});
 }
 
 void TFrmAnsAzmoonList::NInsertClick()

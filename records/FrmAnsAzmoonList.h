@@ -1,6 +1,7 @@
 #pragma once
 #include "FrmList.h"
 #include "PromptFolder.h"
+#include "SearchedQuery.h"
 
 class TKvpEditBox;
 
@@ -29,7 +30,6 @@ public:
     Q_INVOKABLE void refreshPrompts();
 
 private:
-    QStringList m_savedSql;
-    bool m_shown = false;
+    TSearchedQuery m_search;
     TPromptFolder m_prompts;
 };

@@ -52,18 +52,8 @@ TFrmAnsLessonColList::TFrmAnsLessonColList(QWidget *parent)
     if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
         box->insertWidget(0, levels);
 
-    auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
-    auto search = [&](const char *name, const QString &hint, int at) {
-        auto *box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(hint);
-        box->setClearButtonEnabled(true);
-        bar->insertWidget(at, box, 1);
-        connect(box, &QLineEdit::textChanged, this, &TFrmAnsLessonColList::ApplyFilter);
-        return box;
-    };
-    SrchCode = search("SrchCode", QStringLiteral("كد آموزش و پرورش"), 1);
-    SrchName = search("SrchName", QStringLiteral("نام درس"), 2);
+    SrchCode = addSearchBox(QStringLiteral("SrchCode"), QStringLiteral("كد آموزش و پرورش"), 1, [this] { ApplyFilter(); });
+    SrchName = addSearchBox(QStringLiteral("SrchName"), QStringLiteral("نام درس"), 2, [this] { ApplyFilter(); });
 
     pnlLegend = CreatePromptLegend(Panel1, QStringLiteral("دروس داراي صوت"), QStringLiteral("پخش صوت = كليك"),
                                    [this] { LegendClick(); });
@@ -86,12 +76,11 @@ void TFrmAnsLessonColList::refreshPrompts()
 void TFrmAnsLessonColList::FormShow()
 {
     m_prompts.refresh();
-    m_savedSql = DMAnsMain->qrLessonColList->sql();
     // The list opens on the levels the login's school teaches.
     const QList<bool> levels = LoginSchoolLevels();
     for (int i = 0; i < 5; ++i)
         chkLevel[i]->setChecked(levels.value(i));
-    m_shown = true;
+    m_search.keep(DMAnsMain->qrLessonColList);
     ApplyFilter();
     TFrmList::FormShow();
     SrchName->setFocus();
@@ -100,35 +89,21 @@ void TFrmAnsLessonColList::FormShow()
 void TFrmAnsLessonColList::FormClose()
 {
     TDataSet *qr = DMAnsMain->qrLessonColList;
-    if (Tag == 1 && m_shown && qr->isActive() && qr->currentRow() >= 0)
+    if (Tag == 1 && m_search.isKept() && qr->isActive() && qr->currentRow() >= 0)
         PickedLessonCode = qr->value(QStringLiteral("LessonCodeAmoozesh")).toString().trimmed();
     TFrmList::FormClose();
-    if (!m_shown)
-        return;
-    m_shown = false;
-    DMAnsMain->qrLessonColList->close();
-    DMAnsMain->qrLessonColList->setSql(m_savedSql);
+    m_search.restore();
 }
 
 void TFrmAnsLessonColList::ApplyFilter()
 {
-    if (!m_shown)
-        return;
-    TDataSet *qr = DMAnsMain->qrLessonColList;
-    qr->close();
-    qr->setSql(m_savedSql);
     TSearchTerms terms;
     terms.like(SrchCode->text(), QStringLiteral("LessonCodeAmoozesh"), lmStartsWith, false);
     terms.like(SrchName->text(), QStringLiteral("LessonName"), lmStartsWith, true);
-    if (!terms.isEmpty())
-        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
     QList<bool> ticked;
     for (QCheckBox *box : chkLevel)
         ticked << box->isChecked();
-    if (const QString levels = LevelCondition(ticked); !levels.isEmpty())
-        AddWhereCondition(qr, levels, QStringLiteral("AND"));
-    if (!qr->open())
-        MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
+    m_search.search({terms.condition(), LevelCondition(ticked)});
 }
 
 void TFrmAnsLessonColList::NInsertClick()

@@ -1,6 +1,7 @@
 #pragma once
 #include "FrmList.h"
 #include "PromptFolder.h"
+#include "SearchedQuery.h"
 
 class QAction;
 class QCheckBox;
@@ -42,7 +43,6 @@ public:
     Q_INVOKABLE void refreshPrompts();
 
 private:
-    QStringList m_savedSql;
-    bool m_shown = false;
+    TSearchedQuery m_search;
     TPromptFolder m_prompts;
 };

@@ -48,18 +48,8 @@ TFrmAnsLessonList::TFrmAnsLessonList(QWidget *parent)
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->insertWidget(0, levels);
 
-    auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
-    auto search = [&](const char *name, const QString &hint, int at) {
-        auto *box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(hint);
-        box->setClearButtonEnabled(true);
-        bar->insertWidget(at, box, 1);
-        connect(box, &QLineEdit::textChanged, this, &TFrmAnsLessonList::SrchCodeChange);
-        return box;
-    };
-    SrchCode = search("SrchCode", QStringLiteral("كد درس"), 1);
-    SrchName = search("SrchName", QStringLiteral("نام درس"), 2);
+    SrchCode = addSearchBox(QStringLiteral("SrchCode"), QStringLiteral("كد درس"), 1, [this] { SrchCodeChange(); });
+    SrchName = addSearchBox(QStringLiteral("SrchName"), QStringLiteral("نام درس"), 2, [this] { SrchCodeChange(); });
 
     connect(DMAnsMain->qrPayeList, &TDataSet::afterScroll, this, &TFrmAnsLessonList::gradeMoved);
     connect(DMAnsMain->qrPayeList, &TDataSet::afterClose, this, &TFrmAnsLessonList::gradeMoved);
@@ -67,7 +57,7 @@ TFrmAnsLessonList::TFrmAnsLessonList(QWidget *parent)
 
 void TFrmAnsLessonList::gradeMoved()
 {
-    if (!m_shown)
+    if (!m_search.isKept())
         return;
     TDataSet *grades = DMAnsMain->qrPayeList;
     const bool any = grades->isActive() && grades->currentRow() >= 0;
@@ -77,8 +67,7 @@ void TFrmAnsLessonList::gradeMoved()
 
 void TFrmAnsLessonList::FormShow()
 {
-    m_savedSql = DMAnsMain->qrLesson->sql();
-    m_shown = true;
+    m_search.keep(DMAnsMain->qrLesson);
     DMAnsMain->qrLesson->close();
     // The school list's cascade brings the first grade, which opens its lessons.
     m_openedCenters = OpenSchoolList();
@@ -89,29 +78,20 @@ void TFrmAnsLessonList::FormShow()
 void TFrmAnsLessonList::FormClose()
 {
     TFrmList::FormClose();
-    if (!m_shown)
+    if (!m_search.isKept())
         return;
-    m_shown = false;
+    // Given back first, so the grades closing below search no more.
+    m_search.restore();
     if (m_openedCenters)
         CloseStructure();
-    DMAnsMain->qrLesson->close();
-    DMAnsMain->qrLesson->setSql(m_savedSql);
 }
 
 void TFrmAnsLessonList::SrchCodeChange()
 {
-    if (!m_shown)
-        return;
-    TDataSet *qr = DMAnsMain->qrLesson;
-    qr->close();
-    qr->setSql(m_savedSql);
     TSearchTerms terms;
     terms.like(SrchCode->text(), QStringLiteral("LessonCodeAmoozesh_Ref"), lmStartsWith, false);
     terms.like(SrchName->text(), QStringLiteral("LessonName"), lmStartsWith, true);
-    if (!terms.isEmpty())
-        AddWhereCondition(qr, terms.condition(), QStringLiteral("AND"));
-    if (!qr->open())
-        MessageDlgPersian(QString(), QStringLiteral("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
+    m_search.search({terms.condition()});
 }
 
 void TFrmAnsLessonList::openAssignment()

@@ -1,5 +1,6 @@
 #pragma once
 #include "FrmList.h"
+#include "SearchedQuery.h"
 
 class TAnsLevelCombo;
 class TKvpEditBox;
@@ -30,7 +31,6 @@ private:
     void openAssignment();
     void gradeMoved();
 
-    QStringList m_savedSql;
-    bool m_shown = false;
+    TSearchedQuery m_search;
     bool m_openedCenters = false;
 };

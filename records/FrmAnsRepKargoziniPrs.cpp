@@ -1,17 +1,10 @@
 #include "FrmAnsRepKargoziniPrs.h"
 
-#include "DataSet.h"
-#include "KvpBusy.h"
 #include "LoginContext.h"
-#include "MessageDlgPersian.h"
 #include "RecordsPrinting.h"
-#include "Report.h"
-#include "ReportDataSource.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TFrmAnsRepKargoziniPrs::TFrmAnsRepKargoziniPrs(QWidget *parent)
     : TFrmListPrs(parent)
@@ -19,23 +12,10 @@ TFrmAnsRepKargoziniPrs::TFrmAnsRepKargoziniPrs(QWidget *parent)
     setObjectName(QStringLiteral("FrmAnsRepKargoziniPrs"));
     setWindowTitle(QStringLiteral("گزارش کارگزيني پرسنل"));
     HelpPage = QStringLiteral("Rep_KargoziniPrs.html");
-    auto *client = new QVBoxLayout(ClientPanel);
-    auto *form = new QFormLayout;
-    cbSort = new QComboBox(ClientPanel);
-    cbSort->setObjectName(QStringLiteral("cbSort"));
-    cbSort->addItems({QStringLiteral("شغل ، نام خانوادگي"), QStringLiteral("نام خانوادگي ، شغل")});
-    form->addRow(QStringLiteral("مرتب سازي بر اساس :"), cbSort);
-    client->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    BtnPrint = new QPushButton(QStringLiteral("چاپ"), ClientPanel);
-    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
-    BtnEdit = new QPushButton(QStringLiteral("ويرايش"), ClientPanel);
-    BtnEdit->setObjectName(QStringLiteral("BtnEdit"));
-    buttons->addWidget(BtnPrint);
-    buttons->addWidget(BtnEdit);
-    buttons->addStretch();
-    client->addLayout(buttons);
-    client->addStretch();
+    const TRecordListPanel panel = BuildRecordListPanel(ClientPanel, {QStringLiteral("شغل ، نام خانوادگي"), QStringLiteral("نام خانوادگي ، شغل")});
+    cbSort = panel.cbSort;
+    BtnPrint = panel.BtnPrint;
+    BtnEdit = panel.BtnEdit;
     connect(BtnPrint, &QPushButton::clicked, this, [this] {
         if (PrepareReport())
             ShowOrDesignReport(frxReport, this, false, true);
@@ -54,26 +34,10 @@ void TFrmAnsRepKargoziniPrs::FormShow()
 
 bool TFrmAnsRepKargoziniPrs::PrepareReport()
 {
-    if (MarkedRows().isEmpty())
+    TReport *report = PrepareMemberRecordList(this, QStringLiteral("KargoziniPrs"), QStringLiteral("frxReport"),
+                                              QStringLiteral("JobName_Ref"), cbSort->currentIndex() == 1);
+    if (!report)
         return false;
-    TKvpBusy busy(this);
-    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
-    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
-    busy.show();
-    frxReport = new TReport(this);
-    frxReport->loadTemplate(QStringLiteral("KargoziniPrs"));
-    const QString tail = QStringLiteral("Name, Code, Student_Id");
-    bool ok = PrintSelectionQuery();
-    if (ok)
-        ok = SetOrderByLine(ownQuery(), cbSort->currentIndex() == 1 ? QStringLiteral("Family, JobName_Ref, ") + tail
-                                                                    : QStringLiteral("JobName_Ref, Family, ") + tail);
-    busy.close();
-    if (!ok) {
-        MessageDlgPersian(QString(), QStringLiteral("خطا در آماده سازي گزارش") + u'\n' + ownQuery()->lastError(), mbOK,
-                          mtError);
-        return false;
-    }
-    frxReport->addDataset(QStringLiteral("frxReport"), ownQuery());
-    frxReport->addDataset(QStringLiteral("FrxCenter"), std::unique_ptr<TReportDataSource>(CurrentSchoolData()));
+    frxReport = report;
     return true;
 }

@@ -55,20 +55,13 @@ TFrmAnsStudentList::TFrmAnsStudentList(QWidget *parent)
         box->insertWidget(0, pnlHierarchy);
 
     // The search bar of the grid, one box per searched column.
-    auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
-    auto search = [&](TKvpEditBox *&box, const char *name, const char *hint, int at) {
-        box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setPlaceholderText(frmAnsStudentListText(hint));
-        box->setClearButtonEnabled(true);
-        if (bar)
-            bar->insertWidget(at, box, 1);
-        connect(box, &QLineEdit::textChanged, this, &TFrmAnsStudentList::SrchKartChange);
+    const auto search = [this](const char *name, const char *hint, int at) {
+        return addSearchBox(QString::fromLatin1(name), frmAnsStudentListText(hint), at, [this] { SrchKartChange(); });
     };
-    search(SrchFamily, "SrchFamily", "نام خانوادگي", 1);
-    search(SrchName, "SrchName", "نام", 2);
-    search(SrchCode, "SrchCode", "کد عضويت", 3);
-    search(SrchKart, "SrchKart", "شماره كارت", 4);
+    SrchFamily = search("SrchFamily", "نام خانوادگي", 1);
+    SrchName = search("SrchName", "نام", 2);
+    SrchCode = search("SrchCode", "کد عضويت", 3);
+    SrchKart = search("SrchKart", "شماره كارت", 4);
 
     PopupMenu1->addSeparator();
     N1 = PopupMenu1->addAction(frmAnsStudentListText("انتقال اطلاعات از فايل ..."));

@@ -2,13 +2,20 @@
 
 #include "AnsMainDM.h"
 #include "DataSet.h"
+#include "KvpBusy.h"
 #include "LoginContext.h"
 #include "MemberPickList.h"
+#include "MessageDlgPersian.h"
 #include "Report.h"
 #include "ReportDataSource.h"
 #include "SysUtil.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -180,4 +187,56 @@ QList<int> MarkedRowsInOrder(const TMemberPickList *list)
     if (list->cbSelectAll->isChecked())
         std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+TRecordListPanel BuildRecordListPanel(QWidget *client, const QStringList &sortItems)
+{
+    TRecordListPanel panel;
+    auto *column = new QVBoxLayout(client);
+    auto *form = new QFormLayout;
+    panel.cbSort = new QComboBox(client);
+    panel.cbSort->setObjectName(QStringLiteral("cbSort"));
+    panel.cbSort->addItems(sortItems);
+    form->addRow(QStringLiteral("مرتب سازي بر اساس :"), panel.cbSort);
+    column->addLayout(form);
+    auto *buttons = new QHBoxLayout;
+    panel.BtnPrint = new QPushButton(QStringLiteral("چاپ"), client);
+    panel.BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    panel.BtnEdit = new QPushButton(QStringLiteral("ويرايش"), client);
+    panel.BtnEdit->setObjectName(QStringLiteral("BtnEdit"));
+    buttons->addWidget(panel.BtnPrint);
+    buttons->addWidget(panel.BtnEdit);
+    buttons->addStretch();
+    column->addLayout(buttons);
+    column->addStretch();
+    return panel;
+}
+
+TReport *PrepareMemberRecordList(TMemberPickList *list, const QString &templateName, const QString &datasetName,
+                                 const QString &groupColumn, bool familyFirst)
+{
+    if (list->MarkedRows().isEmpty())
+        return nullptr;
+    TKvpBusy busy(list);
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
+    busy.show();
+    auto *report = new TReport(list);
+    report->loadTemplate(templateName);
+    TDataSet *own = list->ownQuery();
+    const QString tail = QStringLiteral("Name, Code, Student_Id");
+    bool ok = list->PrintSelectionQuery();
+    if (ok)
+        ok = SetOrderByLine(own, familyFirst ? QStringLiteral("Family, %1, ").arg(groupColumn) + tail
+                                             : QStringLiteral("%1, Family, ").arg(groupColumn) + tail);
+    busy.close();
+    if (!ok) {
+        MessageDlgPersian(QString(), QStringLiteral("خطا در آماده سازي گزارش") + u'\n' + own->lastError(), mbOK,
+                          mtError);
+        delete report;
+        return nullptr;
+    }
+    report->addDataset(datasetName, own);
+    report->addDataset(QStringLiteral("FrxCenter"), std::unique_ptr<TReportDataSource>(CurrentSchoolData()));
+    return report;
 }

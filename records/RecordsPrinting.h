@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -7,6 +8,8 @@
 class TDataSet;
 class TReport;
 class TReportMemoryData;
+class TMemberPickList;
+class QWidget;
 
 // What the letter, card and list windows on the member pick lists share
 // when they print.
@@ -57,3 +60,19 @@ void ShowOrDesignReport(TReport *report, QWidget *owner, bool design, bool modal
 // The rows of a pick list's grid that the user marked, in the order they
 // were marked; with select-all ticked, in the grid's order.
 QList<int> MarkedRowsInOrder(const class TMemberPickList *list);
+
+// The students' and staff's record lists: a sort box over the print and
+// design buttons on the pick list's own panel, and the marked members in
+// the chosen order as a report on the template.
+struct TRecordListPanel
+{
+    class QComboBox *cbSort = nullptr;
+    class QPushButton *BtnPrint = nullptr;
+    class QPushButton *BtnEdit = nullptr;
+};
+TRecordListPanel BuildRecordListPanel(QWidget *client, const QStringList &sortItems);
+// `groupColumn` is the column the first sort item leads with (the second
+// leads with the family name). Null when nothing is marked or the list could
+// not be read (said to the user); the report is a child of `list`.
+TReport *PrepareMemberRecordList(TMemberPickList *list, const QString &templateName, const QString &datasetName,
+                                 const QString &groupColumn, bool familyFirst);

@@ -38,19 +38,9 @@ TFrmAnsCheckListLessonList::TFrmAnsCheckListLessonList(QWidget *parent)
         return v.toInt() == 1 ? QVariant(QStringLiteral("✖")) : QVariant(QString());
     });
 
-    auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout());
-    auto search = [&](const char *name, const QString &hint, int at) {
-        auto *box = new TKvpEditBox(pnlTopSrch);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(hint);
-        box->setClearButtonEnabled(true);
-        bar->insertWidget(at, box, 1);
-        connect(box, &QLineEdit::textChanged, this, &TFrmAnsCheckListLessonList::ApplyFilter);
-        return box;
-    };
-    SrchLesson = search("SrchLesson", G("نام درس"), 1);
-    SrchName = search("SrchName", G("عنوان"), 2);
-    SrchSazman = search("SrchSazman", G("كد سازماني"), 3);
+    SrchLesson = addSearchBox(G("SrchLesson"), G("نام درس"), 1, [this] { ApplyFilter(); });
+    SrchName = addSearchBox(G("SrchName"), G("عنوان"), 2, [this] { ApplyFilter(); });
+    SrchSazman = addSearchBox(G("SrchSazman"), G("كد سازماني"), 3, [this] { ApplyFilter(); });
 
     pnlLegend = CreatePromptLegend(Panel1, G("عناوين داراي صوت"), G("پخش صوت = كليك"), [this] { LegendClick(); });
     if (auto *bottom = qobject_cast<QHBoxLayout *>(Panel1->layout()))
@@ -72,8 +62,7 @@ void TFrmAnsCheckListLessonList::refreshPrompts()
 void TFrmAnsCheckListLessonList::FormShow()
 {
     m_prompts.refresh();
-    m_savedSql = DMAnsMain->qrCheckList->sql();
-    m_shown = true;
+    m_search.keep(DMAnsMain->qrCheckList);
     ApplyFilter();
     TFrmList::FormShow();
     SrchLesson->setFocus();
@@ -82,20 +71,11 @@ void TFrmAnsCheckListLessonList::FormShow()
 void TFrmAnsCheckListLessonList::FormClose()
 {
     TFrmList::FormClose();
-    if (!m_shown)
-        return;
-    m_shown = false;
-    DMAnsMain->qrCheckList->close();
-    DMAnsMain->qrCheckList->setSql(m_savedSql);
+    m_search.restore();
 }
 
 void TFrmAnsCheckListLessonList::ApplyFilter()
 {
-    if (!m_shown)
-        return;
-    TDataSet *qr = DMAnsMain->qrCheckList;
-    qr->close();
-    qr->setSql(m_savedSql);
     QStringList terms;
     if (const QString t = SrchLesson->text().trimmed(); !t.isEmpty())
         terms << FoldedLikeCondition(G("ll.LessonName"), t, lmContains);
@@ -103,10 +83,7 @@ void TFrmAnsCheckListLessonList::ApplyFilter()
         terms << FoldedLikeCondition(G("c.CheckListName"), t, lmContains);
     if (const QString t = SrchSazman->text().trimmed(); !t.isEmpty())
         terms << LikeCondition(G("c.CheckListCode_Sazman"), t, lmContains);
-    if (!terms.isEmpty())
-        AddWhereCondition(qr, u'(' + terms.join(G(" AND ")) + u')', G("AND"));
-    if (!qr->open())
-        MessageDlgPersian(QString(), G("خطا در عمليات جستجو رخ داده است"), mbOK, mtWarning);
+    m_search.search({terms.isEmpty() ? QString() : u'(' + terms.join(G(" AND ")) + u')'});
 }
 
 void TFrmAnsCheckListLessonList::runDefinition(bool insert)

@@ -1,6 +1,7 @@
 #pragma once
 #include "FrmList.h"
 #include "PromptFolder.h"
+#include "SearchedQuery.h"
 
 class QAction;
 class TKvpEditBox;
@@ -29,7 +30,6 @@ public:
 private:
     void runDefinition(bool insert);
 
-    QStringList m_savedSql;
-    bool m_shown = false;
+    TSearchedQuery m_search;
     TPromptFolder m_prompts;
 };

@@ -13,6 +13,10 @@
 #include "FrmSmsSetupSmsDef.h"
 #include "FrmSmsSmsNumber.h"
 #include "FrmSmsSmsNumberDef.h"
+#include "FrmSMSMosabegheChart.h"
+#include "FrmSmsNajasanjiChart.h"
+#include "FrmSmsNazarSanjiDef.h"
+#include "FrmSmsNazarSanjiList.h"
 #include "WindowRegistry.h"
 
 void registerSmsWindows()
@@ -33,4 +37,9 @@ void registerSmsWindows()
     RegisterWindowClass<TFrmSmsPublicMenuDef>(QStringLiteral("TFrmSmsPublicMenuDef"));
     RegisterWindowClass<TFrmSmsMenuPrvList>(QStringLiteral("TFrmSmsMenuPrvList"));
     RegisterWindowClass<TFrmSmsMenuPrvDef>(QStringLiteral("TFrmSmsMenuPrvDef"));
+    // Contests and polls.
+    RegisterWindowClass<TFrmSmsNazarSanjiList>(QStringLiteral("TFrmSmsNazarSanjiList"));
+    RegisterWindowClass<TFrmSmsNazarSanjiDef>(QStringLiteral("TFrmSmsNazarSanjiDef"));
+    RegisterWindowClass<TFrmSMSMosabegheChart>(QStringLiteral("TFrmSMSMosabegheChart"));
+    RegisterWindowClass<TFrmSmsNajasanjiChart>(QStringLiteral("TFrmSmsNajasanjiChart"));
 }

@@ -194,3 +194,11 @@ CREATE TABLE Sms_Election (
 -- under the same label at the same moment.
 CREATE INDEX IX_Sms_SMS_Phone_Date ON Sms_SMS (Phone, AutoSendDate);
 CREATE INDEX IX_Sms_SMS_Student_Label_Date ON Sms_SMS (Student_Ref, GrpSmsName_Ref, AutoSendDate);
+
+-- Answering received messages: the sender among the members by number, a
+-- message delivered twice, and the messages of a contest's or poll's period.
+CREATE INDEX IX_Ans_Student_Mobile ON Ans_Student (rtrim(Mobile));
+CREATE INDEX IX_Ans_Student_FatherMobile ON Ans_Student (rtrim(FatherMobile));
+CREATE INDEX IX_Ans_Student_ModerMobile ON Ans_Student (rtrim(ModerMobile));
+CREATE INDEX IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, RealDate);
+CREATE INDEX IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);
