@@ -23,31 +23,41 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-// The driver's own connection (libpq's PGconn, or another driver's handle):
-// a statement prepared on one connection is run again only on the same one,
-// never after the connection was closed and opened afresh.
-const void *connectionHandle(const QSqlDatabase &db)
+// libpq's connection behind a PostgreSQL database, or null (another driver,
+// a closed connection).
+PGconn *pgConnection(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
     const QVariant handle = db.driver()->handle();
     const char *type = handle.typeName();
-    if (!type || !*type || type[qstrlen(type) - 1] != '*')
+    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
         return nullptr;
-    return *static_cast<void *const *>(handle.constData());
+    return *static_cast<PGconn *const *>(handle.constData());
 }
 
-// Outside a transaction block a kept statement may run again: should the
-// server refuse it (a table it reads was changed since), it is prepared
-// afresh. Inside one a refusal would spoil the transaction, so statements
-// are prepared afresh there as they always were.
-bool idleConnection(const QSqlDatabase &db)
+// The live connection: libpq's connection and its server process. A
+// statement prepared on one runs again only on the same, never after the
+// connection was closed and opened afresh. Empty for other drivers.
+QString connectionToken(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const char *type = handle.typeName();
-    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
+    PGconn *conn = pgConnection(db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return {};
+    return QString::number(quintptr(conn), 16) + u':' + QString::number(PQbackendPID(conn));
+}
+
+// Whether a kept statement may run again: on the same driver and live
+// connection, and outside a transaction block. Should the server refuse it
+// there (a table it reads was changed since), it is prepared afresh; inside a
+// block a refusal would spoil the transaction, so statements are prepared
+// afresh there as they always were.
+bool reusable(const QSqlQuery *query, const QSqlDatabase &db, const QString &keptOn)
+{
+    if (!query || !query->driver() || query->driver() != db.driver() || keptOn.isEmpty()
+        || keptOn != connectionToken(db))
         return false;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *conn = pgConnection(db);
     return conn && PQtransactionStatus(conn) == PQTRANS_IDLE;
 }
 
@@ -189,9 +199,8 @@ bool TDataSet::fail(const QString &message)
 
 std::unique_ptr<QSqlQuery> TDataSet::preparedQuery(QSqlDatabase &db, const QString &statement, bool *reused)
 {
-    const void *conn = connectionHandle(db);
     *reused = false;
-    if (m_prepared && conn && m_preparedConnection == conn && m_preparedText == statement && idleConnection(db)) {
+    if (m_prepared && m_preparedText == statement && reusable(m_prepared.get(), db, m_preparedConnection)) {
         *reused = true;
         return std::move(m_prepared);
     }
@@ -202,8 +211,26 @@ std::unique_ptr<QSqlQuery> TDataSet::preparedQuery(QSqlDatabase &db, const QStri
     if (!query->prepare(statement))
         return query;
     m_preparedText = statement;
-    m_preparedConnection = conn;
+    m_preparedConnection = connectionToken(db);
     return query;
+}
+
+bool TDataSet::prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused)
+{
+    *reused = m_rowQuery && m_rowQueryText == statement && reusable(m_rowQuery.get(), db, m_rowQueryConnection);
+    if (*reused)
+        return true;
+    m_rowQuery = std::make_unique<QSqlQuery>(db);
+    m_rowQuery->setForwardOnly(false);
+    m_rowQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!m_rowQuery->prepare(statement)) {
+        m_error = m_rowQuery->lastError().text();
+        m_rowQuery.reset();
+        return false;
+    }
+    m_rowQueryText = statement;
+    m_rowQueryConnection = connectionToken(db);
+    return true;
 }
 
 bool TDataSet::open()
@@ -253,6 +280,45 @@ bool TDataSet::open()
         return fail(QStringLiteral("the statement returns no rows"));
 
     const QSqlRecord rec = query->record();
+    int keyColumn = -1;
+    QSqlRecord rowRec;
+    if (!m_rowSql.isEmpty()) {
+        // A long list: the row statement's columns come after the designed
+        // statement's, read for the first block now and for the others as
+        // their rows are first read.
+        const QString key = keyField();
+        for (int i = 0; i < rec.count() && keyColumn < 0 && !key.isEmpty(); ++i)
+            if (rec.fieldName(i).compare(key, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
+        if (keyColumn < 0)
+            return fail(QStringLiteral("the list's statement lacks its key field %1").arg(key));
+        const QString rowStatement = SqlNamedToPositional(SqlTopToLimit(m_rowSql.join(u'\n')), &m_rowParams);
+        bool reused = false;
+        if (!prepareRowQuery(db, rowStatement, &reused))
+            return false;
+        auto runEmpty = [&] {
+            for (int i = 0; i < m_rowParams.size(); ++i)
+                m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
+                                             ? QVariant(QStringLiteral("{}"))
+                                             : param(m_rowParams.at(i)));
+            return m_rowQuery->exec();
+        };
+        bool rowOk = runEmpty();
+        if (!rowOk && reused) {
+            // The server no longer takes the kept statement: prepare it again.
+            m_rowQuery.reset();
+            rowOk = prepareRowQuery(db, rowStatement, &reused) && runEmpty();
+        }
+        if (!rowOk) {
+            if (m_rowQuery)
+                m_error = m_rowQuery->lastError().text();
+            m_rowQuery.reset();
+            return false;
+        }
+        rowRec = m_rowQuery->record();
+        m_rowQuery->finish();
+    }
+
     std::vector<Field> calcs;
     for (Field &f : m_fields)
         if (f.calc) calcs.push_back(f);
@@ -261,59 +327,19 @@ bool TDataSet::open()
     for (int i = 0; i < rec.count(); ++i)
         m_fields.push_back({rec.fieldName(i), rec.field(i).metaType(), {}});
     m_ownFields = rec.count();
+    m_keyColumn = keyColumn;
     m_rowColumns.clear();
-    m_keyColumn = -1;
+    for (int i = 0; i < rowRec.count(); ++i) {
+        if (rec.indexOf(rowRec.fieldName(i)) >= 0)
+            continue;
+        m_fields.push_back({rowRec.fieldName(i), rowRec.field(i).metaType(), {}});
+        m_rowColumns << i;
+    }
 
     int size = query->size();
     if (size < 0) {
         size = 0;
         while (query->next()) ++size;
-    }
-
-    if (!m_rowSql.isEmpty()) {
-        // A long list: the row statement's columns come after the designed
-        // statement's, read for the first block now and for the others as
-        // their rows are first read.
-        const QString key = keyField();
-        m_keyColumn = key.isEmpty() ? -1 : rec.indexOf(key);
-        if (m_keyColumn < 0) {
-            for (int i = 0; i < rec.count() && m_keyColumn < 0; ++i)
-                if (rec.fieldName(i).compare(key, Qt::CaseInsensitive) == 0)
-                    m_keyColumn = i;
-        }
-        if (m_keyColumn < 0)
-            return fail(QStringLiteral("the list's statement lacks its key field %1").arg(key));
-        const QString rowStatement = SqlNamedToPositional(SqlTopToLimit(m_rowSql.join(u'\n')), &m_rowParams);
-        const void *conn = connectionHandle(db);
-        if (!m_rowQuery || m_rowQueryText != rowStatement || m_rowQueryConnection != conn || !idleConnection(db)) {
-            m_rowQuery = std::make_unique<QSqlQuery>(db);
-            m_rowQuery->setForwardOnly(false);
-            m_rowQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-            if (!m_rowQuery->prepare(rowStatement)) {
-                const QString error = m_rowQuery->lastError().text();
-                m_rowQuery.reset();
-                return fail(error);
-            }
-            m_rowQueryText = rowStatement;
-            m_rowQueryConnection = conn;
-        }
-        for (int i = 0; i < m_rowParams.size(); ++i)
-            m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
-                                         ? QVariant(QStringLiteral("{}"))
-                                         : param(m_rowParams.at(i)));
-        if (!m_rowQuery->exec()) {
-            const QString error = m_rowQuery->lastError().text();
-            m_rowQuery.reset();
-            return fail(error);
-        }
-        const QSqlRecord rowRec = m_rowQuery->record();
-        m_rowQuery->finish();
-        for (int i = 0; i < rowRec.count(); ++i) {
-            if (rec.indexOf(rowRec.fieldName(i)) >= 0)
-                continue;
-            m_fields.push_back({rowRec.fieldName(i), rowRec.field(i).metaType(), {}});
-            m_rowColumns << i;
-        }
     }
     for (Field &f : calcs)
         m_fields.push_back(f);
@@ -501,7 +527,7 @@ TDataSet::Row &TDataSet::loadedRow(int row) const
 
 void TDataSet::loadRowBlock(int row, int count) const
 {
-    if (!m_query || !m_rowQuery)
+    if (!m_query || !m_rowQuery || !m_rowQuery->driver() || !m_rowQuery->driver()->isOpen())
         return;
     // The block: this row and the next unread ones, by their keys.
     QHash<QString, QList<int>> rowsOfKey;

@@ -508,6 +508,16 @@ private Q_SLOTS:
         QVERIFY(ds.requery());
         QCOMPARE(ds.rowCount(), 0);
         QCOMPARE(ds.fieldCount(), 4);
+
+        // The connection opened afresh: both statements are prepared again.
+        ds.close();
+        QSqlDatabase conn = QSqlDatabase::database();
+        conn.close();
+        QVERIFY(conn.open());
+        ds.setParam("Ar_Name", "نام 34%");
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rowCount(), 7);   // 34 and 340 to 345
+        QCOMPARE(ds.value(6, "Name").toString(), QString("نام 34"));
     }
 
     void command()
