@@ -513,7 +513,9 @@ TDataSet::Row &TDataSet::loadedRow(int row) const
         const int n = int(m_fields.size());
         r.values.reserve(n);
         if (r.source >= 0 && m_query && m_query->seek(r.source)) {
-            const int q = queryFieldCount();
+            // A long list's row the row statement could not read keeps the
+            // list statement's own columns.
+            const int q = m_keyColumn >= 0 ? m_ownFields : queryFieldCount();
             for (int i = 0; i < q; ++i)
                 r.values.append(m_query->value(i));
         }
