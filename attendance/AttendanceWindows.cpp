@@ -2,6 +2,8 @@
 
 #include "FrmAnsHelp.h"
 #include "FrmAnsIoaChnageGroupKari.h"
+#include "FrmAnsIoaKarkard.h"
+#include "FrmAnsIoaReportSatri.h"
 #include "FrmAnsIoaManageKart.h"
 #include "FrmAnsIoaPersonPrintKart.h"
 #include "FrmAnsIoaPrintKart.h"
@@ -25,4 +27,7 @@ void registerAttendanceWindows()
     // Printed cards.
     RegisterWindowClass<TFrmAnsIoaPrintKart>(QStringLiteral("TFrmAnsIoaPrintKart"));
     RegisterWindowClass<TFrmAnsIoaPersonPrintKart>(QStringLiteral("TFrmAnsIoaPersonPrintKart"));
+    // Monthly worked hours and the monthly grid.
+    RegisterWindowClass<TFrmAnsIoaKarkard>(QStringLiteral("TFrmAnsIoaKarkard"));
+    RegisterWindowClass<TFrmAnsIoaReportSatri>(QStringLiteral("TFrmAnsIoaReportSatri"));
 }

@@ -119,7 +119,11 @@ void TChartPanel::setMarkStyle(MarkStyle style)
     placeMarks();
 }
 
-void TChartPanel::setLegendVisible(bool visible) { m_chart->legend()->setVisible(visible); }
+void TChartPanel::setLegendVisible(bool visible)
+{
+    m_legend = visible;
+    m_chart->legend()->setVisible(visible && m_labels.size() <= DistinctColours);
+}
 
 void TChartPanel::setValueAxisVisible(bool visible)
 {
@@ -130,7 +134,8 @@ void TChartPanel::setValueAxisVisible(bool visible)
 
 QColor TChartPanel::paletteColor(int i)
 {
-    // Well-separated hues first, then the same hues darker.
+    // Well-separated hues first, then the same hues darker; DistinctColours
+    // in all before they repeat.
     static const QList<QColor> base = {
         QColor(220, 60, 60),   QColor(60, 120, 220), QColor(60, 170, 80),  QColor(240, 170, 40),
         QColor(150, 80, 190),  QColor(40, 180, 190), QColor(230, 110, 170), QColor(140, 110, 60),
@@ -202,17 +207,24 @@ void TChartPanel::rebuild()
     m_axisX->append(m_labels);
     m_axisX->setLabelsFont(font());
 
-    // One set per bar, holding its value in its own slot only: a stacked
-    // series then gives every bar its own colour and legend entry while the
-    // bars keep their full width.
+    // One set per colour, holding the values of its bars in their own slots
+    // only: a stacked series then gives every bar its own colour (and, up to
+    // one bar per colour, its own legend entry) while the bars keep their
+    // full width. The palette repeats after DistinctColours, so a longer
+    // chart shares the sets and stays linear in its bars rather than
+    // square.
     m_series = new QStackedBarSeries;
     m_series->setBarWidth(0.7);
-    for (int i = 0; i < m_labels.size(); ++i) {
-        auto *set = new QBarSet(m_labels.at(i));
-        for (int j = 0; j < m_labels.size(); ++j)
-            set->append(j == i ? m_values.at(i) : 0.0);
+    const int n = int(m_labels.size());
+    const int sets = qMin(n, DistinctColours);
+    for (int k = 0; k < sets; ++k) {
+        auto *set = new QBarSet(m_labels.at(k));
+        for (int j = 0; j < n; ++j)
+            set->append(j % sets == k ? m_values.at(j) : 0.0);
         m_series->append(set);
     }
+    // Shared sets would name only their first bar.
+    m_chart->legend()->setVisible(m_legend && n <= DistinctColours);
     m_chart->addSeries(m_series);
     m_series->attachAxis(m_axisX);
     m_series->attachAxis(m_axisY);

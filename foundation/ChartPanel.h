@@ -54,6 +54,7 @@ public:
     QString markText(int i) const;
     QColor barColor(int i) const;
     static QColor paletteColor(int i);
+    static constexpr int DistinctColours = 48;
 
     // ---- the tool row's states, also for the windows that set them at start
     bool marksVisible() const;
@@ -103,4 +104,5 @@ private:
     QList<qreal> m_values;
     MarkStyle m_markStyle = Value;
     bool m_valueAxis = true;
+    bool m_legend = false;
 };

@@ -19,6 +19,7 @@
 #include "SysUtil.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -612,6 +613,11 @@ void TFrmAnsScore::N11Click()
     for (const auto &[name, value] : preset) {
         if (auto *combo = w->findChild<QComboBox *>(QLatin1String(name)))
             combo->setCurrentIndex(combo->findText(value.trimmed()));
+        else if (auto *list = w->findChild<QListWidget *>(QLatin1String(name))) {
+            const QList<QListWidgetItem *> found = list->findItems(value.trimmed(), Qt::MatchExactly);
+            if (!found.isEmpty())
+                list->setCurrentItem(found.first());
+        }
         if (QWidget *control = w->findChild<QWidget *>(QLatin1String(name)))
             control->setEnabled(false);
     }

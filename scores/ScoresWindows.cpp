@@ -4,12 +4,21 @@
 #include "FrmAnsCheckListLessonDef.h"
 #include "FrmAnsCheckListLessonList.h"
 #include "FrmAnsGetFileScore.h"
+#include "FrmAnsKhamMahane.h"
+#include "FrmAnsKhamNomreClass.h"
 #include "FrmAnsLessonColGetFile.h"
 #include "FrmAnsRepExcellScore.h"
+#include "FrmAnsRepModerScore.h"
 #include "FrmAnsRepRotbebandi.h"
+#include "FrmAnsRepScoreClass.h"
+#include "FrmAnsReportScore.h"
 #include "FrmAnsScore.h"
 #include "FrmAnsScoreTypeDef.h"
 #include "FrmAnsScoreTypeList.h"
+#include "FrmAnsRepNemudarDars.h"
+#include "FrmAnsRepNemudarPishraft.h"
+#include "FrmAnsRepOftRoshd.h"
+#include "RepAnsRepAmalDabir.h"
 #include "WindowRegistry.h"
 
 void registerScoresWindows()
@@ -27,4 +36,15 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsCheckListGetFile>(QStringLiteral("TFrmAnsCheckListGetFile"));
     RegisterWindowClass<TFrmAnsLessonColGetFile>(QStringLiteral("TFrmAnsLessonColGetFile"));
     RegisterWindowClass<TFrmAnsRepExcellScore>(QStringLiteral("TFrmAnsRepExcellScore"));
+    // Hand-filled sheets and class score lists.
+    RegisterWindowClass<TFrmAnsKhamMahane>(QStringLiteral("TFrmAnsKhamMahane"));
+    RegisterWindowClass<TFrmAnsKhamNomreClass>(QStringLiteral("TFrmAnsKhamNomreClass"));
+    RegisterWindowClass<TFrmAnsRepScoreClass>(QStringLiteral("TFrmAnsRepScoreClass"));
+    RegisterWindowClass<TFrmAnsRepModerScore>(QStringLiteral("TFrmAnsRepModerScore"));
+    RegisterWindowClass<TFrmAnsReportScore>(QStringLiteral("TFrmAnsReportScore"));
+    // Progress, lesson averages, growth between two exams and the teacher report.
+    RegisterWindowClass<TFrmAnsRepNemudarPishraft>(QStringLiteral("TFrmAnsRepNemudarPishraft"));
+    RegisterWindowClass<TFrmAnsRepNemudarDars>(QStringLiteral("TFrmAnsRepNemudarDars"));
+    RegisterWindowClass<TFrmAnsRepOftRoshd>(QStringLiteral("TFrmAnsRepOftRoshd"));
+    RegisterWindowClass<TRepAnsRepAmalDabir>(QStringLiteral("TRepAnsRepAmalDabir"));
 }

@@ -98,6 +98,46 @@ private Q_SLOTS:
         QCOMPARE(p.chart()->legend()->markers().size(), 4);
     }
 
+    // A chart longer than the palette (a whole grade's ranking) shares one
+    // set per colour, so its bars grow linearly; each bar keeps its value, its
+    // slot and the colour the picture shows for it.
+    void longChartSharesSetsPerColour()
+    {
+        TChartPanel p;
+        p.setShading(false);
+        p.setBackgroundGradient(false);
+        p.setLegendVisible(true);
+        const int n = 2 * TChartPanel::DistinctColours + 5;
+        QStringList labels;
+        QList<qreal> values;
+        for (int i = 0; i < n; ++i) {
+            labels << QString::number(i + 1);
+            values << 1 + i % 7;
+        }
+        p.setData(labels, values);
+        auto *series = qobject_cast<QStackedBarSeries *>(p.chart()->series().first());
+        QVERIFY(series);
+        QCOMPARE(series->barSets().size(), TChartPanel::DistinctColours);
+        for (int i = 0; i < n; ++i) {
+            qreal stacked = 0;
+            for (QBarSet *set : series->barSets())
+                stacked += set->at(i);
+            QCOMPARE(stacked, values.at(i));
+            QCOMPARE(series->barSets().at(i % TChartPanel::DistinctColours)->at(i), values.at(i));
+        }
+        QVERIFY(!p.chart()->legend()->isVisible());
+        p.resize(2400, 600);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const QImage img = p.picture().toImage();
+        for (int i : {0, TChartPanel::DistinctColours + 1, n - 1}) {
+            const QPointF mid = p.chart()->mapToPosition(QPointF(i, values.at(i) / 2), series);
+            QCOMPARE(img.pixelColor(p.chartView()->mapFromScene(mid)).rgb(), p.barColor(i).rgb());
+        }
+        p.setData(labels.mid(0, 3), values.mid(0, 3));
+        QVERIFY(p.chart()->legend()->isVisible());
+    }
+
     void zoomByTenPercent()
     {
         TChartPanel p;

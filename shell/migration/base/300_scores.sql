@@ -79,6 +79,9 @@ CREATE INDEX IX_Ans_Score_1 ON Ans_Score (Azmoon_Ref);
 -- A student's rows of a year (and exam): averages and ranks are taken student
 -- by student.
 CREATE INDEX IX_Ans_Score_Student_Year ON Ans_Score (Student_Ref, xYear_Ref, Azmoon_Ref);
+-- A class's rows of a year and lesson: the teacher report and the class
+-- lesson averages read them.
+CREATE INDEX IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
 
 -- Ranking work tables: one preparation per station, told apart by the
 -- station code. Rows are removed with their student by the member deletion.

@@ -56,6 +56,15 @@ BEGIN
     IF x = 0 THEN
         RETURN '0';
     END IF;
+    -- Most scores have at most two decimals and fewer than five whole
+    -- digits: their six significant digits are the two-decimal text, found
+    -- without the logarithm (a search over a year's scores reads them all).
+    IF abs(x) < 10000 THEN
+        n := round(x::numeric, 2);
+        IF n::double precision = x THEN
+            RETURN trim_scale(n)::text;
+        END IF;
+    END IF;
     n := x::numeric;
     e := floor(log(abs(n)))::integer;
     IF abs(n) >= power(10::numeric, e + 1) THEN
