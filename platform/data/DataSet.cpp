@@ -77,6 +77,13 @@ QString keyArrayText(const QVariantList &keys)
 }
 
 constexpr int kRowBlock = 100;
+
+// PostgreSQL plans a prepared statement's first five runs for their own
+// parameter values and may then keep one plan for every value, which can be
+// far slower (a class's calls of one school year read through the start-time
+// index over half the table). A kept statement therefore serves five runs
+// and is then prepared afresh, so every run is planned for its values.
+constexpr int kCustomPlanRuns = 5;
 }
 
 TDataSet::TDataSet(QObject *parent)
@@ -200,7 +207,8 @@ bool TDataSet::fail(const QString &message)
 std::unique_ptr<QSqlQuery> TDataSet::preparedQuery(QSqlDatabase &db, const QString &statement, bool *reused)
 {
     *reused = false;
-    if (m_prepared && m_preparedText == statement && reusable(m_prepared.get(), db, m_preparedConnection)) {
+    if (m_prepared && m_preparedText == statement && m_preparedRuns < kCustomPlanRuns
+        && reusable(m_prepared.get(), db, m_preparedConnection)) {
         *reused = true;
         return std::move(m_prepared);
     }
@@ -212,24 +220,27 @@ std::unique_ptr<QSqlQuery> TDataSet::preparedQuery(QSqlDatabase &db, const QStri
         return query;
     m_preparedText = statement;
     m_preparedConnection = connectionToken(db);
+    m_preparedRuns = 0;
     return query;
 }
 
-bool TDataSet::prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused)
+bool TDataSet::prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused, QString *error) const
 {
-    *reused = m_rowQuery && m_rowQueryText == statement && reusable(m_rowQuery.get(), db, m_rowQueryConnection);
+    *reused = m_rowQuery && m_rowQueryText == statement && m_rowQueryRuns < kCustomPlanRuns
+        && reusable(m_rowQuery.get(), db, m_rowQueryConnection);
     if (*reused)
         return true;
     m_rowQuery = std::make_unique<QSqlQuery>(db);
     m_rowQuery->setForwardOnly(false);
     m_rowQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!m_rowQuery->prepare(statement)) {
-        m_error = m_rowQuery->lastError().text();
+        *error = m_rowQuery->lastError().text();
         m_rowQuery.reset();
         return false;
     }
     m_rowQueryText = statement;
     m_rowQueryConnection = connectionToken(db);
+    m_rowQueryRuns = 0;
     return true;
 }
 
@@ -262,6 +273,7 @@ bool TDataSet::open()
         auto run = [&] {
             for (int i = 0; i < names.size(); ++i)
                 query->bindValue(i, param(names.at(i)));
+            ++m_preparedRuns;
             return query->exec();
         };
         if (ok)
@@ -294,20 +306,21 @@ bool TDataSet::open()
             return fail(QStringLiteral("the list's statement lacks its key field %1").arg(key));
         const QString rowStatement = SqlNamedToPositional(SqlTopToLimit(m_rowSql.join(u'\n')), &m_rowParams);
         bool reused = false;
-        if (!prepareRowQuery(db, rowStatement, &reused))
+        if (!prepareRowQuery(db, rowStatement, &reused, &m_error))
             return false;
         auto runEmpty = [&] {
             for (int i = 0; i < m_rowParams.size(); ++i)
                 m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
                                              ? QVariant(QStringLiteral("{}"))
                                              : param(m_rowParams.at(i)));
+            ++m_rowQueryRuns;
             return m_rowQuery->exec();
         };
         bool rowOk = runEmpty();
         if (!rowOk && reused) {
             // The server no longer takes the kept statement: prepare it again.
             m_rowQuery.reset();
-            rowOk = prepareRowQuery(db, rowStatement, &reused) && runEmpty();
+            rowOk = prepareRowQuery(db, rowStatement, &reused, &m_error) && runEmpty();
         }
         if (!rowOk) {
             if (m_rowQuery)
@@ -547,7 +560,16 @@ void TDataSet::loadRowBlock(int row, int count) const
         list << i;
     }
     QHash<QString, QVariantList> found;
-    if (!keys.isEmpty()) {
+    if (!keys.isEmpty() && m_rowQueryRuns >= kCustomPlanRuns) {
+        QSqlDatabase db = database();
+        bool reused = false;
+        QString error;
+        const QString statement = m_rowQueryText;
+        if (!prepareRowQuery(db, statement, &reused, &error))
+            qWarning("TDataSet: the list's rows could not be read: %s", qPrintable(error));
+    }
+    if (!keys.isEmpty() && m_rowQuery) {
+        ++m_rowQueryRuns;
         for (int i = 0; i < m_rowParams.size(); ++i)
             m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
                                          ? QVariant(keyArrayText(keys))

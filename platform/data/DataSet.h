@@ -259,7 +259,7 @@ private:
     // reading the row statement's.
     QVariant peekValue(int row, int column) const;
     std::unique_ptr<QSqlQuery> preparedQuery(QSqlDatabase &db, const QString &statement, bool *reused);
-    bool prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused);
+    bool prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused, QString *error) const;
     void calculate(int row) const;
     void setState(State state);
     void emitView(void (TDataSet::*signal)(int), int row);
@@ -286,13 +286,15 @@ private:
     std::unique_ptr<QSqlQuery> m_prepared;
     QString m_preparedText;
     QString m_preparedConnection;     // the live connection it was prepared on
+    int m_preparedRuns = 0;
     // Long lists: the row statement, prepared, and the designed statement's
     // own field count (the row statement's columns come after them).
     QStringList m_rowSql;
     mutable std::unique_ptr<QSqlQuery> m_rowQuery;
     QStringList m_rowParams;
-    QString m_rowQueryText;
-    QString m_rowQueryConnection;
+    mutable QString m_rowQueryText;
+    mutable QString m_rowQueryConnection;
+    mutable int m_rowQueryRuns = 0;
     QList<int> m_rowColumns;        // row statement column of each field after the designed ones
     int m_ownFields = 0;
     int m_keyColumn = -1;           // the key's column in the designed statement

@@ -427,6 +427,17 @@ private Q_SLOTS:
         QCOMPARE(kept(), 1);
         ds.close();
         QCOMPARE(kept(), 1);   // closing keeps it for the next open
+        // Every run is planned for its own values: the server never falls
+        // back on one plan for all of them.
+        for (int round = 0; round < 12; ++round) {
+            ds.setParam("Ar_Class", 1 + round % 2);
+            QVERIFY(ds.requery());
+            QCOMPARE(ds.rowCount(), round % 2 ? 2 : 3);
+        }
+        QCOMPARE(kept(), 1);
+        QCOMPARE(scalar("SELECT sum(generic_plans) FROM pg_prepared_statements"
+                        " WHERE statement LIKE '%d_student WHERE Class_Ref = $1 ORDER BY%'").toInt(), 0);
+        ds.setParam("Ar_Class", 1);
 
         QSqlQuery q;
         QVERIFY(q.exec("ALTER TABLE d_student ADD COLUMN Nick varchar(20) DEFAULT 'x'"));
@@ -518,6 +529,14 @@ private Q_SLOTS:
         QVERIFY2(ds.open(), qPrintable(ds.lastError()));
         QCOMPARE(ds.rowCount(), 7);   // 34 and 340 to 345
         QCOMPARE(ds.value(6, "Name").toString(), QString("نام 34"));
+
+        // Block after block, the row statement too is planned for its keys.
+        ds.setParam("Ar_Name", "%");
+        QVERIFY(ds.requery());
+        for (int row = 0; row < ds.rowCount(); row += 50)
+            QCOMPARE(ds.value(row, "Student_Id").toInt() - 5, ds.value(row, "Name").toString().mid(4).toInt());
+        QCOMPARE(scalar("SELECT sum(generic_plans) FROM pg_prepared_statements WHERE statement LIKE '%ANY (CAST($1%'")
+                     .toInt(), 0);
     }
 
     void command()
