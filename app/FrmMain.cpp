@@ -1,4 +1,5 @@
 #include "FrmMain.h"
+#include "ServerOperations.h"
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
@@ -490,14 +491,16 @@ bool TFrmMain::ConnectStation()
                 QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
                 settings.applyTo(server);
                 QString error;
-                ready = TBaseDatabase::ensureDatabase(server, configuredDatabaseName(), &error,
-                                                      [&busy](int done, int total) {
-                                                          busy.setProgressMax(total);
-                                                          busy.setProgressPosition(done);
-                                                          QCoreApplication::processEvents(
-                                                              QEventLoop::ExcludeUserInputEvents);
-                                                      })
-                    != TBaseDatabase::Failed;
+                const TBaseDatabase::Outcome made =
+                    TBaseDatabase::ensureDatabase(server, configuredDatabaseName(), &error,
+                                                  [&busy](int done, int total) {
+                                                      busy.setProgressMax(total);
+                                                      busy.setProgressPosition(done);
+                                                      QCoreApplication::processEvents(
+                                                          QEventLoop::ExcludeUserInputEvents);
+                                                  });
+                ready = made != TBaseDatabase::Failed;
+                m_schemaChanged = made == TBaseDatabase::Created;
                 if (!ready)
                     qWarning("The database could not be made ready: %s", qPrintable(error));
             }
@@ -612,6 +615,14 @@ bool TFrmMain::StartUp()
             EndStation();
             return false;
         }
+        m_schemaChanged = m_schemaChanged || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Upgraded;
+    }
+    // The attendance rules run every minute in the server's scheduler; a
+    // server without one leaves them off, and their settings window says so.
+    if (m_schemaChanged) {
+        TServerOperations server(TDMMain::HisDB());
+        if (!server.scheduleSmsControl(ctx.DbName))
+            qWarning("The attendance rules' job was not made: %s", qPrintable(server.lastError()));
     }
 
     int yearForm = 0;

@@ -106,4 +106,7 @@ private:
     bool m_shownOnce = false;
     bool m_closing = false;
     bool m_closed = false;
+    // The schema was made or brought up by this start: the database's
+    // scheduled jobs are made again for it.
+    bool m_schemaChanged = false;
 };

@@ -12,6 +12,9 @@
 #include "FrmShift.h"
 #include "FrmTaghvimSalane.h"
 #include "WindowRegistry.h"
+#include "FrmAnsIoReport.h"
+#include "FrmAnsIoCreateInOut.h"
+#include "FrmAnsIoaSMSSeting.h"
 
 void registerAttendanceWindows()
 {
@@ -27,6 +30,10 @@ void registerAttendanceWindows()
     // Printed cards.
     RegisterWindowClass<TFrmAnsIoaPrintKart>(QStringLiteral("TFrmAnsIoaPrintKart"));
     RegisterWindowClass<TFrmAnsIoaPersonPrintKart>(QStringLiteral("TFrmAnsIoaPersonPrintKart"));
+    // Punch review and the attendance SMS rules.
+    RegisterWindowClass<TFrmAnsIoReport>(QStringLiteral("TFrmAnsIoReport"));
+    RegisterWindowClass<TFrmAnsIoCreateInOut>(QStringLiteral("TFrmAnsIoCreateInOut"));
+    RegisterWindowClass<TFrmAnsIoaSMSSeting>(QStringLiteral("TFrmAnsIoaSMSSeting"));
     // Monthly worked hours and the monthly grid.
     RegisterWindowClass<TFrmAnsIoaKarkard>(QStringLiteral("TFrmAnsIoaKarkard"));
     RegisterWindowClass<TFrmAnsIoaReportSatri>(QStringLiteral("TFrmAnsIoaReportSatri"));

@@ -7,6 +7,8 @@
 -- and does exactly one checked thing, for the owner of the database named:
 --   station_admin.end_sessions(db)            end every other session of db
 --   station_admin.Str_BackAuto(db, folder, h, m)   the daily backup job of db
+--   station_admin.IO_JOBSMSGenerate(db)        the attendance rules' job of db
+--   station_admin.IO_JOBSMSDrop(db)            ... and its removal
 -- The job itself runs station_admin.Str_BackAutoRun, which nobody else may call.
 -- Re-applied at every SqlSetup start.
 
@@ -170,14 +172,82 @@ BEGIN
         USING 'BackUp DataBase ' || p_db;
 END $$;
 
+-- The attendance rules of the database, every minute: the job
+-- "IO_SMSControl <db>" runs IO_SMSGenerate() in that database as the login
+-- that asked for it (never as this function's owner: the routine is the
+-- station's own code). Dropped and made again on each call; jobs of
+-- databases that are gone go too. Returns the job's id.
+CREATE OR REPLACE FUNCTION station_admin.IO_JOBSMSGenerate(p_db text)
+RETURNS bigint
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+SET client_min_messages = warning
+AS $$
+BEGIN
+    IF NOT station_admin.session_owns(p_db) THEN
+        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
+            USING ERRCODE = '42501';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
+        RAISE EXCEPTION 'pg_cron is not installed on this server' USING ERRCODE = '0A000';
+    END IF;
+    PERFORM cron.unschedule(j.jobid) FROM cron.job j
+      WHERE j.jobname LIKE 'IO\_SMSControl %'
+        AND (j.database = p_db OR NOT EXISTS (SELECT 1 FROM pg_database d WHERE d.datname = j.database));
+    RETURN cron.schedule_in_database('IO_SMSControl ' || p_db, '* * * * *', 'SELECT IO_SMSGenerate()',
+                                     p_db, session_user::text, true);
+END $$;
+
+-- Removes the attendance rules' job of the database (before the database is
+-- dropped, so no job is left knocking at a database that is gone).
+CREATE OR REPLACE FUNCTION station_admin.IO_JOBSMSDrop(p_db text)
+RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+    dropped integer := 0;
+BEGIN
+    IF NOT station_admin.session_owns(p_db) THEN
+        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
+            USING ERRCODE = '42501';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
+        SELECT count(*) INTO dropped FROM (
+            SELECT cron.unschedule(j.jobid) FROM cron.job j
+             WHERE j.jobname = 'IO_SMSControl ' || p_db AND j.database = p_db) u;
+    END IF;
+    RETURN dropped;
+END $$;
+
+-- The attendance rules' job of the database as the station shows it, or no row.
+CREATE OR REPLACE FUNCTION station_admin.sms_control_job(p_db text)
+RETURNS TABLE(jobid bigint, schedule text, command text, active boolean)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF NOT station_admin.session_owns(p_db)
+       OR NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
+        RETURN;
+    END IF;
+    RETURN QUERY EXECUTE 'SELECT jobid, schedule, command, active FROM cron.job WHERE jobname = $1 AND database = $2'
+        USING 'IO_SMSControl ' || p_db, p_db;
+END $$;
+
 REVOKE ALL ON FUNCTION station_admin.session_owns(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.sh_quote(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.end_sessions(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.Str_BackAutoRun(text, text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.Str_BackAuto(text, text, integer, integer) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.daily_backup_job(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION station_admin.IO_JOBSMSGenerate(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION station_admin.sms_control_job(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION station_admin.IO_JOBSMSDrop(text) FROM PUBLIC;
 
 SELECT format('GRANT USAGE ON SCHEMA station_admin TO %I', :'station') \gexec
 SELECT format('GRANT EXECUTE ON FUNCTION station_admin.end_sessions(text), '
               'station_admin.Str_BackAuto(text, text, integer, integer), '
               'station_admin.daily_backup_job(text) TO %I', :'station') \gexec
+SELECT format('GRANT EXECUTE ON FUNCTION station_admin.IO_JOBSMSGenerate(text), '
+              'station_admin.IO_JOBSMSDrop(text), station_admin.sms_control_job(text) TO %I', :'station') \gexec

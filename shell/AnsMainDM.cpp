@@ -324,11 +324,15 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
 
     // --- attendance, SMS, canteen and settings -------------------------------------------
     const auto punchHalf = [](int type, const char *typeText, const char *personParam) {
-        return S("SELECT io.*, s.Code, s.Name, s.Family, s.PersonType, io.TransferDate AS TransferTime,"
+        // No WHERE inside the halves: the window's conditions go after the
+        // outer one, for entries and exits alike.
+        return S("SELECT io.*, s.Code, s.Name, s.Family, s.PersonType, s.KartNumber, s.JobName_Ref, c.ClassName,"
+                 " io.TransferDate AS TransferTime,"
                  " CASE WHEN io.Device = 99 THEN 'دستي' ELSE io.Device::text END AS DeviceName,"
                  " '%1'::varchar(10) AS xType"
                  " FROM Ans_IO io JOIN Ans_Student s ON s.Student_Id = io.Student_Ref"
-                 " WHERE io.Type = %2 AND s.PersonType = :%3")
+                 " AND io.Type = %2 AND s.PersonType = :%3"
+                 " LEFT JOIN Ans_Class c ON c.Class_Id = s.Class_ref")
             .arg(S(typeText)).arg(type).arg(QString::fromLatin1(personParam));
     };
     qrStdIO = query("qrStdIO", {S("SELECT * FROM ("), punchHalf(1, "ورود", "Ar_PersonType1"), S("UNION ALL"),

@@ -120,6 +120,15 @@ bool TServerOperations::createEmptyLike(const QString &name, const QString &like
 
 bool TServerOperations::dropDatabase(const QString &name)
 {
+    // Its scheduled attendance rules go first; a server without the
+    // scheduler (or without the function yet) has none to drop.
+    if (open()) {
+        QSqlQuery q(connection());
+        if (q.prepare(QStringLiteral("SELECT station_admin.IO_JOBSMSDrop(?)"))) {
+            q.addBindValue(name);
+            q.exec();
+        }
+    }
     return exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(name)));
 }
 
@@ -178,4 +187,33 @@ bool TServerOperations::dailyBackupJob(const QString &name, QString *schedule, Q
     if (command)
         *command = q.value(1).toString();
     return true;
+}
+
+bool TServerOperations::scheduleSmsControl(const QString &name)
+{
+    return exec(QStringLiteral("SELECT station_admin.IO_JOBSMSGenerate(?)"), {name});
+}
+
+bool TServerOperations::smsControlJob(const QString &name, bool *active)
+{
+    m_error.clear();
+    if (!open())
+        return false;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT active FROM station_admin.sms_control_job(?)"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    if (active)
+        *active = q.value(0).toBool();
+    return true;
+}
+
+bool TServerOperations::dropSmsControl(const QString &name)
+{
+    return exec(QStringLiteral("SELECT station_admin.IO_JOBSMSDrop(?)"), {name});
 }

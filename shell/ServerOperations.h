@@ -12,8 +12,8 @@
 // databases. As owner it creates, renames and drops its databases and forbids
 // connections to them; the rest goes through the checked functions of the
 // schema station_admin that SqlSetup installs with a privileged owner:
-// ending the other sessions of a database and scheduling its daily backup
-// (pg_cron jobs live in the postgres database).
+// ending the other sessions of a database, scheduling its daily backup and
+// its attendance rules (pg_cron jobs live in the postgres database).
 //
 //   TServerOperations server(TDMMain::HisDB());
 //   if (!server.open() || server.endSessions("telvarino") < 0)
@@ -49,6 +49,16 @@ public:
     bool scheduleDailyBackup(const QString &name, const QString &folder, const QTime &localTime);
     // The job's cron schedule ("30 2 * * *") and command; false when none.
     bool dailyBackupJob(const QString &name, QString *schedule, QString *command = nullptr);
+    // --- the attendance rules' job ------------------------------------------------
+    // Makes (or makes again) the job that runs the database's attendance
+    // rules every minute; false where the server has no scheduler.
+    bool scheduleSmsControl(const QString &name);
+    // Whether the job exists; false with an empty lastError() when it does
+    // not, with the error when the server could not be asked.
+    bool smsControlJob(const QString &name, bool *active = nullptr);
+    // Removes the job (nothing to remove is no failure).
+    bool dropSmsControl(const QString &name);
+
     // The UTC hour and minute of a local time of day (today's offset).
     static QTime toUtc(const QTime &localTime, const QDate &onDay = QDate::currentDate());
 

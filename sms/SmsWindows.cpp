@@ -19,6 +19,11 @@
 #include "FrmSmsNazarSanjiList.h"
 #include "WindowRegistry.h"
 
+#include "FrmSmsRepReciveSms.h"
+#include "FrmSmsRepSendSms.h"
+#include "FrmSmsSendKarname.h"
+#include "FrmSmsBirthDay.h"
+
 void registerSmsWindows()
 {
     // Senders.
@@ -42,4 +47,9 @@ void registerSmsWindows()
     RegisterWindowClass<TFrmSmsNazarSanjiDef>(QStringLiteral("TFrmSmsNazarSanjiDef"));
     RegisterWindowClass<TFrmSMSMosabegheChart>(QStringLiteral("TFrmSMSMosabegheChart"));
     RegisterWindowClass<TFrmSmsNajasanjiChart>(QStringLiteral("TFrmSmsNajasanjiChart"));
+    // Report cards, birthday greetings and the sent and received reports.
+    RegisterWindowClass<TFrmSmsSendKarname>(QStringLiteral("TFrmSmsSendKarname"));
+    RegisterWindowClass<TFrmSmsBirthDay>(QStringLiteral("TFrmSmsBirthDay"));
+    RegisterWindowClass<TFrmSmsRepSendSms>(QStringLiteral("TFrmSmsRepSendSms"));
+    RegisterWindowClass<TFrmSmsRepReciveSms>(QStringLiteral("TFrmSmsRepReciveSms"));
 }

@@ -98,6 +98,14 @@ GO
 CREATE INDEX IF NOT EXISTS IX_Ans_Score_Class_Year ON Ans_Score (Class_Ref, xYear_Ref, LessonCodeAmoozesh_Ref);
 GO
 
+-- 5.62: the SMS reports' indexes (send time, the punches' SMS reference, the
+-- received messages without a member and by the sender's time).
+CREATE INDEX IF NOT EXISTS IX_Sms_SMS_AutoSendDate ON Sms_SMS (AutoSendDate);
+CREATE INDEX IF NOT EXISTS IX_Ans_IO_SMS_Ref ON Ans_IO (SMS_Ref) WHERE SMS_Ref IS NOT NULL;
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_NoMember ON Sms_RecSMS (RecSms_Id) WHERE COALESCE(Student_Ref, 0) = 0;
+CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RealDate ON Sms_RecSMS (RealDate);
+GO
+
 -- 5.62: a student's calls within a range of dates, for the telephone-usage report.
 CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);
 GO
