@@ -1,21 +1,26 @@
 #include "AttendanceReportWindow.h"
 
+#include "AttendanceTools.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmListPrs.h"
 #include "FrmListStd.h"
-#include "HelpViewer.h"
+#include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
 #include "QueryText.h"
 #include "RecordsPrinting.h"
 #include "Report.h"
+#include "Tools.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -167,13 +172,30 @@ void TAttendanceReportWindow::showEvent(QShowEvent *event)
         FormShow();
 }
 
+QGridLayout *TAttendanceReportWindow::monthRangeGrid(QComboBox **cbMonth, int monthColumns)
+{
+    auto *grid = new QGridLayout(gbRange);
+    *cbMonth = new QComboBox(gbRange);
+    (*cbMonth)->setObjectName(QStringLiteral("cbMonth"));
+    for (int m = 1; m <= 12; ++m)
+        (*cbMonth)->addItem(JalaliMonthName(m));
+    grid->addWidget(new QLabel(QStringLiteral("ماه :"), gbRange), 0, 0);
+    grid->addWidget(*cbMonth, 0, 1, 1, monthColumns);
+    return grid;
+}
+
+void TAttendanceReportWindow::showRunBusy(TKvpBusy &busy)
+{
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
+    busy.setMinDuration(100);
+    busy.show();
+}
+
 void TAttendanceReportWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, StdList->HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    if (!HelpKeyPressed(this, event, StdList->HelpPage))
+        TCloseQueryDialog::keyPressEvent(event);
 }
 
 void TAttendanceReportWindow::FormShow()

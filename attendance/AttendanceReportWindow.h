@@ -5,6 +5,8 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -12,6 +14,7 @@ class QTabWidget;
 class QVBoxLayout;
 class TFrmListPrs;
 class TFrmListStd;
+class TKvpBusy;
 class TMemberPickList;
 class TReport;
 
@@ -59,6 +62,12 @@ protected:
     virtual std::unique_ptr<TReport> RunReport(const QList<int> &ids) = 0;
     // The confirmation text for mButtonDesc (empty when not ticked).
     QString buttonDescText() const;
+    // Lays out the range box as a grid whose first row is "ماه :" and the
+    // month choice (the twelve Jalali months) over monthColumns columns;
+    // the window adds the rest.
+    QGridLayout *monthRangeGrid(QComboBox **cbMonth, int monthColumns);
+    // Shows the busy box of a monthly report's run.
+    static void showRunBusy(TKvpBusy &busy);
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

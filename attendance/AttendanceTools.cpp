@@ -1,8 +1,17 @@
 #include "AttendanceTools.h"
 
+#include "DataSet.h"
+#include "HelpViewer.h"
+#include "MessageDlgPersian.h"
+
+#include <QBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 
 std::optional<int> HMToMinute(const QString &text)
 {
@@ -57,4 +66,117 @@ std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table
         return std::nullopt;
     }
     return q.value(0).toInt();
+}
+
+bool RunBound(QSqlQuery &q, const QString &sql, std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const auto &[name, value] : values)
+        q.bindValue(QLatin1String(name), value);
+    return q.exec();
+}
+
+QString ArrayLiteral(const QStringList &items)
+{
+    return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+void ShowSaveError(const QString &error)
+{
+    MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+}
+
+bool CommitSave(QSqlDatabase &db, bool ok, const QString &error)
+{
+    if (ok && db.commit())
+        return true;
+    db.rollback();
+    ShowSaveError(error);
+    return false;
+}
+
+bool ConfirmDropUnsaved()
+{
+    return MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
+                             mtConfirmation)
+           == mrOk;
+}
+
+bool HelpKeyPressed(QWidget *owner, const QKeyEvent *event, const QString &helpPage)
+{
+    if (event->key() != Qt::Key_F1)
+        return false;
+    ShowHelpPage(owner, helpPage);
+    return true;
+}
+
+QVBoxLayout *ListButtonColumn(QWidget *owner, QPushButton **btnNew, QPushButton **btnEdit, QPushButton **btnDelete,
+                              QPushButton **btnExit)
+{
+    auto *buttons = new QVBoxLayout;
+    *btnNew = new QPushButton(QStringLiteral("جديد"), owner);
+    *btnEdit = new QPushButton(QStringLiteral("اصلاح"), owner);
+    *btnDelete = new QPushButton(QStringLiteral("حذف"), owner);
+    *btnExit = new QPushButton(QStringLiteral("خروج"), owner);
+    for (QPushButton *b : {*btnNew, *btnEdit, *btnDelete, *btnExit}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    return buttons;
+}
+
+QHBoxLayout *SaveCancelRow(QWidget *panel, QPushButton **btnSave, QPushButton **btnCancel)
+{
+    auto *row = new QHBoxLayout;
+    *btnSave = new QPushButton(QStringLiteral("ثبت"), panel);
+    *btnCancel = new QPushButton(QStringLiteral("انصراف"), panel);
+    row->addStretch();
+    row->addWidget(*btnSave);
+    row->addWidget(*btnCancel);
+    return row;
+}
+
+void TFormShowDialog::showEvent(QShowEvent *event)
+{
+    TCloseQueryDialog::showEvent(event);
+    if (!m_shown)
+        FormShow();
+}
+
+void TListEditDialog::FormCloseQuery(bool &canClose)
+{
+    if (editing() && !ConfirmDropUnsaved())
+        canClose = false;
+}
+
+void TListEditDialog::finishListEdit(QLayout *top, TDataSet *list, const QSize &size)
+{
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top, 1);
+    main->addWidget(pnlEdit);
+    resize(size);
+
+    connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [list](const QModelIndex &i) { if (i.isValid()) list->setCurrentRow(i.row()); });
+}
+
+void TListEditDialog::showPanel(bool on)
+{
+    pnlEdit->setVisible(on);
+    grid->setEnabled(!on);
+    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
+        b->setEnabled(!on);
+}
+
+void TListEditDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TFormShowDialog::keyPressEvent(event);
 }

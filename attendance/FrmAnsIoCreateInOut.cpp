@@ -105,8 +105,7 @@ bool TFrmAnsIoCreateInOut::Save()
     q.bindValue(QStringLiteral(":Ar_xDelete"), 2);
     q.bindValue(QStringLiteral(":Ar_IOID"), m_ioId);
     if (!q.exec()) {
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + q.lastError().text(),
-                          mbOK, mtError);
+        ShowSaveError(q.lastError().text());
         return false;
     }
     edTime->setText(time);

@@ -6,7 +6,6 @@
 #include "DataSetModel.h"
 #include "DateEdit.h"
 #include "FrmAnsIoCreateInOut.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -158,6 +157,40 @@ TKvpEditBox *searchBox(QWidget *parent, QFormLayout *form, const QString &label,
         *labelOut = l;
     return e;
 }
+
+// The busy box of a run, shown at once.
+void showBusy(TKvpBusy &busy)
+{
+    busy.setAnimationFile(S("DataLR.avi"));
+    busy.setMinDuration(0);
+    busy.show();
+}
+
+// Ends a list's run: the busy box closes, and a failed open is shown.
+bool endRun(TKvpBusy &busy, TDataSet *q, bool ok)
+{
+    busy.close();
+    if (!ok)
+        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
+    return ok;
+}
+
+// The students/staff choice at the head of a page, students chosen; the
+// choice's group belongs to the window.
+QGroupBox *personChoice(QWidget *window, QWidget *page, QRadioButton **rbStd, QRadioButton **rbPrs)
+{
+    auto *person = new QGroupBox(page);
+    auto *pl = new QHBoxLayout(person);
+    *rbStd = new QRadioButton(S("دانش آموران"), person);
+    *rbPrs = new QRadioButton(S("پرسنل"), person);
+    (*rbStd)->setChecked(true);
+    pl->addWidget(*rbStd);
+    pl->addWidget(*rbPrs);
+    auto *personGroup = new QButtonGroup(window);
+    personGroup->addButton(*rbStd);
+    personGroup->addButton(*rbPrs);
+    return person;
+}
 }
 
 TFrmAnsIoReport::TFrmAnsIoReport(QWidget *parent)
@@ -218,16 +251,7 @@ void TFrmAnsIoReport::restoreQueries()
 
 void TFrmAnsIoReport::buildIOPage(QWidget *page)
 {
-    auto *person = new QGroupBox(page);
-    auto *pl = new QHBoxLayout(person);
-    rbStd = new QRadioButton(S("دانش آموران"), person);
-    rbPrs = new QRadioButton(S("پرسنل"), person);
-    rbStd->setChecked(true);
-    pl->addWidget(rbStd);
-    pl->addWidget(rbPrs);
-    auto *personGroup = new QButtonGroup(this);
-    personGroup->addButton(rbStd);
-    personGroup->addButton(rbPrs);
+    QGroupBox *person = personChoice(this, page, &rbStd, &rbPrs);
 
     edDateAz = new TDateEdit(page);
     edDateTa = new TDateEdit(page);
@@ -343,16 +367,7 @@ void TFrmAnsIoReport::buildIOPage(QWidget *page)
 
 void TFrmAnsIoReport::buildNoKartPage(QWidget *page)
 {
-    auto *person = new QGroupBox(page);
-    auto *pl = new QHBoxLayout(person);
-    rbStd2 = new QRadioButton(S("دانش آموران"), person);
-    rbPrs2 = new QRadioButton(S("پرسنل"), person);
-    rbStd2->setChecked(true);
-    pl->addWidget(rbStd2);
-    pl->addWidget(rbPrs2);
-    auto *personGroup = new QButtonGroup(this);
-    personGroup->addButton(rbStd2);
-    personGroup->addButton(rbPrs2);
+    QGroupBox *person = personChoice(this, page, &rbStd2, &rbPrs2);
 
     auto *state = new QGroupBox(page);
     auto *sl = new QHBoxLayout(state);
@@ -545,10 +560,8 @@ void TFrmAnsIoReport::closeEvent(QCloseEvent *event)
 
 void TFrmAnsIoReport::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, S("InOut_Report.html"));
+    if (HelpKeyPressed(this, event, S("InOut_Report.html")))
         return;
-    }
     if (event->key() == Qt::Key_F5 && PageControl->currentIndex() == 0) {
         RunIOList();
         return;
@@ -562,9 +575,7 @@ bool TFrmAnsIoReport::RunIOList()
 {
     TDataSet *q = DMAnsMain->qrStdIO;
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     q->close();
     if (!m_designedIO.isEmpty())
         q->setSql(m_designedIO);
@@ -602,12 +613,7 @@ bool TFrmAnsIoReport::RunIOList()
     auto *punches = static_cast<TPunchModel *>(modelIO);
     if (ok && punches->UserSorted)
         punches->sort(punches->SortedColumn, Qt::AscendingOrder);
-    busy.close();
-    if (!ok) {
-        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
-        return false;
-    }
-    return true;
+    return endRun(busy, q, ok);
 }
 
 bool TFrmAnsIoReport::RunNoKart()
@@ -615,9 +621,7 @@ bool TFrmAnsIoReport::RunNoKart()
     const bool staff = PersonType2() == 1;
     TDataSet *q = NoKartQuery();
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     lbPaye2->setVisible(!staff);
     Srch2Paye->setVisible(!staff);
     gbEnz->setVisible(!staff);
@@ -651,12 +655,7 @@ bool TFrmAnsIoReport::RunNoKart()
     const bool ok = q->isActive() || q->open();
     NoKartModel()->clearMarks();
     cbAll->setChecked(false);
-    busy.close();
-    if (!ok) {
-        MessageDlgPersian(QString(), q->lastError(), mbOK, mtError);
-        return false;
-    }
-    return true;
+    return endRun(busy, q, ok);
 }
 
 void TFrmAnsIoReport::DeleteCurrent()
@@ -722,7 +721,7 @@ bool TFrmAnsIoReport::WriteRun(const QList<int> &members, bool punch, const QStr
     QStringList idTexts;
     for (int id : members)
         idTexts << QString::number(id);
-    const QString ids = QLatin1Char('{') + idTexts.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString ids = ArrayLiteral(idTexts);
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     auto fail = [&](const QString &text) {
@@ -816,15 +815,13 @@ void TFrmAnsIoReport::ManualPunch(bool withEnz)
     const int type = rbIn->isChecked() ? 1 : rbOut->isChecked() ? 2 : cbManualType->currentIndex() + 1;
     QString error;
     TKvpBusy busy(this);
-    busy.setAnimationFile(S("DataLR.avi"));
-    busy.setMinDuration(0);
-    busy.show();
+    showBusy(busy);
     const bool ok = WriteRun(members, true, date, time, type, LoginContext().UserId, enz,
                              enz ? cbEnz->currentData().toInt() : 0, typedDate(edDate), edEnzDesc->text(),
                              LoginContext().YearId, &error);
     busy.close();
     if (!ok) {
-        MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+        ShowSaveError(error);
         return;
     }
     NoKartModel()->clearMarks();
@@ -854,7 +851,7 @@ void TFrmAnsIoReport::RecordEnz()
     QString error;
     if (!WriteRun(members, false, QString(), QString(), 0, 0, true, cbEnz->currentData().toInt(), typedDate(edDate),
                   edEnzDesc->text(), LoginContext().YearId, &error)) {
-        MessageDlgPersian(QString(), S("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK, mtError);
+        ShowSaveError(error);
         return;
     }
     NoKartModel()->clearMarks();

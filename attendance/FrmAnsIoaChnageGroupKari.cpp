@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 TFrmAnsIoaChnageGroupKari::TFrmAnsIoaChnageGroupKari(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TFormShowDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAnsIoaChnageGroupKari"));
     setWindowTitle(QStringLiteral("تعيين گروه هاي كاري حضور و غياب"));
@@ -116,13 +116,6 @@ void TFrmAnsIoaChnageGroupKari::buildPage(Page &page, const QStringList &fields,
     l->addWidget(page.grid, 1);
 }
 
-void TFrmAnsIoaChnageGroupKari::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
-}
-
 void TFrmAnsIoaChnageGroupKari::FormShow()
 {
     m_shown = true;
@@ -186,7 +179,7 @@ void TFrmAnsIoaChnageGroupKari::ChangeGroup(bool assign)
     ok = ok && q.prepare(QStringLiteral("UPDATE Ans_Student SET Group_Ref = :g WHERE Student_Id = ANY(CAST(:ids AS int[]))"));
     if (ok) {
         q.bindValue(QStringLiteral(":g"), assign ? QVariant(group) : QVariant(QMetaType::fromType<int>()));
-        q.bindValue(QStringLiteral(":ids"), QString(QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')));
+        q.bindValue(QStringLiteral(":ids"), ArrayLiteral(ids));
         ok = q.exec();
     }
     if (!ok || !db.commit()) {

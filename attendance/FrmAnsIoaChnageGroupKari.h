@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 class QCheckBox;
 class QListWidget;
@@ -13,7 +13,7 @@ class TKvpEditBox;
 // Puts many students or staff members into a work group at once, or takes
 // them out of their group. Each change is one statement in one transaction:
 // all the ticked members change, or none.
-class TFrmAnsIoaChnageGroupKari : public TCloseQueryDialog
+class TFrmAnsIoaChnageGroupKari : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     Page students, staff;
     QPushButton *btnAssign = nullptr, *btnClear = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     Page &shownPage() { return pages->currentIndex() == 0 ? students : staff; }
     bool Search(Page &page);
     // Sets (groupId > 0) or clears (0) the group of the ticked members of
@@ -42,11 +42,7 @@ public:
     void ChangeGroup(bool assign);
     int ChosenGroupId() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void buildPage(Page &page, const QStringList &fields, const QStringList &titles,
                    const QStringList &hints, const QStringList &expressions);
-    bool m_shown = false;
 };

@@ -29,11 +29,7 @@ TFrmAnsIoaKarkard::TFrmAnsIoaKarkard(QWidget *parent)
     setWindowTitle(QStringLiteral("گزارش كاركرد ماهانه"));
     StdList->HelpPage = QStringLiteral("InOut_KarKard.html");
 
-    auto *grid = new QGridLayout(gbRange);
-    cbMonth = new QComboBox(gbRange);
-    cbMonth->setObjectName(QStringLiteral("cbMonth"));
-    for (int m = 1; m <= 12; ++m)
-        cbMonth->addItem(JalaliMonthName(m));
+    QGridLayout *grid = monthRangeGrid(&cbMonth, 2);
     edDateAz = new TDateEdit(gbRange);
     edDateAz->setObjectName(QStringLiteral("edDateAz"));
     edDateTa = new TDateEdit(gbRange);
@@ -42,8 +38,6 @@ TFrmAnsIoaKarkard::TFrmAnsIoaKarkard(QWidget *parent)
     btnDateAz->setText(QStringLiteral("..."));
     btnDateTa = new QToolButton(gbRange);
     btnDateTa->setText(QStringLiteral("..."));
-    grid->addWidget(new QLabel(QStringLiteral("ماه :"), gbRange), 0, 0);
-    grid->addWidget(cbMonth, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("از تاريخ :"), gbRange), 1, 0);
     grid->addWidget(edDateAz, 1, 1);
     grid->addWidget(btnDateAz, 1, 2);
@@ -91,10 +85,7 @@ std::unique_ptr<TReport> TFrmAnsIoaKarkard::RunReport(const QList<int> &ids)
         return nullptr;
     }
     TKvpBusy busy(this);
-    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
-    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
-    busy.setMinDuration(100);
-    busy.show();
+    showRunBusy(busy);
     auto report = std::make_unique<TReport>();
     report->loadTemplate(cbSummary->isChecked() ? QStringLiteral("KarkardMahaneSum") : QStringLiteral("KarkardMahane"));
     TAttendanceData data;

@@ -64,7 +64,7 @@ private:
 }
 
 TFrmAnsIoaManageKart::TFrmAnsIoaManageKart(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TFormShowDialog(parent)
 {
     setObjectName(QStringLiteral("FrmAnsIoaManageKart"));
     setWindowTitle(QStringLiteral("تعيين کد کارت اعضا"));
@@ -149,13 +149,6 @@ TFrmAnsIoaManageKart::TFrmAnsIoaManageKart(QWidget *parent)
     connect(btnRebuild, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnRebuildClick);
     connect(btnDelDischarged, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnDelDischargedClick);
     connect(btnRepair, &QPushButton::clicked, this, &TFrmAnsIoaManageKart::btnDelDischargedClick);
-}
-
-void TFrmAnsIoaManageKart::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
 }
 
 void TFrmAnsIoaManageKart::FormShow()
@@ -252,14 +245,7 @@ bool TFrmAnsIoaManageKart::SetKartNumber(int studentId, const QString &typed)
         q.bindValue(QStringLiteral(":id"), studentId);
         ok = q.exec();
     }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
-        return false;
-    }
-    return true;
+    return CommitSave(db, ok, q.lastError().text());
 }
 
 void TFrmAnsIoaManageKart::btnAutoClick()
@@ -286,21 +272,18 @@ void TFrmAnsIoaManageKart::btnAutoClick()
         MessageDlgPersian(QString(), QStringLiteral("شماره کارت حداکثر 8 رقم مي باشد !"), mbOK, mtWarning);
         return;
     }
-    const QString idArray = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
-    const QString numberArray = QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    const QString idArray = ArrayLiteral(ids);
+    const QString numberArray = ArrayLiteral(numbers);
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     bool ok = db.transaction();
     ok = ok && q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('Ans_Student.KartNumber'))"));
     // A number held outside the selection would give one card two holders.
-    ok = ok && q.prepare(QStringLiteral("SELECT KartNumber, Family, Name FROM Ans_Student "
-                                        "WHERE Ans_MemberActive(OutPutDate) AND KartNumber = ANY(CAST(:n AS text[])) "
-                                        "AND NOT Student_Id = ANY(CAST(:ids AS int[])) ORDER BY KartNumber LIMIT 1"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":n"), numberArray);
-        q.bindValue(QStringLiteral(":ids"), idArray);
-        ok = q.exec();
-    }
+    const QString heldElsewhere =
+        QStringLiteral("SELECT KartNumber, Family, Name FROM Ans_Student "
+                       "WHERE Ans_MemberActive(OutPutDate) AND KartNumber = ANY(CAST(:n AS text[])) "
+                       "AND NOT Student_Id = ANY(CAST(:ids AS int[])) ORDER BY KartNumber LIMIT 1");
+    ok = ok && RunBound(q, heldElsewhere, {{":n", numberArray}, {":ids", idArray}});
     if (ok && q.next()) {
         const QString text = QStringLiteral("شماره کارت %1 در اختيار %2 است؛ شماره شروع ديگري انتخاب کنيد.")
                                  .arg(q.value(0).toString(), q.value(2).toString().trimmed() + QLatin1Char(' ')
@@ -309,21 +292,12 @@ void TFrmAnsIoaManageKart::btnAutoClick()
         MessageDlgPersian(QString(), text, mbOK, mtWarning);
         return;
     }
-    ok = ok && q.prepare(QStringLiteral("UPDATE Ans_Student s SET KartNumber = u.n "
+    const QString give = QStringLiteral("UPDATE Ans_Student s SET KartNumber = u.n "
                                         "FROM unnest(CAST(:ids AS int[]), CAST(:n AS text[])) AS u(id, n) "
-                                        "WHERE s.Student_Id = u.id"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":ids"), idArray);
-        q.bindValue(QStringLiteral(":n"), numberArray);
-        ok = q.exec();
-    }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
+                                        "WHERE s.Student_Id = u.id");
+    ok = ok && RunBound(q, give, {{":ids", idArray}, {":n", numberArray}});
+    if (!CommitSave(db, ok, q.lastError().text()))
         return;
-    }
     model->clearMarks();
     cbAll->setChecked(false);
     Search();
@@ -332,34 +306,32 @@ void TFrmAnsIoaManageKart::btnAutoClick()
 
 void TFrmAnsIoaManageKart::btnRebuildClick()
 {
-    if (MessageDlgPersian(QString(),
-                          QStringLiteral("با انجام اين کار کد کارت کليه اعضاي ترخيص شده آزاد و قابل تخصي به کاربران جديد مي گردد"),
-                          mbOK | mbCancel, mtConfirmation)
-        != mrOk)
-        return;
-    QSqlQuery q;
-    if (!q.exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = NULL "
-                               "WHERE NOT Ans_MemberActive(OutPutDate) AND KartNumber IS NOT NULL"))) {
-        MessageDlgPersian(QString(), QStringLiteral("خطاي نامشخص رخ داده است"), mbOK, mtError);
-        return;
+    if (FreeDischarged(QString(),
+                       QStringLiteral("با انجام اين کار کد کارت کليه اعضاي ترخيص شده آزاد و قابل تخصي به کاربران جديد مي گردد"),
+                       mtConfirmation, QStringLiteral("خطاي نامشخص رخ داده است"), QStringLiteral("عمليات با موفقيت انجام شد."))) {
+        Search();
+        ShowMinMax();
     }
-    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد."), mbOK, mtInformation);
-    Search();
-    ShowMinMax();
 }
 
 void TFrmAnsIoaManageKart::btnDelDischargedClick()
 {
-    if (MessageDlgPersian(QStringLiteral("هشدار"),
-                          QStringLiteral("با تاييد اين پيام کليه کد هاي حضوروغياب دانش آموزان ترخيص شده حذف مي گردد. تاييد مي کنيد ؟"),
-                          mbOK | mbCancel, mtWarning)
-        != mrOk)
-        return;
+    FreeDischarged(QStringLiteral("هشدار"),
+                   QStringLiteral("با تاييد اين پيام کليه کد هاي حضوروغياب دانش آموزان ترخيص شده حذف مي گردد. تاييد مي کنيد ؟"),
+                   mtWarning, QStringLiteral("خطا در انجام عمليات ..."), QStringLiteral("عمليات با موفقيت انجام شد"));
+}
+
+bool TFrmAnsIoaManageKart::FreeDischarged(const QString &title, const QString &question, int questionType,
+                                          const QString &failed, const QString &done)
+{
+    if (MessageDlgPersian(title, question, mbOK | mbCancel, TMsgDlgType(questionType)) != mrOk)
+        return false;
     QSqlQuery q;
     if (!q.exec(QStringLiteral("UPDATE Ans_Student SET KartNumber = NULL "
                                "WHERE NOT Ans_MemberActive(OutPutDate) AND KartNumber IS NOT NULL"))) {
-        MessageDlgPersian(QString(), QStringLiteral("خطا در انجام عمليات ..."), mbOK, mtError);
-        return;
+        MessageDlgPersian(QString(), failed, mbOK, mtError);
+        return false;
     }
-    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد"), mbOK, mtInformation);
+    MessageDlgPersian(QString(), done, mbOK, mtInformation);
+    return true;
 }

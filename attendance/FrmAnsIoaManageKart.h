@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 #include <QList>
 
@@ -16,7 +16,7 @@ class TKvpEditBox;
 // given in a run to the ticked members, and freed from discharged members.
 // A number is stored as the clock trigger matches it (leading zeros dropped)
 // and never given to two active members.
-class TFrmAnsIoaManageKart : public TCloseQueryDialog
+class TFrmAnsIoaManageKart : public TFormShowDialog
 {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     TKvpEditBox *edStart = nullptr;
     QPushButton *btnAuto = nullptr, *btnRebuild = nullptr, *btnDelDischarged = nullptr, *btnRepair = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     // Reloads the list from its designed text and the filters.
     bool Search();
     // The smallest and largest card numbers of the active members.
@@ -48,10 +48,10 @@ public:
     void btnRebuildClick();
     void btnDelDischargedClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
+    // Asks, then frees the card numbers of discharged members; true when
+    // they were freed. The texts are each button's own.
+    bool FreeDischarged(const QString &title, const QString &question, int questionType, const QString &failed,
+                        const QString &done);
     QStringList m_designed;
-    bool m_shown = false;
 };

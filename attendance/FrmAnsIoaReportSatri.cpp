@@ -22,15 +22,9 @@ TFrmAnsIoaReportSatri::TFrmAnsIoaReportSatri(QWidget *parent)
     setObjectName(QStringLiteral("FrmAnsIoaReportSatri"));
     setWindowTitle(QStringLiteral("گزارش سطري کارکرد ماهانه"));
 
-    auto *grid = new QGridLayout(gbRange);
-    cbMonth = new QComboBox(gbRange);
-    cbMonth->setObjectName(QStringLiteral("cbMonth"));
-    for (int m = 1; m <= 12; ++m)
-        cbMonth->addItem(JalaliMonthName(m));
+    QGridLayout *grid = monthRangeGrid(&cbMonth, 1);
     cbYear = new QComboBox(gbRange);
     cbYear->setObjectName(QStringLiteral("cbYear"));
-    grid->addWidget(new QLabel(QStringLiteral("ماه :"), gbRange), 0, 0);
-    grid->addWidget(cbMonth, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("سال :"), gbRange), 1, 0);
     grid->addWidget(cbYear, 1, 1);
 }
@@ -57,10 +51,7 @@ std::unique_ptr<TReport> TFrmAnsIoaReportSatri::RunReport(const QList<int> &ids)
     const int year = cbYear->currentText().toInt();
     const int month = cbMonth->currentIndex() + 1;
     TKvpBusy busy(this);
-    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
-    busy.setMessage1(QStringLiteral("لطفا كمي صبر كنيد ..."));
-    busy.setMinDuration(100);
-    busy.show();
+    showRunBusy(busy);
     auto report = std::make_unique<TReport>();
     report->loadTemplate(QStringLiteral("ReportMahaneSatri"));
     TAttendanceData data;

@@ -1,7 +1,7 @@
 #include "FrmAnsIoaSMSSeting.h"
 
+#include "AttendanceTools.h"
 #include "DMSmsMain.h"
-#include "HelpViewer.h"
 #include "IoSmsRecipients.h"
 #include "MessageDlgPersian.h"
 #include "ServerOperations.h"
@@ -395,9 +395,6 @@ void TFrmAnsIoaSMSSeting::FormCloseQuery(bool &canClose)
 
 void TFrmAnsIoaSMSSeting::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, S("InOut_SendSMS.html"));
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    if (!HelpKeyPressed(this, event, S("InOut_SendSMS.html")))
+        TCloseQueryDialog::keyPressEvent(event);
 }

@@ -4,7 +4,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmTaghvimSalane.h"
-#include "HelpViewer.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
@@ -23,7 +22,7 @@
 #include <QVBoxLayout>
 
 TFrmGroupKari::TFrmGroupKari(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TListEditDialog(parent)
 {
     setObjectName(QStringLiteral("FrmGroupKari"));
     setWindowTitle(QStringLiteral("معرفي گروه هاي كاري"));
@@ -44,15 +43,7 @@ TFrmGroupKari::TFrmGroupKari(QWidget *parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    auto *buttons = new QVBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("جديد"), this);
-    btnEdit = new QPushButton(QStringLiteral("اصلاح"), this);
-    btnDelete = new QPushButton(QStringLiteral("حذف"), this);
-    btnExit = new QPushButton(QStringLiteral("خروج"), this);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QVBoxLayout *buttons = ListButtonColumn(this, &btnNew, &btnEdit, &btnDelete, &btnExit);
     auto *yearBox = new QGroupBox(QStringLiteral("شيفت سالانه"), this);
     auto *yearLay = new QFormLayout(yearBox);
     cbYear = new QComboBox(yearBox);
@@ -75,28 +66,10 @@ TFrmGroupKari::TFrmGroupKari(QWidget *parent)
     edName->setMaxLength(50);
     form->addRow(QStringLiteral("كد گروه:"), edId);
     form->addRow(QStringLiteral("نام گروه:"), edName);
-    auto *saveRow = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("ثبت"), pnlEdit);
-    btnCancel = new QPushButton(QStringLiteral("انصراف"), pnlEdit);
-    saveRow->addStretch();
-    saveRow->addWidget(btnSave);
-    saveRow->addWidget(btnCancel);
-    form->addRow(saveRow);
+    form->addRow(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top, 1);
-    main->addWidget(pnlEdit);
-    resize(560, 440);
-
-    connect(btnNew, &QPushButton::clicked, this, &TFrmGroupKari::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFrmGroupKari::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFrmGroupKari::btnDeleteClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSave, &QPushButton::clicked, this, &TFrmGroupKari::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmGroupKari::btnCancelClick);
+    finishListEdit(top, qrGroup, QSize(560, 440));
     connect(btnCalendar, &QPushButton::clicked, this, &TFrmGroupKari::btnCalendarClick);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) { if (i.isValid()) qrGroup->setCurrentRow(i.row()); });
 }
 
 QList<int> TFrmGroupKari::YearList(int serverYear)
@@ -105,13 +78,6 @@ QList<int> TFrmGroupKari::YearList(int serverYear)
     for (int y = 1380; y <= qMax(1380, serverYear + 1); ++y)
         years << y;
     return years;
-}
-
-void TFrmGroupKari::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
 }
 
 void TFrmGroupKari::FormShow()
@@ -129,14 +95,6 @@ void TFrmGroupKari::FormShow()
     if (qrGroup->rowCount() > 0)
         grid->selectRow(0);
     showPanel(false);
-}
-
-void TFrmGroupKari::showPanel(bool on)
-{
-    pnlEdit->setVisible(on);
-    grid->setEnabled(!on);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
-        b->setEnabled(!on);
 }
 
 void TFrmGroupKari::btnNewClick()
@@ -249,27 +207,9 @@ void TFrmGroupKari::btnCalendarClick()
     frm.exec();
 }
 
-void TFrmGroupKari::FormCloseQuery(bool &canClose)
-{
-    if (editing()
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
-        canClose = false;
-}
-
 void TFrmGroupKari::FormClose()
 {
     m_shown = false;
     m_mode = 0;
     qrGroup->close();
-}
-
-void TFrmGroupKari::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
 }

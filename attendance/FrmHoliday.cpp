@@ -1,6 +1,6 @@
 #include "FrmHoliday.h"
 
-#include "HelpViewer.h"
+#include "AttendanceTools.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
 #include "YearMonthGrid.h"
@@ -44,7 +44,7 @@ QWidget *legend(const QColor &c, const QString &text, QWidget *parent)
 }
 
 TFrmHoliday::TFrmHoliday(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TYearCalendarDialog(parent)
 {
     setObjectName(QStringLiteral("FrmHoliday"));
     setLayoutDirection(Qt::RightToLeft);
@@ -80,13 +80,6 @@ TFrmHoliday::TFrmHoliday(QWidget *parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TFrmHoliday::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
-}
-
 void TFrmHoliday::FormShow()
 {
     m_shown = true;
@@ -98,15 +91,8 @@ void TFrmHoliday::FormShow()
 
 bool TFrmHoliday::FillHolidayCalendar(int year)
 {
-    if (Changed
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
+    if (!beginYear(year, QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year)))
         return false;
-    Year = year;
-    setWindowTitle(QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year));
-    Changed = false;
-    grid->layoutYear(year);
     for (int m = 1; m <= YearMonthGrid::Months; ++m)
         for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d)
             grid->setValue(m, grid->cellOfDay(m, d), None);
@@ -119,12 +105,8 @@ bool TFrmHoliday::FillHolidayCalendar(int year)
         return true;
     }
     while (q.next()) {
-        const QString d = q.value(0).toString();
-        const int m = d.mid(5, 2).toInt();
-        if (m < 1 || m > 12)
-            continue;
-        const int cell = grid->cellOfDay(m, d.mid(8, 2).toInt());
-        if (cell > 0)
+        int m = 0, cell = 0;
+        if (grid->cellOfDate(q.value(0).toString(), &m, &cell))
             grid->setValue(m, cell, q.value(1).toInt() == 1 ? Official : Other);
     }
     return true;
@@ -145,62 +127,24 @@ bool TFrmHoliday::btnSaveClick()
     // a day another station marked meanwhile is updated, and a failure
     // leaves the year as it was.
     QStringList dates, kinds;
-    for (int m = 1; m <= YearMonthGrid::Months; ++m)
-        for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d) {
-            dates << QStringLiteral("%1/%2/%3").arg(Year).arg(TwoDigitStr(m), TwoDigitStr(d));
-            kinds << QString::number(grid->value(m, grid->cellOfDay(m, d)).value_or(None));
-        }
-    const QString dateArray = QLatin1Char('{') + dates.join(QLatin1Char(',')) + QLatin1Char('}');
-    const QString kindArray = QLatin1Char('{') + kinds.join(QLatin1Char(',')) + QLatin1Char('}');
+    for (const auto &[date, kind] : grid->yearDays()) {
+        dates << date;
+        kinds << QString::number(kind.value_or(None));
+    }
+    const QString dateArray = ArrayLiteral(dates);
+    const QString kindArray = ArrayLiteral(kinds);
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
     bool ok = db.transaction();
-    ok = ok && q.prepare(QStringLiteral(
-                  "DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
-                  "WHERE h.Holiday = u.d AND u.k = 2"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":d"), dateArray);
-        q.bindValue(QStringLiteral(":k"), kindArray);
-        ok = q.exec();
-    }
-    ok = ok && q.prepare(QStringLiteral(
-                  "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
-                  "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
-                  "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
-                  "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi"));
-    if (ok) {
-        q.bindValue(QStringLiteral(":d"), dateArray);
-        q.bindValue(QStringLiteral(":k"), kindArray);
-        ok = q.exec();
-    }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
-        return false;
-    }
-    Changed = false;
-    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
-    return true;
-}
-
-void TFrmHoliday::FormCloseQuery(bool &canClose)
-{
-    if (Changed
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
-        canClose = false;
-    if (canClose)
-        m_shown = false;
-}
-
-void TFrmHoliday::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    const QString clear = QStringLiteral(
+        "DELETE FROM tbl_Holiday h USING unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) "
+        "WHERE h.Holiday = u.d AND u.k = 2");
+    const QString mark = QStringLiteral(
+        "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
+        "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
+        "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
+        "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi");
+    ok = ok && RunBound(q, clear, {{":d", dateArray}, {":k", kindArray}});
+    ok = ok && RunBound(q, mark, {{":d", dateArray}, {":k", kindArray}});
+    return finishSave(db, ok, q.lastError().text());
 }

@@ -1,16 +1,15 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "YearMonthGrid.h"
 
 class QLabel;
 class QPushButton;
 class QShortcut;
-class YearMonthGrid;
 
 // The school's holidays of one Jalali year: a double click cycles a day from
 // working day to official holiday to other holiday and back, Ctrl+PageUp
 // and Ctrl+PageDown show the year before and after, and "ثبت" writes the
 // differences in one transaction.
-class TFrmHoliday : public TCloseQueryDialog
+class TFrmHoliday : public TYearCalendarDialog
 {
     Q_OBJECT
 public:
@@ -18,27 +17,15 @@ public:
 
     explicit TFrmHoliday(QWidget *parent = nullptr);
 
-    QString HelpPage;
-    YearMonthGrid *grid = nullptr;
     QPushButton *btnSave = nullptr, *btnExit = nullptr;
     QLabel *statusYearKeys = nullptr;
     QShortcut *scPrevYear = nullptr, *scNextYear = nullptr;
-    int Year = 0;
-    bool Changed = false;
 
-    void FormShow();
+    void FormShow() override;
     // Lays out a year and shows its holidays; false when the user kept the
     // unsaved marks of the year on show.
     bool FillHolidayCalendar(int year);
     void CellDoubleClick(int month, int cell);
     // False when the save failed (the message shown, the year as it was).
     bool btnSaveClick();
-    void FormCloseQuery(bool &canClose) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_shown = false;
 };

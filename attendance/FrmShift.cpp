@@ -3,7 +3,6 @@
 #include "AttendanceTools.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
-#include "HelpViewer.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
@@ -28,7 +27,7 @@ const char *const kSaveFailed = "اشکال در ذخيره اطلاعات !";
 }
 
 TFrmShift::TFrmShift(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TListEditDialog(parent)
 {
     setObjectName(QStringLiteral("FrmShift"));
     setWindowTitle(QStringLiteral("معرفي شيفت ها"));
@@ -54,15 +53,7 @@ TFrmShift::TFrmShift(QWidget *parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     top->addWidget(grid, 1);
-    auto *buttons = new QVBoxLayout;
-    btnNew = new QPushButton(QStringLiteral("جديد"), this);
-    btnEdit = new QPushButton(QStringLiteral("اصلاح"), this);
-    btnDelete = new QPushButton(QStringLiteral("حذف"), this);
-    btnExit = new QPushButton(QStringLiteral("خروج"), this);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete, btnExit}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QVBoxLayout *buttons = ListButtonColumn(this, &btnNew, &btnEdit, &btnDelete, &btnExit);
     buttons->addStretch();
     top->addLayout(buttons);
 
@@ -99,34 +90,9 @@ TFrmShift::TFrmShift(QWidget *parent)
     pages->addTab(rangesPage, QStringLiteral("محدوده هاي زماني"));
     pages->addTab(new QWidget, QStringLiteral("ساير مشخصات"));
     panel->addWidget(pages);
-    auto *saveRow = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("ثبت"), pnlEdit);
-    btnCancel = new QPushButton(QStringLiteral("انصراف"), pnlEdit);
-    saveRow->addStretch();
-    saveRow->addWidget(btnSave);
-    saveRow->addWidget(btnCancel);
-    panel->addLayout(saveRow);
+    panel->addLayout(SaveCancelRow(pnlEdit, &btnSave, &btnCancel));
 
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(top, 1);
-    main->addWidget(pnlEdit);
-    resize(620, 520);
-
-    connect(btnNew, &QPushButton::clicked, this, &TFrmShift::btnNewClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFrmShift::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFrmShift::btnDeleteClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnSave, &QPushButton::clicked, this, &TFrmShift::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFrmShift::btnCancelClick);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) { if (i.isValid()) qrShift->setCurrentRow(i.row()); });
-}
-
-void TFrmShift::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
+    finishListEdit(top, qrShift, QSize(620, 520));
 }
 
 void TFrmShift::FormShow()
@@ -137,14 +103,6 @@ void TFrmShift::FormShow()
         MessageDlgPersian(QString(), qrShift->lastError(), mbOK, mtError);
     showPanel(false);
     pages->setCurrentIndex(0);
-}
-
-void TFrmShift::showPanel(bool on)
-{
-    pnlEdit->setVisible(on);
-    grid->setEnabled(!on);
-    for (QPushButton *b : {btnNew, btnEdit, btnDelete})
-        b->setEnabled(!on);
 }
 
 QString TFrmShift::RangeText(const QLineEdit *box)
@@ -286,27 +244,9 @@ void TFrmShift::btnDeleteClick()
     qrShift->open();
 }
 
-void TFrmShift::FormCloseQuery(bool &canClose)
-{
-    if (editing()
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
-        canClose = false;
-}
-
 void TFrmShift::FormClose()
 {
     m_shown = false;
     m_mode = Browse;
     qrShift->close();
-}
-
-void TFrmShift::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
 }

@@ -1,12 +1,10 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "AttendanceTools.h"
 
 #include <QStringList>
 
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QTableView;
 class QWidget;
 class TDataSet;
 class TDataSetModel;
@@ -15,48 +13,34 @@ class TDataSetModel;
 // is above; the edit panel below shows only while a shift is added or
 // changed, and "ثبت" writes it in one transaction, refusing any range that
 // is not a time of day.
-class TFrmShift : public TCloseQueryDialog
+class TFrmShift : public TListEditDialog
 {
     Q_OBJECT
 public:
     explicit TFrmShift(QWidget *parent = nullptr);
 
-    QString HelpPage;
     TDataSet *qrShift = nullptr;
     TDataSetModel *model = nullptr;
-    QTableView *grid = nullptr;
-    QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnExit = nullptr;
-    QWidget *pnlEdit = nullptr;
     QTabWidget *pages = nullptr;
-    QLineEdit *edId = nullptr, *edName = nullptr;
     QLineEdit *edRange[6] = {};   // from1, to1, from2, to2, from3, to3
-    QPushButton *btnSave = nullptr, *btnCancel = nullptr;
 
-    // Whether a shift is being added or changed.
-    bool editing() const { return m_mode != Browse; }
+    bool editing() const override { return m_mode != Browse; }
 
-    void FormShow();
-    void btnNewClick();
-    void btnEditClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnDeleteClick();
-    void FormCloseQuery(bool &canClose) override;
+    void FormShow() override;
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnDeleteClick() override;
     void FormClose() override;
 
     // The text a range box stores: five characters, a leading blank for a
     // one-digit hour.
     static QString RangeText(const QLineEdit *box);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     enum Mode { Browse, Adding, Changing };
-    void showPanel(bool on);
     bool save(QString *error);
     Mode m_mode = Browse;
     int m_editId = 0;
-    bool m_shown = false;
 };

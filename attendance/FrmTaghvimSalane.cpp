@@ -1,6 +1,6 @@
 #include "FrmTaghvimSalane.h"
 
-#include "HelpViewer.h"
+#include "AttendanceTools.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
 #include "YearMonthGrid.h"
@@ -36,7 +36,7 @@ QIcon swatch(const QColor &c)
 }
 
 TFrmTaghvimSalane::TFrmTaghvimSalane(QWidget *parent)
-    : TCloseQueryDialog(parent)
+    : TYearCalendarDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTaghvimSalane"));
     setWindowTitle(QStringLiteral("نمايش تقويم سالانه"));
@@ -88,13 +88,6 @@ QColor TFrmTaghvimSalane::ShiftColour(int index, const QColor &windowColour)
     }
 }
 
-void TFrmTaghvimSalane::showEvent(QShowEvent *event)
-{
-    TCloseQueryDialog::showEvent(event);
-    if (!m_shown)
-        FormShow();
-}
-
 void TFrmTaghvimSalane::FormShow()
 {
     m_shown = true;
@@ -138,24 +131,16 @@ QColor TFrmTaghvimSalane::ColourOfShiftId(int shiftId) const
 
 bool TFrmTaghvimSalane::ShowYearCalendar(int year)
 {
-    if (Changed
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
+    if (!beginYear(year, QStringLiteral("نمايش تقويم سالانه ") + QString::number(year) + QStringLiteral("  ") + GroupName))
         return false;
-    Year = year;
-    setWindowTitle(QStringLiteral("نمايش تقويم سالانه ") + QString::number(year) + QStringLiteral("  ") + GroupName);
-    Changed = false;
-    grid->layoutYear(year);
     QSqlQuery q;
     q.prepare(QStringLiteral("SELECT Holiday FROM tbl_Holiday WHERE left(Holiday, 4) = :Ar_holiday_year AND Rasmi = 1"));
     q.bindValue(0, QString::number(year));
     if (q.exec()) {
         while (q.next()) {
-            const QString d = q.value(0).toString();
-            const int cell = grid->cellOfDay(d.mid(5, 2).toInt(), d.mid(8, 2).toInt());
-            if (cell > 0)
-                grid->setDayColour(d.mid(5, 2).toInt(), cell, QColor(255, 0, 0));
+            int month = 0, cell = 0;
+            if (grid->cellOfDate(q.value(0).toString(), &month, &cell))
+                grid->setDayColour(month, cell, QColor(255, 0, 0));
         }
     }
     return true;
@@ -174,18 +159,15 @@ bool TFrmTaghvimSalane::LoadYearShifts(int year)
         return false;
     }
     while (q.next()) {
-        const QString d = q.value(0).toString();
-        const int month = d.mid(5, 2).toInt();
-        if (month < 1 || month > 12)
+        int month = 0, cell = 0;
+        if (!grid->cellOfDate(q.value(0).toString(), &month, &cell))
             continue;
-        const int cell = grid->cellOfDay(month, d.mid(8, 2).toInt());
         const int id = q.value(1).toInt();
         // A shift no longer listed shows as "not set" and is saved as rest.
         bool listed = false;
         for (const PaletteEntry &e : Palette)
             listed = listed || e.shiftId == id;
-        if (cell > 0)
-            grid->setValue(month, cell, listed ? std::optional<int>(id) : std::nullopt);
+        grid->setValue(month, cell, listed ? std::optional<int>(id) : std::nullopt);
     }
     return true;
 }
@@ -223,13 +205,10 @@ bool TFrmTaghvimSalane::btnSaveClick()
     // Every day of the year in one upsert: a failure leaves the year as it
     // was, and a date another station wrote meanwhile is updated, not doubled.
     QStringList dates, shifts;
-    for (int m = 1; m <= YearMonthGrid::Months; ++m) {
-        for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d) {
-            const int cell = grid->cellOfDay(m, d);
-            const int id = cell > 0 ? grid->value(m, cell).value_or(0) : 0;
-            dates << QStringLiteral("%1/%2/%3").arg(Year).arg(TwoDigitStr(m), TwoDigitStr(d));
-            shifts << (id == 0 ? QStringLiteral("NULL") : QString::number(id));
-        }
+    for (const auto &[date, shift] : grid->yearDays()) {
+        const int id = shift.value_or(0);
+        dates << date;
+        shifts << (id == 0 ? QStringLiteral("NULL") : QString::number(id));
     }
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery q(db);
@@ -240,38 +219,9 @@ bool TFrmTaghvimSalane::btnSaveClick()
                   "ON CONFLICT (Group_Ref, xDate) DO UPDATE SET Sh_Ref = EXCLUDED.Sh_Ref"));
     if (ok) {
         q.bindValue(QStringLiteral(":g"), GroupId);
-        q.bindValue(QStringLiteral(":dates"), QString(QLatin1Char('{') + dates.join(QLatin1Char(',')) + QLatin1Char('}')));
-        q.bindValue(QStringLiteral(":shifts"), QString(QLatin1Char('{') + shifts.join(QLatin1Char(',')) + QLatin1Char('}')));
+        q.bindValue(QStringLiteral(":dates"), ArrayLiteral(dates));
+        q.bindValue(QStringLiteral(":shifts"), ArrayLiteral(shifts));
         ok = q.exec();
     }
-    const QString error = q.lastError().text();
-    if (!ok || !db.commit()) {
-        db.rollback();
-        MessageDlgPersian(QString(), QStringLiteral("اشکال در ذخيره اطلاعات !") + QLatin1Char('\n') + error, mbOK,
-                          mtError);
-        return false;
-    }
-    Changed = false;
-    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
-    return true;
-}
-
-void TFrmTaghvimSalane::FormCloseQuery(bool &canClose)
-{
-    if (Changed
-        && MessageDlgPersian(QString(), QStringLiteral("اطلاعات ذخيره نشده، خارج ميشويد ؟"), mbOK | mbCancel,
-                             mtConfirmation)
-               != mrOk)
-        canClose = false;
-    if (canClose)
-        m_shown = false;
-}
-
-void TFrmTaghvimSalane::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(this, HelpPage);
-        return;
-    }
-    TCloseQueryDialog::keyPressEvent(event);
+    return finishSave(db, ok, q.lastError().text());
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "CloseQueryDialog.h"
+#include "YearMonthGrid.h"
 
 #include <QColor>
 #include <QList>
@@ -7,28 +7,23 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class YearMonthGrid;
 
 // One work group's shifts for every day of one Jalali year. A click chooses
 // a day, the combo gives it a shift or rest, "تكرار دوره" repeats the day's
 // choice on the same weekday of the following weeks of every month, and
 // "ثبت" writes the whole year at once.
-class TFrmTaghvimSalane : public TCloseQueryDialog
+class TFrmTaghvimSalane : public TYearCalendarDialog
 {
     Q_OBJECT
 public:
     explicit TFrmTaghvimSalane(QWidget *parent = nullptr);
 
-    // Set by the group window before the calendar is shown.
-    int Year = 0;
+    // Set by the group window before the calendar is shown, with Year.
     QString GroupName;
     int GroupId = 0;
-    QString HelpPage;
 
-    YearMonthGrid *grid = nullptr;
     QComboBox *cbShift = nullptr;
     QPushButton *btnSave = nullptr, *btnRepeat = nullptr, *btnExit = nullptr;
-    bool Changed = false;
 
     struct PaletteEntry {
         int shiftId;
@@ -42,7 +37,7 @@ public:
     // colour, so every shift can be chosen however many there are.
     static QColor ShiftColour(int index, const QColor &windowColour);
 
-    void FormShow();
+    void FormShow() override;
     bool LoadShiftList();
     bool ShowYearCalendar(int year);
     bool LoadYearShifts(int year);
@@ -53,12 +48,4 @@ public:
     // Writes the year in one statement; false (with the message shown and
     // the year left as it was in the database) when it failed.
     bool btnSaveClick();
-    void FormCloseQuery(bool &canClose) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool m_shown = false;
 };

@@ -1,5 +1,6 @@
 #include "YearMonthGrid.h"
 
+#include "MessageDlgPersian.h"
 #include "SysUtil.h"
 
 #include <QMouseEvent>
@@ -83,6 +84,31 @@ int YearMonthGrid::cellOfDay(int month, int d) const
 std::optional<int> YearMonthGrid::value(int month, int cell) const
 {
     return m_cells[month - 1][cell - 1].value;
+}
+
+bool YearMonthGrid::cellOfDate(const QString &date, int *month, int *cell) const
+{
+    const int m = date.mid(5, 2).toInt();
+    if (m < 1 || m > Months)
+        return false;
+    const int c = cellOfDay(m, date.mid(8, 2).toInt());
+    if (c <= 0)
+        return false;
+    *month = m;
+    *cell = c;
+    return true;
+}
+
+QList<std::pair<QString, std::optional<int>>> YearMonthGrid::yearDays() const
+{
+    QList<std::pair<QString, std::optional<int>>> days;
+    for (int m = 1; m <= Months; ++m)
+        for (int d = 1; d <= monthLength(m); ++d) {
+            const int cell = cellOfDay(m, d);
+            days.append({QStringLiteral("%1/%2/%3").arg(m_year).arg(TwoDigitStr(m), TwoDigitStr(d)),
+                         cell > 0 ? value(m, cell) : std::nullopt});
+        }
+    return days;
 }
 
 void YearMonthGrid::setValue(int month, int cell, std::optional<int> v)
@@ -224,4 +250,38 @@ void YearMonthGrid::mouseDoubleClickEvent(QMouseEvent *event)
     int m = 0, c = 0;
     if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), &m, &c))
         Q_EMIT cellDoubleClicked(m, c);
+}
+
+void TYearCalendarDialog::FormCloseQuery(bool &canClose)
+{
+    if (Changed && !ConfirmDropUnsaved())
+        canClose = false;
+    if (canClose)
+        m_shown = false;
+}
+
+bool TYearCalendarDialog::beginYear(int year, const QString &title)
+{
+    if (Changed && !ConfirmDropUnsaved())
+        return false;
+    Year = year;
+    setWindowTitle(title);
+    Changed = false;
+    grid->layoutYear(year);
+    return true;
+}
+
+bool TYearCalendarDialog::finishSave(QSqlDatabase &db, bool ok, const QString &error)
+{
+    if (!CommitSave(db, ok, error))
+        return false;
+    Changed = false;
+    MessageDlgPersian(QString(), QStringLiteral("اطلاعات با موفقيت ذخيره شد."), mbOK, mtConfirmation);
+    return true;
+}
+
+void TYearCalendarDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!HelpKeyPressed(this, event, HelpPage))
+        TFormShowDialog::keyPressEvent(event);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "AttendanceTools.h"
+
 #include <QColor>
+#include <QList>
 #include <QWidget>
 #include <optional>
 
@@ -39,6 +42,12 @@ public:
     int day(int month, int cell) const;          // -1: hidden
     int cellOfDay(int month, int day) const;     // 0 when the month has no such day
     std::optional<int> value(int month, int cell) const;
+    // The cell of a stored date ("1403/01/05"; its year is not looked at);
+    // false when the text names no shown day.
+    bool cellOfDate(const QString &date, int *month, int *cell) const;
+    // Every day of the year on show in order, as the tables store dates,
+    // with its value.
+    QList<std::pair<QString, std::optional<int>>> yearDays() const;
     void setValue(int month, int cell, std::optional<int> value);
     void setDayColour(int month, int cell, const QColor &colour);
     QColor dayColour(int month, int cell) const;
@@ -84,4 +93,29 @@ private:
     int cellW() const;
     int cellH() const;
     QRect panelRect(int month) const;
+};
+
+// A window that shows one year on a YearMonthGrid and saves its marks at
+// once: it asks before unsaved marks are dropped (another year, closing)
+// and shows its help page on F1.
+class TYearCalendarDialog : public TFormShowDialog
+{
+public:
+    using TFormShowDialog::TFormShowDialog;
+
+    QString HelpPage;
+    YearMonthGrid *grid = nullptr;
+    int Year = 0;
+    bool Changed = false;
+
+    void FormCloseQuery(bool &canClose) override;
+
+protected:
+    // Lays out year on the grid under title; false when the user kept the
+    // unsaved marks of the year on show.
+    bool beginYear(int year, const QString &title);
+    // Ends a save's transaction (see CommitSave); on success the marks
+    // count as saved and the user is told.
+    bool finishSave(QSqlDatabase &db, bool ok, const QString &error);
+    void keyPressEvent(QKeyEvent *event) override;
 };

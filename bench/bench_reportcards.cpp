@@ -1,18 +1,26 @@
-// 500 one-page report cards (a master band with a 15-row detail table, the
-// member's photo and a barcode each), prepared and written to PDF.
-// Target: under 10 s and under 500 MB peak memory.
+// 500 numeric report cards of 15 lessons with photos, in a school of 3,000
+// students and 1,000,000 score rows: the report-card window prepares the
+// averages and ranks of both grades, reads every card line in one statement
+// and the cards are written to PDF. Target: under 10 s and under 500 MB peak
+// memory.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <ctime>
 
+#include "AnsLevelCombo.h"
+#include "AnsMainDM.h"
+#include "BenchSupport.h"
+#include "DataSet.h"
+#include "FrmAnsRepKarname.h"
+#include "LoginContext.h"
+#include "MainDM.h"
+#include "MarkGridModel.h"
+#include "MessageDlgPersian.h"
 #include "Report.h"
-#include "ReportDataSource.h"
 #include "ReportSupport.h"
 
 namespace {
@@ -27,28 +35,44 @@ long peakKb()
     return -1;
 }
 
-const char *kTemplate = R"html(<!--page size="A4" margins="12"-->
-<html><head><style>td, th { padding: 3px; } .title { font-size: 15pt; font-weight: bold; }</style></head>
-<body dir="rtl">
-<!--pageheader--><p align="center">[FrxCenter."CenterName"] - [mYear]</p><!--/pageheader-->
-<!--pagefooter--><p align="center">صفحه [Page#] از [TotalPages#]</p><!--/pagefooter-->
-<!--band FrxStudent pagebreak-->
-<table width="100%"><tr>
-<td width="90"><img id="ImageArm" width="70" height="70"></td>
-<td><p class="title" align="center">كارنامه [FrxStudent."Name"] [FrxStudent."Family"]</p>
-<p align="center">كلاس [FrxStudent."ClassName"] - شماره [FrxStudent."Code"]</p></td>
-<td width="90"><img id="ImageSt" width="75" height="100"></td></tr></table>
-<table border="1" cellspacing="0" width="100%">
-<tr><th>رديف</th><th>درس</th><th>واحد</th><th>نمره</th></tr>
-<!--band FrxReport link="Student_Ref=Student_Id"-->
-<tr><td>[Line]</td><td>[FrxReport."LessonName"]</td><td>[FrxReport."Vahed"]</td><td>[FrxReport."Num"|0.00]</td></tr>
-<!--/band-->
-</table>
-<p>معدل: [FrxStudent."Moadel"|0.00]</p>
-<p align="center"><img barcode="code128" value="[FrxStudent."Code"]" width="220" height="60"></p>
-<!--/band-->
-</body></html>
-)html";
+// 12 grades of 10 classes of 25 students; 15 lessons; 22 exams of the year
+// with a score in every lesson (990,000 rows) and 10,000 of an older year.
+// Each score is 0..20 of 20, one in forty absent.
+const char *const kSeed[] = {
+    // The new database's own school is school 1.
+    "UPDATE Ans_Center SET CenterName = 'دبيرستان نمونه دولتي' WHERE Center_Id = 1",
+    "INSERT INTO Ans_Year (xYear_Id, Center_Ref, xYear, ActiveYear) VALUES (1, 1, '1402', 0), (2, 1, '1403', 1)",
+    "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (1, 1, 'نظري')",
+    "INSERT INTO Ans_Reshte (Reshte_Id, Shakhe_Ref, ReshteName) VALUES (1, 1, 'رياضي')",
+    "INSERT INTO Ans_Paye (Paye_Id, Reshte_Ref, PayeName) SELECT g, 1, 'پايه ' || g FROM generate_series(1, 12) g",
+    "INSERT INTO Ans_Class (Class_Id, Paye_Ref, ClassName, ScoreType)"
+    " SELECT c, (c - 1) / 10 + 1, 'كلاس ' || c, 0 FROM generate_series(1, 120) c",
+    "INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib)"
+    " SELECT 'L' || l, (ARRAY['رياضي','فيزيك','شيمي','زيست','ادبيات','عربي','زبان','ديني','تاريخ','جغرافيا',"
+    "'هنر','ورزش','فلسفه','منطق','آمار'])[l], 1 + l % 3 FROM generate_series(1, 15) l",
+    "INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref, KarnameRow)"
+    " SELECT g, 'L' || l, l FROM generate_series(1, 12) g, generate_series(1, 15) l",
+    "INSERT INTO Ans_Azmoon (Azmoon_Id, Center_Ref, Row, AzmoonName)"
+    " SELECT a, 1, a, 'آزمون ' || a FROM generate_series(1, 23) a",
+    "INSERT INTO Ans_Student (Student_Id, PersonType, Code, Name, Family, FatherName, Class_Ref, Center_Ref)"
+    " SELECT s, 0, 100000 + s, 'نام' || s, 'خانوادگي' || lpad(s::text, 4, '0'), 'پدر', (s - 1) / 25 + 1, 1"
+    " FROM generate_series(1, 3000) s",
+    "INSERT INTO Ans_Student (Student_Id, PersonType, Code, Name, Family, Center_Ref)"
+    " SELECT 5000 + t, 1, 9000 + t, 'دبير', 'شماره ' || t, 1 FROM generate_series(1, 15) t",
+    "INSERT INTO Ans_TeacherLesson (Student_Ref, Class_Ref, LessonCodeAmoozesh_Ref)"
+    " SELECT 5000 + l, c, 'L' || l FROM generate_series(1, 120) c, generate_series(1, 15) l",
+    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, Num, AzNum, DateNum)"
+    " SELECT s, 2, 'L' || l, a, (s - 1) / 25 + 1,"
+    "        CASE WHEN (s * 7 + l * 13 + a) % 40 = 0 THEN -1 ELSE (s * 31 + l * 17 + a * 7) % 21 END, 20,"
+    "        TIMESTAMP '2024-09-22' + (a * 7) * interval '1 day'"
+    " FROM generate_series(1, 3000) s, generate_series(1, 15) l, generate_series(1, 22) a",
+    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, Num, AzNum, DateNum)"
+    " SELECT s, 1, 'L' || (s % 15 + 1), 23, (s - 1) / 25 + 1, 15, 20, TIMESTAMP '2023-10-01'"
+    " FROM generate_series(1, 3000) s, generate_series(1, 3) k",
+    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, Num, AzNum, DateNum)"
+    " SELECT s, 1, 'L1', 23, (s - 1) / 25 + 1, 12, 20, TIMESTAMP '2023-10-02' FROM generate_series(1, 1000) s",
+    "ANALYZE Ans_Score", "ANALYZE Ans_Student", "ANALYZE Ans_Class", "ANALYZE Ans_Lesson", "ANALYZE Ans_TeacherLesson",
+};
 }
 
 int main(int argc, char **argv)
@@ -56,78 +80,92 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InstallReportHooks();
-    const int cards = argc > 1 ? atoi(argv[1]) : 500;
+    BenchServer server(QStringLiteral("bench_reportcards"));
+    if (!server.found() || !server.openOwnDatabase() || !benchRun(kSeed))
+        return 1;
+    const int runs = server.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt();
+    benchOut() << "score rows: " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toString()
+               << ", students: 3000\n";
 
     QTemporaryDir dir;
     TReport::setProgramDir(dir.path());
     QDir().mkpath(dir.filePath(QStringLiteral("pImage")));
+    QDir().mkpath(dir.filePath(QStringLiteral("pRep")));
+    QFile::copy(QStringLiteral(TELVARINO_SOURCE_DIR "/install/pRep/Karname.html"),
+                dir.filePath(QStringLiteral("pRep/Karname.html")));
     QImage arm(140, 140, QImage::Format_RGB32);
     arm.fill(Qt::white);
     { QPainter p(&arm); p.setBrush(Qt::darkGreen); p.drawEllipse(10, 10, 120, 120); }
     arm.save(dir.filePath(QStringLiteral("Arm.jpg")));
-
-    static const char *lessons[15] = {"رياضي", "فيزيك", "شيمي", "زيست", "ادبيات", "عربي", "زبان", "ديني",
-                                      "تاريخ", "جغرافيا", "هنر", "ورزش", "فلسفه", "منطق", "آمار"};
-    TReportMemoryData center({QStringLiteral("CenterName")}, {{QStringLiteral("دبيرستان نمونه دولتي")}});
-    TReportMemoryData students({QStringLiteral("Student_Id"), QStringLiteral("Code"), QStringLiteral("Name"),
-                                QStringLiteral("Family"), QStringLiteral("ClassName"), QStringLiteral("Moadel")});
-    TReportMemoryData scores({QStringLiteral("Student_Ref"), QStringLiteral("LessonName"), QStringLiteral("Vahed"),
-                              QStringLiteral("Num")});
-    for (int i = 1; i <= cards; ++i) {
-        const QString code = QString::number(100000 + i);
-        students.appendRow({i, code, QStringLiteral("نام%1").arg(i), QStringLiteral("خانوادگي%1").arg(i),
-                            QStringLiteral("دهم %1").arg(i % 4 + 1), 15 + (i % 50) / 10.0});
-        for (int l = 0; l < 15; ++l)
-            scores.appendRow({i, QString::fromUtf8(lessons[l]), 1 + l % 3, 10 + ((i * 7 + l * 3) % 100) / 10.0});
-        QImage photo(90, 120, QImage::Format_RGB32); // a photo of its own per member
-        photo.fill(QColor::fromHsv((i * 37) % 360, 120, 220));
+    // The 500 cards are grades 1 and 2 (students 1..500), each with a photo.
+    for (int s = 1; s <= 500; ++s) {
+        QImage photo(90, 120, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv((s * 37) % 360, 120, 220));
         { QPainter p(&photo); p.setBrush(Qt::darkGray); p.drawEllipse(20, 15, 50, 60); p.drawRect(10, 80, 70, 40); }
-        photo.save(dir.filePath(QStringLiteral("pImage/%1.jpg").arg(code)), "JPG", 85);
+        photo.save(dir.filePath(QStringLiteral("pImage/%1.jpg").arg(100000 + s)), "JPG", 85);
     }
+
+    InstallReportHooks();
+    new TDMMain(&app);
+    new TDMAnsMain(&app);
+    TLoginContext &ctx = LoginContext();
+    ctx.UserId = BuiltInAdminId;
+    ctx.IsAdmin = 1;
+    ctx.CenterId = 1;
+    ctx.YearId = 2;
+    ctx.StationCode = QStringLiteral("10.0.0.7");
+    MessageDlgScript::Scope quiet;
+
+    auto *w = new TFrmAnsRepKarname;
+    w->show();
+    QCoreApplication::processEvents();
+    w->dblAzmoon->query()->locate(QStringLiteral("Azmoon_Id"), 11);
     const long baseKb = peakKb();
 
-    QElapsedTimer total;
-    total.start();
+    BenchSamples whole, prepare, layout, pdf;
+    int pages = 0;
     const std::clock_t cpuStart = std::clock();
-    TReport report;
-    report.setTemplateText(QString::fromUtf8(kTemplate), QStringLiteral("Karname"));
-    report.addDataset(QStringLiteral("FrxCenter"), &center);
-    report.addDataset(QStringLiteral("FrxStudent"), &students);
-    report.addDataset(QStringLiteral("FrxReport"), &scores);
-    report.setVariable(QStringLiteral("mYear"), QStringLiteral("1403-1404"));
-    report.setPicture(QStringLiteral("ImageArm"), QStringLiteral("Arm.jpg"));
-    QObject::connect(&report, &TReport::beforeRecord, &report, [&](const QString &ds) {
-        if (ds == QLatin1String("FrxStudent"))
-            report.setPicture(QStringLiteral("ImageSt"),
-                              QStringLiteral("pImage/") + students.value(QStringLiteral("Code")).toString() + QStringLiteral(".jpg"));
-    });
-    QElapsedTimer step;
-    step.start();
-    if (!report.prepare()) {
-        fprintf(stderr, "prepare failed: %s\n", qPrintable(report.lastError()));
-        return 1;
+    for (int run = 0; run < runs; ++run) {
+        TDataSet *list = w->listQuery();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
+                w->gridModel()->setMarked(r, true);
+        const QString file = dir.filePath(QStringLiteral("cards.pdf"));
+        bool ok = true;
+        QElapsedTimer total;
+        total.start();
+        {
+            TReport report;
+            prepare.time([&] { ok = w->PrintReportCards(report); });
+            if (ok)
+                layout.time([&] { ok = report.prepare(); });
+            if (!ok) {
+                benchOut() << "preparation failed: " << report.lastError() << "\n";
+                for (const QString &t : quiet.texts())
+                    benchOut() << t << "\n";
+                return 1;
+            }
+            pages = report.pageCount();
+            pdf.time([&] { ok = report.exportPdf(file); });
+        }
+        whole.add(total.nsecsElapsed() / 1000);
+        if (!ok) {
+            benchOut() << "PDF failed\n";
+            return 1;
+        }
     }
-    const qint64 prepareMs = step.elapsed();
-    const int pages = report.pageCount();
-    step.restart();
-    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
-    if (!report.exportPdf(pdf)) {
-        fprintf(stderr, "export failed: %s\n", qPrintable(report.lastError()));
-        return 1;
-    }
-    const qint64 pdfMs = step.elapsed();
-    const qint64 totalMs = total.elapsed();
-    const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
+    const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC) / qMax(1, runs);
     const long peak = peakKb();
-    printf("report cards: %d, pages: %d\n", cards, pages);
-    printf("report cards, prepared and written as PDF: %lld ms, prepare %lld ms, PDF %lld ms (target < 10000 ms)\n",
-           totalMs, prepareMs, pdfMs);
-    printf("processor time of the run: %ld ms (wall time suffers when the machine is busy)\n", cpuMs);
-    printf("report cards, peak memory: %ld MB, before the report %ld MB (target < 500 MB)\n", peak / 1024,
-           baseKb / 1024);
-    printf("PDF size: %lld KB\n", QFileInfo(pdf).size() / 1024);
-    if (!report.warnings().isEmpty())
-        printf("warnings: %s\n", qPrintable(report.warnings().join(QStringLiteral("; "))));
-    return pages == cards ? 0 : 1;   // a card without its page is a fault, not a figure
+    benchOut() << "report cards: 500, pages: " << pages << "\n";
+    benchFigure(QStringLiteral("500 report cards, prepared by the window and written as PDF"), whole, 10000);
+    benchFigure(QStringLiteral("  of which averages, ranks and card lines"), prepare,
+                QStringLiteral("part of the figure above"));
+    benchFigure(QStringLiteral("  of which the cards laid out"), layout, QStringLiteral("part of the figure above"));
+    benchFigure(QStringLiteral("  of which the PDF"), pdf, QStringLiteral("part of the figure above"));
+    benchOut() << "processor time of one run of the station: " << cpuMs
+               << " ms (the server's work not counted; wall time suffers when the machine is busy)\n";
+    benchOut() << "report cards, peak memory: " << peak / 1024 << " MB, before the cards " << baseKb / 1024
+               << " MB (target < 500 MB)\n";
+    delete w;
+    return pages == 500 ? 0 : 1;   // a card without its page is a fault, not a figure
 }

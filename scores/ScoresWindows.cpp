@@ -8,6 +8,8 @@
 #include "FrmAnsKhamNomreClass.h"
 #include "FrmAnsLessonColGetFile.h"
 #include "FrmAnsRepExcellScore.h"
+#include "FrmAnsRepKarname.h"
+#include "FrmAnsRepKarname_Tosifi.h"
 #include "FrmAnsRepModerScore.h"
 #include "FrmAnsRepRotbebandi.h"
 #include "FrmAnsRepScoreClass.h"
@@ -47,4 +49,7 @@ void registerScoresWindows()
     RegisterWindowClass<TFrmAnsRepNemudarDars>(QStringLiteral("TFrmAnsRepNemudarDars"));
     RegisterWindowClass<TFrmAnsRepOftRoshd>(QStringLiteral("TFrmAnsRepOftRoshd"));
     RegisterWindowClass<TRepAnsRepAmalDabir>(QStringLiteral("TRepAnsRepAmalDabir"));
+    // Report cards and the analytic descriptive card.
+    RegisterWindowClass<TFrmAnsRepKarname>(QStringLiteral("TFrmAnsRepKarname"));
+    RegisterWindowClass<TFrmAnsRepKarname_Tosifi>(QStringLiteral("TFrmAnsRepKarname_Tosifi"));
 }

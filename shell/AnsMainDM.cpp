@@ -110,7 +110,8 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
         centerBound(ds);
 
     // --- members and staff --------------------------------------------------------
-    qrStudent = query("qrStudent", {S("SELECT v.*"), S("  FROM vwStudentList v"),
+    // The class's ScoreType decides which report card a student gets.
+    qrStudent = query("qrStudent", {S("SELECT v.*, cl.ScoreType"), S("  FROM vwStudentList v"),
                                     S("  JOIN Ans_Class cl ON cl.Class_Id = v.Class_Ref"),
                                     S(" WHERE v.Center_Id = :Ar_Center_Ref"), S(" ORDER BY v.Family")});
     qrStudent->setUpdateTable(S("Ans_Student"));

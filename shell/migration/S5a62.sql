@@ -106,6 +106,24 @@ CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_NoMember ON Sms_RecSMS (RecSms_Id) WHER
 CREATE INDEX IF NOT EXISTS IX_Sms_RecSMS_RealDate ON Sms_RecSMS (RealDate);
 GO
 
+-- 5.62: the analytic descriptive card's work tables keep each station's
+-- preparation apart by its station code.
+SELECT pg_temp.tlv_column('Temp_KarnameTosifi', 'IpAddress', 'character varying(50)', '''''');
+UPDATE Temp_KarnameTosifi SET IpAddress = '' WHERE IpAddress IS NULL;
+ALTER TABLE Temp_KarnameTosifi ALTER COLUMN IpAddress SET NOT NULL;
+DO $$
+BEGIN
+    IF (SELECT pg_get_constraintdef(c.oid) FROM pg_constraint c
+         WHERE c.conrelid = 'temp_karnametosifi'::regclass AND c.conname = 'pk_temp_karnametosifi')
+       IS DISTINCT FROM 'PRIMARY KEY (ipaddress, student_ref)' THEN
+        ALTER TABLE Temp_KarnameTosifi DROP CONSTRAINT IF EXISTS PK_Temp_KarnameTosifi;
+        ALTER TABLE Temp_KarnameTosifi ADD CONSTRAINT PK_Temp_KarnameTosifi PRIMARY KEY (IpAddress, Student_Ref);
+    END IF;
+END
+$$;
+SELECT pg_temp.tlv_column('Temp_KarnameTosifiScore', 'IpAddress', 'character varying(50)');
+GO
+
 -- 5.62: a student's calls within a range of dates, for the telephone-usage report.
 CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);
 GO

@@ -120,7 +120,8 @@ CREATE TABLE Ans_TmpAverageLesson (
     CONSTRAINT PK_Ans_TmpAverageLesson PRIMARY KEY (Tmp_ID)
 );
 
--- Work tables of the analytic descriptive report card.
+-- Work tables of the analytic descriptive report card; each station's
+-- preparation is kept apart by its station code.
 CREATE TABLE Temp_KarnameTosifi (
     Student_Ref int NOT NULL,
     ScoreName1  varchar(50),
@@ -129,7 +130,8 @@ CREATE TABLE Temp_KarnameTosifi (
     ScoreName4  varchar(50),
     ScoreName5  varchar(50),
     ScoreName6  varchar(50),
-    CONSTRAINT PK_Temp_KarnameTosifi PRIMARY KEY (Student_Ref)
+    IpAddress   varchar(50) NOT NULL DEFAULT '',
+    CONSTRAINT PK_Temp_KarnameTosifi PRIMARY KEY (IpAddress, Student_Ref)
 );
 
 CREATE TABLE Temp_KarnameTosifiScore (
@@ -156,6 +158,7 @@ CREATE TABLE Temp_KarnameTosifiScore (
     ScoreName6    varchar(50),
     DarClass6     int,
     DarPaye6      int,
+    IpAddress     varchar(50),
     CONSTRAINT PK_Temp_KarnameTosifiScore PRIMARY KEY (tblID)
 );
 

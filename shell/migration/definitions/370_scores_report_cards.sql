@@ -1,0 +1,248 @@
+-- The report cards: the lines of the numeric and the descriptive card for
+-- many students at once (one statement per card run, linked to the student
+-- band), and the preparation of the analytic descriptive card.
+--
+-- Values follow the scores' rules once (300_scores_values.sql): a row counts
+-- when it has a score that is not the absent mark and a ceiling above 0; a 0
+-- counts. A row whose ceiling is 0 or missing has no value on 20 and is left
+-- off the card. Only rows recorded in the student's current class count,
+-- as in the prepared averages (320_scores_ranking.sql); a date range runs
+-- from the first day 00:00 to the day after the last.
+
+-- The numeric card's lines of the given students: one row per score row of
+-- the student recorded in his current class in the year, of the exam
+-- (Ar_Flag 0) or of the date range (Ar_Flag 1), whose lesson belongs to the
+-- class's grade. Num is the text printed: the absent letter for -1, else the
+-- score on 20 (Ar_ConvertToBist 1) or as typed. The class and grade means of
+-- each lesson, the student's weighted average, total and sum, and the
+-- lesson ranks of this station's last preparation (vw_RotbeLesson) come
+-- with every line.
+DROP FUNCTION IF EXISTS Ans_KarnameLines(integer[], varchar, integer, integer, integer, timestamp, timestamp, integer);
+CREATE FUNCTION Ans_KarnameLines(
+    Ar_Students integer[], Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
+    Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp, Ar_ConvertToBist integer)
+RETURNS TABLE (
+    Azmoon_Ref integer, AzmoonName varchar, Student_Id integer, Student_Ref integer, Code double precision,
+    Family varchar, Name varchar, FatherName varchar, TeachName varchar, ReshteName varchar, PayeName varchar,
+    ClassName varchar, Class_Ref integer, Score_Id integer, Lesson_Id integer, LessonName varchar,
+    LessonTitle varchar, LessonCodeAmoozesh varchar, KarnameRow integer, Zarib double precision, AzNum double precision,
+    Description varchar, DateNum timestamp, Num_Asli double precision, ScoreDesc varchar, Num varchar,
+    MianginClass double precision, MianginPaye double precision, Moadel double precision,
+    Total double precision, Sum_Score double precision, Sum_Score_Desc varchar,
+    GradeClass integer, GradePaye integer, CountClass_Std integer, CountPaye_Std integer)
+LANGUAGE sql STABLE AS $$
+WITH chosen AS (
+    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref
+      FROM Ans_Student s
+      JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
+     WHERE s.Student_Id = ANY (Ar_Students) AND s.PersonType = 0
+),
+-- Every active student of the chosen students' grades, for the means.
+grade_students AS (
+    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref
+      FROM Ans_Student s
+      JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
+     WHERE c.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
+       AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+),
+-- The year's rows in scope of those students that count, on 20.
+in_scope AS (
+    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, sc.Class_Ref, sc.LessonCodeAmoozesh_Ref,
+           sc.Num, f_ScoreOn20(sc.Num, sc.AzNum) AS On20, ll.Zarib
+      FROM grade_students g
+      JOIN Ans_Score sc ON sc.Student_Ref = g.Student_Id
+      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+     WHERE sc.xYear_Ref = Ar_xYear_Ref
+       AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+       AND CASE WHEN Ar_Flag = 1
+                THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+),
+class_mean AS (
+    SELECT Std_Class, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
+      FROM in_scope WHERE Class_Ref = Std_Class
+     GROUP BY Std_Class, LessonCodeAmoozesh_Ref
+),
+grade_mean AS (
+    SELECT Paye_Ref, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
+      FROM in_scope
+     GROUP BY Paye_Ref, LessonCodeAmoozesh_Ref
+),
+student_total AS (
+    SELECT t.*, RetScoreSumDesc(t.Sum_Score) AS Sum_Score_Desc
+      FROM (SELECT i.Student_Id,
+                   f_CutAverage(SUM(i.On20 * i.Zarib) / SUM(i.Zarib))::double precision AS Moadel,
+                   SUM(i.On20 * i.Zarib) AS Total,
+                   SUM(i.Num) AS Sum_Score
+              FROM in_scope i
+             WHERE i.Class_Ref = i.Std_Class AND i.Student_Id IN (SELECT Student_Id FROM chosen)
+             GROUP BY i.Student_Id) t
+),
+lesson_rank AS (
+    SELECT vr.Student_Ref, vr.LessonCodeAmoozesh_Ref, vr.GradeClass, vr.GradePaye
+      FROM vw_RotbeLesson vr
+     WHERE vr.IpAddress = Ar_IP AND vr.Student_Ref = ANY (Ar_Students)
+       AND (Ar_Flag = 1 OR vr.Azmoon_Ref = Ar_Azmoon_Ref)
+),
+class_count AS (
+    SELECT Class_Ref, count(*)::integer AS n FROM grade_students GROUP BY Class_Ref
+),
+grade_count AS (
+    SELECT Paye_Ref, count(*)::integer AS n FROM grade_students GROUP BY Paye_Ref
+)
+SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, s.Student_Id, s.Student_Id, s.Code::double precision,
+       s.Family::varchar, s.Name::varchar, s.FatherName::varchar,
+       (SELECT max(rtrim(t.Name) || ' ' || rtrim(t.Family))
+          FROM Ans_TeacherLesson tl
+          JOIN Ans_Student t ON t.Student_Id = tl.Student_Ref
+         WHERE tl.Class_Ref = s.Class_Ref AND tl.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+           AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0)::varchar,
+       r.ReshteName::varchar, p.PayeName::varchar, c.ClassName::varchar, s.Class_Ref::integer,
+       sc.Score_Id, l.Lesson_Id, ll.LessonName::varchar,
+       CASE WHEN Ar_Flag = 1 THEN rtrim(ll.LessonName) || ' - ' || rtrim(az.AzmoonName) ELSE ll.LessonName END::varchar,
+       rtrim(ll.LessonCodeAmoozesh)::varchar, coalesce(l.KarnameRow, 0)::integer, ll.Zarib::double precision, sc.AzNum, sc.Description::varchar,
+       sc.DateNum::timestamp, sc.Num, RetScoreDesc(sc.Num)::varchar,
+       CASE WHEN sc.Num = -1 THEN 'غ'
+            WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(sc.Num * 20 / sc.AzNum)
+            ELSE f_ScoreText(sc.Num) END::varchar,
+       cm.Miangin, gm.Miangin, st.Moadel, st.Total, st.Sum_Score,
+       st.Sum_Score_Desc::varchar,
+       lr.GradeClass, lr.GradePaye, coalesce(cc.n, 0), coalesce(gc.n, 0)
+  FROM chosen ch
+  JOIN Ans_Student s ON s.Student_Id = ch.Student_Id
+  JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
+  JOIN Ans_Paye p ON p.Paye_Id = c.Paye_Ref
+  LEFT JOIN Ans_Reshte r ON r.Reshte_Id = p.Reshte_Ref
+  JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+  JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+  JOIN LATERAL (SELECT min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
+                  FROM Ans_Lesson x
+                 WHERE x.Paye_Ref = c.Paye_Ref AND x.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+                HAVING count(*) > 0) l ON true
+  LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = sc.Azmoon_Ref
+  LEFT JOIN class_mean cm ON cm.Std_Class = s.Class_Ref AND cm.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+  LEFT JOIN grade_mean gm ON gm.Paye_Ref = c.Paye_Ref AND gm.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+  LEFT JOIN student_total st ON st.Student_Id = s.Student_Id
+  LEFT JOIN lesson_rank lr ON lr.Student_Ref = s.Student_Id AND lr.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+  LEFT JOIN class_count cc ON cc.Class_Ref = s.Class_Ref
+  LEFT JOIN grade_count gc ON gc.Paye_Ref = c.Paye_Ref
+ WHERE sc.xYear_Ref = Ar_xYear_Ref
+   AND sc.Num IS NOT NULL AND coalesce(sc.AzNum, 0) > 0
+   AND CASE WHEN Ar_Flag = 1
+            THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+            ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+ ORDER BY s.Student_Id, coalesce(l.KarnameRow, 0), sc.DateNum, sc.Score_Id
+$$;
+
+-- The descriptive card's lines of the given students: their rows of the
+-- exam recorded in their current class in the year that name a check-list
+-- item and a level. The teacher is the greatest name among the staff given
+-- the lesson in the class, as on the numeric card.
+DROP FUNCTION IF EXISTS Ans_KarnameTosifiLines(integer[], integer, integer);
+CREATE FUNCTION Ans_KarnameTosifiLines(Ar_Students integer[], Ar_xYear_Ref integer, Ar_Azmoon_Ref integer)
+RETURNS TABLE (
+    Azmoon_Ref integer, AzmoonName varchar, Student_Id integer, Student_Ref integer, Code double precision,
+    Family varchar, Name varchar, FatherName varchar, ReshteName varchar, PayeName varchar, ClassName varchar,
+    Score_Id integer, Lesson_Id integer, LessonName varchar, LessonCodeAmoozesh varchar, KarnameRow integer,
+    TeachName varchar, ScoreTypeReal integer, CheckList_Ref integer, CheckListName varchar,
+    CheckListDesc varchar, ScoreCode varchar, ScoreName varchar, Mokhafaf varchar, Description varchar)
+LANGUAGE sql STABLE AS $$
+SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, s.Student_Id, s.Student_Id, s.Code::double precision,
+       s.Family::varchar, s.Name::varchar, s.FatherName::varchar, r.ReshteName::varchar, p.PayeName::varchar,
+       c.ClassName::varchar, sc.Score_Id, l.Lesson_Id, ll.LessonName::varchar,
+       rtrim(ll.LessonCodeAmoozesh)::varchar, coalesce(l.KarnameRow, 0)::integer,
+       (SELECT max(rtrim(t.Name) || ' ' || rtrim(t.Family))
+          FROM Ans_TeacherLesson tl
+          JOIN Ans_Student t ON t.Student_Id = tl.Student_Ref
+         WHERE tl.Class_Ref = s.Class_Ref AND tl.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+           AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0)::varchar,
+       coalesce(c.ScoreType, 0)::integer, sc.CheckList_Ref, ck.CheckListName::varchar, ck.CheckListDesc::varchar,
+       rtrim(lv.ScoreCode)::varchar, sc.ScoreName::varchar, rtrim(lv.Mokhafaf)::varchar, sc.Description::varchar
+  FROM Ans_Student s
+  JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
+  JOIN Ans_Paye p ON p.Paye_Id = c.Paye_Ref
+  LEFT JOIN Ans_Reshte r ON r.Reshte_Id = p.Reshte_Ref
+  JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+  JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+  LEFT JOIN LATERAL (SELECT min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
+                       FROM Ans_Lesson x
+                      WHERE x.Paye_Ref = c.Paye_Ref AND x.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref) l ON true
+  LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = sc.Azmoon_Ref
+  LEFT JOIN Ans_CheckList ck ON ck.CheckList_Id = sc.CheckList_Ref
+  LEFT JOIN Ans_ScoreType lv ON rtrim(lv.ScoreName) = rtrim(sc.ScoreName)
+ WHERE s.Student_Id = ANY (Ar_Students) AND s.PersonType = 0
+   AND sc.xYear_Ref = Ar_xYear_Ref AND sc.Azmoon_Ref = Ar_Azmoon_Ref
+   AND coalesce(sc.CheckList_Ref, 0) <> 0 AND coalesce(rtrim(sc.ScoreName), '') <> ''
+ ORDER BY s.Student_Id, coalesce(l.KarnameRow, 0), ck.CheckListName, sc.Score_Id
+$$;
+
+-- The analytic descriptive card of the given students of one class, for one
+-- exam: this station's rows of both work tables are replaced (other
+-- stations' rows stay), in the caller's one transaction. Levels are taken
+-- in the order of their names; the tables have room for six, and the names
+-- of the levels beyond the sixth are returned (joined by " ، ", empty when
+-- there are none) so the station can say which were left off. Counts are of the exam's descriptive rows of the year: in
+-- the class (recorded there), and in every class of the grade.
+CREATE OR REPLACE FUNCTION Ans_PrepareKarnameTosifi(
+    Ar_IP varchar, Ar_StudentList integer[], Ar_Azmoon_Ref integer, Ar_xYear_Ref integer,
+    Ar_Class_Ref integer, Ar_Paye_Ref integer)
+RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    v_levels varchar[] := ARRAY(SELECT ScoreName FROM Ans_ScoreType ORDER BY ScoreName);
+BEGIN
+    DELETE FROM Temp_KarnameTosifiScore WHERE IpAddress = Ar_IP;
+    DELETE FROM Temp_KarnameTosifi WHERE IpAddress = Ar_IP;
+
+    INSERT INTO Temp_KarnameTosifi (IpAddress, Student_Ref, ScoreName1, ScoreName2, ScoreName3, ScoreName4,
+                                    ScoreName5, ScoreName6)
+    SELECT DISTINCT Ar_IP, id, v_levels[1], v_levels[2], v_levels[3], v_levels[4], v_levels[5], v_levels[6]
+      FROM unnest(Ar_StudentList) AS id
+     WHERE id IS NOT NULL;
+
+    INSERT INTO Temp_KarnameTosifiScore (IpAddress, Student_Ref, CheckList_Ref, LessonName, Amalkard)
+    SELECT Ar_IP, sc.Student_Ref, sc.CheckList_Ref, left(ck.CheckListName, 50), sc.ScoreName
+      FROM Ans_Score sc
+      JOIN Ans_Student s ON s.Student_Id = sc.Student_Ref AND s.PersonType = 0
+      LEFT JOIN Ans_CheckList ck ON ck.CheckList_Id = sc.CheckList_Ref
+     WHERE sc.Student_Ref IN (SELECT Student_Ref FROM Temp_KarnameTosifi WHERE IpAddress = Ar_IP)
+       AND sc.Azmoon_Ref = Ar_Azmoon_Ref AND sc.Class_Ref = Ar_Class_Ref AND sc.xYear_Ref = Ar_xYear_Ref
+       AND coalesce(sc.CheckList_Ref, 0) <> 0 AND coalesce(rtrim(sc.ScoreName), '') <> ''
+     ORDER BY s.Family, s.Name, sc.Student_Ref, ck.CheckListName, sc.Score_Id;
+
+    WITH items AS (
+        SELECT DISTINCT CheckList_Ref FROM Temp_KarnameTosifiScore WHERE IpAddress = Ar_IP
+    ),
+    counted AS (
+        SELECT sc.CheckList_Ref, rtrim(sc.ScoreName) AS ScoreName,
+               count(*) FILTER (WHERE sc.Class_Ref = Ar_Class_Ref)::integer AS InClass,
+               count(*)::integer AS InPaye
+          FROM Ans_Score sc
+          JOIN Ans_Class c ON c.Class_Id = sc.Class_Ref
+         WHERE c.Paye_Ref = Ar_Paye_Ref
+           AND sc.Azmoon_Ref = Ar_Azmoon_Ref AND sc.xYear_Ref = Ar_xYear_Ref
+           AND sc.CheckList_Ref IN (SELECT CheckList_Ref FROM items)
+           AND coalesce(rtrim(sc.ScoreName), '') <> ''
+         GROUP BY sc.CheckList_Ref, rtrim(sc.ScoreName)
+    ),
+    per_item AS (
+        SELECT i.CheckList_Ref,
+               array_agg(coalesce(k.InClass, 0) ORDER BY lv.n) AS InClass,
+               array_agg(coalesce(k.InPaye, 0) ORDER BY lv.n) AS InPaye
+          FROM items i
+         CROSS JOIN unnest(v_levels[1:6]) WITH ORDINALITY AS lv(ScoreName, n)
+          LEFT JOIN counted k ON k.CheckList_Ref = i.CheckList_Ref AND k.ScoreName = rtrim(lv.ScoreName)
+         GROUP BY i.CheckList_Ref
+    )
+    UPDATE Temp_KarnameTosifiScore t
+       SET ScoreName1 = v_levels[1], DarClass1 = p.InClass[1], DarPaye1 = p.InPaye[1],
+           ScoreName2 = v_levels[2], DarClass2 = p.InClass[2], DarPaye2 = p.InPaye[2],
+           ScoreName3 = v_levels[3], DarClass3 = p.InClass[3], DarPaye3 = p.InPaye[3],
+           ScoreName4 = v_levels[4], DarClass4 = p.InClass[4], DarPaye4 = p.InPaye[4],
+           ScoreName5 = v_levels[5], DarClass5 = p.InClass[5], DarPaye5 = p.InPaye[5],
+           ScoreName6 = v_levels[6], DarClass6 = p.InClass[6], DarPaye6 = p.InPaye[6]
+      FROM per_item p
+     WHERE t.IpAddress = Ar_IP AND t.CheckList_Ref = p.CheckList_Ref;
+
+    RETURN coalesce(array_to_string(v_levels[7:], ' ، '), '');
+END
+$$;
