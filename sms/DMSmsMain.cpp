@@ -131,6 +131,26 @@ QStringList TDMSmsMain::QueueSql(TSmsDuplicateRule rule)
     return sql;
 }
 
+// The queue statement's parameters for one row (names without the colon).
+static QList<std::pair<QString, QVariant>> QueueParams(const TSmsQueueRow &row)
+{
+    const auto orNull = [](const QVariant &v) { return v.isNull() ? QVariant() : v; };
+    return {{S("Ar_User_Ref"), TDMSmsMain::QueueUserId()},
+            {S("Ar_Student_Ref"), orNull(row.StudentRef)},
+            {S("Ar_Label"), row.Label},
+            {S("Ar_Msg"), row.Msg},
+            {S("Ar_Phone"), row.Phone.trimmed()},
+            {S("Ar_AutoSendDate"), row.AutoSendDate},
+            {S("Ar_SendPriority"), row.SendPriority},
+            {S("Ar_TryMax"), row.TryMax >= 1 ? row.TryMax : 2},
+            {S("Ar_IsNeedDelivery"), row.IsNeedDelivery},
+            {S("Ar_Flash"), row.Flash},
+            {S("Ar_ActiveYet"), orNull(row.ActiveYet)},
+            {S("Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed())},
+            {S("Ar_SMSNumber"), orNull(row.SMSNumber)},
+            {S("Ar_SMSGroup_Ref"), orNull(row.SMSGroupRef)}};
+}
+
 TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule rule, QString *error)
 {
     if (row.Phone.trimmed().isEmpty()) {
@@ -145,20 +165,8 @@ TSmsQueueResult TDMSmsMain::QueueSms(const TSmsQueueRow &row, TSmsDuplicateRule 
     }
     TSqlCommand cm;
     cm.setSql(QueueSql(rule));
-    cm.setParam(S("Ar_User_Ref"), QueueUserId());
-    cm.setParam(S("Ar_Student_Ref"), row.StudentRef.isNull() ? QVariant() : row.StudentRef);
-    cm.setParam(S("Ar_Label"), row.Label);
-    cm.setParam(S("Ar_Msg"), row.Msg);
-    cm.setParam(S("Ar_Phone"), row.Phone.trimmed());
-    cm.setParam(S("Ar_AutoSendDate"), row.AutoSendDate);
-    cm.setParam(S("Ar_SendPriority"), row.SendPriority);
-    cm.setParam(S("Ar_TryMax"), row.TryMax >= 1 ? row.TryMax : 2);
-    cm.setParam(S("Ar_IsNeedDelivery"), row.IsNeedDelivery);
-    cm.setParam(S("Ar_Flash"), row.Flash);
-    cm.setParam(S("Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
-    cm.setParam(S("Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
-    cm.setParam(S("Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
-    cm.setParam(S("Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
+    for (const auto &[name, value] : QueueParams(row))
+        cm.setParam(name, value);
     if (!cm.execute()) {
         if (error)
             *error = cm.lastError();
@@ -184,20 +192,8 @@ int TDMSmsMain::QueueSmsRows(const QList<TSmsQueueRow> &rows, TSmsDuplicateRule 
                 *error = S("no send moment");
             return -1;
         }
-        q.bindValue(S(":Ar_User_Ref"), QueueUserId());
-        q.bindValue(S(":Ar_Student_Ref"), row.StudentRef.isNull() ? QVariant() : row.StudentRef);
-        q.bindValue(S(":Ar_Label"), row.Label);
-        q.bindValue(S(":Ar_Msg"), row.Msg);
-        q.bindValue(S(":Ar_Phone"), row.Phone.trimmed());
-        q.bindValue(S(":Ar_AutoSendDate"), row.AutoSendDate);
-        q.bindValue(S(":Ar_SendPriority"), row.SendPriority);
-        q.bindValue(S(":Ar_TryMax"), row.TryMax >= 1 ? row.TryMax : 2);
-        q.bindValue(S(":Ar_IsNeedDelivery"), row.IsNeedDelivery);
-        q.bindValue(S(":Ar_Flash"), row.Flash);
-        q.bindValue(S(":Ar_ActiveYet"), row.ActiveYet.isNull() ? QVariant() : row.ActiveYet);
-        q.bindValue(S(":Ar_LenSms"), row.LenSms.isNull() ? QVariant() : QVariant(row.LenSms.toString().trimmed()));
-        q.bindValue(S(":Ar_SMSNumber"), row.SMSNumber.isNull() ? QVariant() : row.SMSNumber);
-        q.bindValue(S(":Ar_SMSGroup_Ref"), row.SMSGroupRef.isNull() ? QVariant() : row.SMSGroupRef);
+        for (const auto &[name, value] : QueueParams(row))
+            q.bindValue(QLatin1Char(':') + name, value);
         if (!q.exec()) {
             if (error)
                 *error = q.lastError().text();

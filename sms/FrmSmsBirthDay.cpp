@@ -6,7 +6,6 @@
 #include "DataSetModel.h"
 #include "DateEdit.h"
 #include "GridExport.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -21,7 +20,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableView>
@@ -57,14 +54,6 @@ QLabel *legend(const QString &text, const QColor &colour, QWidget *parent)
     return l;
 }
 
-QString birthIdArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 QString plainJalali(const QDateTime &d)
 {
     return DateToJalaliStr(d).remove(RightToLeftMark);
@@ -80,11 +69,10 @@ QVariant dayParam(const TDateEdit *edit)
 }
 
 TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(B("FrmSmsBirthDay"));
     setWindowTitle(B("پيام هاي تبريك تولد"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
     qrStudent = new TDataSet(this);
@@ -130,25 +118,15 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     auto *setupLayout = new QVBoxLayout(setup);
     auto *head = new QHBoxLayout;
     auto *bodyBox = new QVBoxLayout;
-    auto *defaults = new QHBoxLayout;
-    cbDraft = new QCheckBox(B("پيام پيش فرض"), setup);
-    cbDraft->setObjectName(B("cbDraft"));
-    DBLookupComboBox1 = new QComboBox(setup);
-    DBLookupComboBox1->setObjectName(B("DBLookupComboBox1"));
-    defaults->addWidget(cbDraft);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    bodyBox->addLayout(defaults);
+    bodyBox->addLayout(NewDefaultTextRow(setup, cbDraft, B("پيام پيش فرض"), B("cbDraft"), DBLookupComboBox1));
     bodyBox->addWidget(new QLabel(B("متن پيام :"), setup));
-    MemoBody = new QPlainTextEdit(setup);
-    MemoBody->setObjectName(B("MemoBody"));
-    SetRightToLeftMemo(MemoBody);
+    MemoBody = NewSmsMemo(setup, B("MemoBody"));
     MemoBody->setFixedHeight(80);
     bodyBox->addWidget(MemoBody);
     bodyBox->addWidget(new QLabel(B("به جاي نام   *ن*  و به جاي نام خانوادگي *ف*  را قرار دهيد."), setup));
     auto *length = new QHBoxLayout;
     length->addWidget(new QLabel(B("طول پيام:"), setup));
-    tlSMSCoding = new QLabel(setup);
-    tlSMSCoding->setObjectName(B("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, setup);
     length->addWidget(tlSMSCoding, 1);
     bodyBox->addLayout(length);
     head->addLayout(bodyBox, 1);
@@ -175,16 +153,7 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
                              QCheckBox **select, QTableView **grid, const char *gridName) {
         auto *page = new QWidget(PageMembers);
         auto *v = new QVBoxLayout(page);
-        auto *search = new QGridLayout;
-        *select = new QCheckBox(B("انتخاب"), page);
-        search->addWidget(*select, 1, 0);
-        for (int i = 0; i < boxes.size(); ++i) {
-            *boxes[i] = new TKvpEditBox(page);
-            (*boxes[i])->setObjectName(names[i]);
-            search->addWidget(new QLabel(titles[i], page), 0, i + 1);
-            search->addWidget(*boxes[i], 1, i + 1);
-        }
-        v->addLayout(search);
+        v->addLayout(NewMemberSearch(page, *select, QString(), titles, boxes, names));
         *grid = NewSmsGrid(gridName, page);
         v->addWidget(*grid, 1);
         return page;
@@ -251,21 +220,7 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     ComboBox1->setEnabled(false);
     filters->addWidget(cbStatus, 0, 4);
     filters->addWidget(ComboBox1, 1, 4);
-    auto *range = new QHBoxLayout;
-    cbDate = new QCheckBox(B("محدوده تاريخ"), list);
-    cbDate->setObjectName(B("cbDate"));
-    cbDate->setChecked(true);
-    DEditRecAz = new TDateEdit(list);
-    DEditRecAz->setObjectName(B("DEditRecAz"));
-    DEditRecTa = new TDateEdit(list);
-    DEditRecTa->setObjectName(B("DEditRecTa"));
-    range->addWidget(cbDate);
-    range->addWidget(new QLabel(B("از"), list));
-    range->addWidget(DEditRecAz);
-    range->addWidget(new QLabel(B("تا"), list));
-    range->addWidget(DEditRecTa);
-    range->addStretch();
-    filters->addLayout(range, 2, 0, 1, 5);
+    filters->addLayout(NewSmsDateRange(list, cbDate, DEditRecAz, DEditRecTa, false), 2, 0, 1, 5);
     listLayout->addLayout(filters);
     GridList = NewSmsGrid("GridList", list);
     listLayout->addWidget(GridList, 1);
@@ -304,21 +259,8 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     SetSmsNumberFormat(m_listModel, B("Phone"));
     const QList<std::tuple<QTableView *, TDataSetModel *, QCheckBox *>> grids = {
         {GridStd, m_stdModel, cbSelStd}, {GridPrs, m_prsModel, cbSelPrs}, {GridList, m_listModel, cbSelList}};
-    for (const auto &[grid, model, select] : grids) {
-        model->setCheckColumn(true);
-        model->setReadOnly(true);
-        if (model != m_listModel)
-            model->setFormatter(B("Code"), [](const QVariant &v) -> QVariant { return MemberCodeText(v); });
-        grid->setModel(model);
-        model->attachView(grid);
-        SortOnTitleClick(grid, model);
-        connect(select, &QCheckBox::clicked, model, [model](bool on) {
-            if (on)
-                model->markAll();
-            else
-                model->clearMarks();
-        });
-    }
+    for (const auto &[grid, model, select] : grids)
+        AttachSmsGrid(grid, model, select, model != m_listModel);
     static_cast<TSmsGridDelegate *>(GridStd->itemDelegate())->rowColor = [this](int row) {
         if (IsZeroDate(qrStudent->value(row, B("BirthDate")).toDateTime()))
             return NoBirthDate;
@@ -365,36 +307,22 @@ TFrmSmsBirthDay::TFrmSmsBirthDay(QWidget *parent)
     connect(cbDate, &QCheckBox::toggled, this, &TFrmSmsBirthDay::RebuildGreetings);
     for (TDateEdit *d : {DEditRecAz, DEditRecTa})
         connect(d, &TDateEdit::changed, this, &TFrmSmsBirthDay::RebuildGreetings);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(cbDraft, DBLookupComboBox1, MemoBody, true, this);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmSmsBirthDay::BitBtn1Click);
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmSmsBirthDay::DeleteClick);
     connect(BtnHtml, &QPushButton::clicked, this, &TFrmSmsBirthDay::ExportHtml);
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, B("SMS_BirthDate.html")); });
+    AddHelpKey(this, B("SMS_BirthDate.html"));
     resize(1000, 680);
 }
 
 TFrmSmsBirthDay::~TFrmSmsBirthDay() = default;
-
-void TFrmSmsBirthDay::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TFrmSmsBirthDay::FormShow()
 {
     PageControl1->setCurrentIndex(0);
     PageMembers->setCurrentIndex(0);
     RebuildStudents();
-    DMSmsMain->qrDefaultSms->close();
-    DMSmsMain->qrDefaultSms->open();
-    m_defaults->reload();
+    m_defaults->reopen();
     // The greetings of this month, from today on, are the first ones looked for.
     const QDateTime today = DMMain ? DMMain->GetServerDate() : QDateTime::currentDateTime();
     const QSignalBlocker a(DEditRecAz), b(DEditRecTa);
@@ -430,12 +358,7 @@ void TFrmSmsBirthDay::RebuildStudents()
     qr->close();
     qr->setSql(m_stdSql);
     TSearchTerms terms;
-    terms.like(SrchCode->text(), B("trunc(v.Code::numeric)::text"), lmStartsWith, false);
-    terms.like(SrchFamily->text(), B("v.Family"), lmStartsWith, true);
-    terms.like(SrchName->text(), B("v.Name"), lmStartsWith, true);
-    terms.like(SrchFather->text(), B("v.FatherName"), lmStartsWith, true);
-    terms.like(SrchClass->text(), B("v.ClassName"), lmStartsWith, true);
-    terms.like(SrchPaye->text(), B("v.PayeName"), lmStartsWith, true);
+    AddStudentSearch(terms, SrchCode, SrchFamily, SrchName, SrchFather, SrchClass, SrchPaye);
     if (!terms.isEmpty())
         AddWhereCondition(qr, terms.condition(), B("AND"));
     qr->setParam(B("Ar_Center_Ref"), LoginContext().CenterId);
@@ -608,19 +531,9 @@ void TFrmSmsBirthDay::BitBtn1Click()
 
 void TFrmSmsBirthDay::DeleteClick()
 {
-    QList<int> ids;
-    for (int row : m_listModel->markedRows())
-        ids << qrStdSmsList->value(row, B("Sms_Id")).toInt();
-    if (ids.isEmpty())
-        return;
-    if (MessageDlgPersian(QString(), B("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
-    TSqlCommand cm;
-    cm.setSql({B("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(B("Ar_Ids"), birthIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), B("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
-    RebuildGreetings();
+    if (DeleteSmsRows(MarkedIds(m_listModel, qrStdSmsList, B("Sms_Id")),
+                      B("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")))
+        RebuildGreetings();
 }
 
 QString TFrmSmsBirthDay::ExportFileName()

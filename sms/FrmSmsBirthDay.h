@@ -1,7 +1,8 @@
 #pragma once
 #include <QDateTime>
-#include <QDialog>
 #include <QStringList>
+
+#include "SmsSendTools.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ class TTimeEdit;
 // and the list of the greetings queued. Members without a birth date, whose
 // birthday of this year has passed or without the number needed are logged
 // on the "Debug" page and counted; a run repeated queues nothing twice.
-class TFrmSmsBirthDay : public QDialog
+class TFrmSmsBirthDay : public TSmsDialog
 {
     Q_OBJECT
 public:
@@ -67,7 +68,7 @@ public:
     TDataSetModel *staffModel() const { return m_prsModel; }
     TDataSetModel *listModel() const { return m_listModel; }
 
-    void FormShow();
+    void FormShow() override;
     void RebuildStudents();
     void RebuildStaff();
     void RebuildGreetings();
@@ -81,7 +82,6 @@ public:
     static QString BirthdayOfYear(const QString &year, const QDateTime &birthDate);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:

@@ -5,9 +5,7 @@
 #include "DateEdit.h"
 #include "DorvDBRecordCount.h"
 #include "FrmSmsSendReplyMany.h"
-#include "KvpBusy.h"
 #include "KvpEditBox.h"
-#include "MainDM.h"
 #include "MarkGridMouse.h"
 #include "MemberPickList.h"
 #include "MessageDlgPersian.h"
@@ -26,21 +24,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 QString V(const char *text) { return QString::fromUtf8(text); }
-
-QString recIdArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 QVariant dayOf(const TDateEdit *edit)
 {
@@ -111,20 +100,6 @@ TFrmSmsRepReciveSms::TFrmSmsRepReciveSms(QWidget *parent)
     SrchMobile = box("SrchMobile");
     srch_Class = box("srch_Class");
     srch_Code = box("srch_Code");
-    cbDate = new QCheckBox(V("محدوده تاريخ"), filters);
-    cbDate->setObjectName(V("cbDate"));
-    cbDate->setChecked(true);
-    DEditRecAz = new TDateEdit(filters);
-    DEditRecAz->setObjectName(V("DEditRecAz"));
-    DEditRecTa = new TDateEdit(filters);
-    DEditRecTa->setObjectName(V("DEditRecTa"));
-    auto pick = [&](TDateEdit *edit) {
-        auto *b = new QPushButton(V("..."), filters);
-        b->setAutoDefault(false);
-        b->setFixedWidth(28);
-        connect(b, &QPushButton::clicked, this, [edit] { PickDateForEdit(edit); });
-        return b;
-    };
     grid->addWidget(new QLabel(V("متن دريافتي"), filters), 0, 0);
     grid->addWidget(SrchBody, 1, 0);
     grid->addWidget(new QLabel(V("شماره همراه"), filters), 0, 1);
@@ -133,16 +108,7 @@ TFrmSmsRepReciveSms::TFrmSmsRepReciveSms(QWidget *parent)
     grid->addWidget(srch_Class, 1, 2);
     grid->addWidget(new QLabel(V("کد عضويت"), filters), 0, 3);
     grid->addWidget(srch_Code, 1, 3);
-    auto *range = new QHBoxLayout;
-    range->addWidget(cbDate);
-    range->addWidget(new QLabel(V("از"), filters));
-    range->addWidget(DEditRecAz);
-    range->addWidget(pick(DEditRecAz));
-    range->addWidget(new QLabel(V("تا"), filters));
-    range->addWidget(DEditRecTa);
-    range->addWidget(pick(DEditRecTa));
-    range->addStretch();
-    grid->addLayout(range, 2, 0, 1, 4);
+    grid->addLayout(NewSmsDateRange(filters, cbDate, DEditRecAz, DEditRecTa, true), 2, 0, 1, 4);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, filters);
     connect(cbDate, &QCheckBox::toggled, this, &TFrmSmsRepReciveSms::RebuildList);
     for (TDateEdit *d : {DEditRecAz, DEditRecTa})
@@ -190,14 +156,7 @@ TFrmSmsRepReciveSms::~TFrmSmsRepReciveSms() = default;
 
 void TFrmSmsRepReciveSms::FormShow()
 {
-    const QDateTime today = DMMain ? DMMain->GetServerDate() : QDateTime::currentDateTime();
-    {
-        const QSignalBlocker a(DEditRecAz), b(DEditRecTa);
-        if (!DEditRecAz->dateValue().isValid())
-            DEditRecAz->setDateValue(QDateTime(today.date(), QTime(0, 0)));
-        if (!DEditRecTa->dateValue().isValid())
-            DEditRecTa->setDateValue(QDateTime(today.date(), QTime(0, 0)));
-    }
+    PresetEmptyDays(DEditRecAz, DEditRecTa);
     UpdateSMS();
     RebuildList();
     TFrmList::FormShow();
@@ -263,10 +222,7 @@ void TFrmSmsRepReciveSms::NRefreshClick()
 
 QList<int> TFrmSmsRepReciveSms::markedIds() const
 {
-    QList<int> ids;
-    for (int row : gridModel()->markedRows())
-        ids << qrRecSms->value(row, V("RecSms_Id")).toInt();
-    return ids;
+    return MarkedIds(gridModel(), qrRecSms, V("RecSms_Id"));
 }
 
 void TFrmSmsRepReciveSms::SetFlag(int flag)
@@ -279,7 +235,7 @@ void TFrmSmsRepReciveSms::SetFlag(int flag)
         cm.setSql({V("UPDATE Sms_RecSMS SET Flag = CAST(:Ar_Flag AS smallint)"),
                    V(" WHERE RecSms_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
         cm.setParam(V("Ar_Flag"), flag);
-        cm.setParam(V("Ar_Ids"), recIdArray(ids));
+        cm.setParam(V("Ar_Ids"), SmsIdArray(ids));
         if (!cm.execute())
             MessageDlgPersian(QString(), V("اشكال در ذخيره اطلاعات !") + QLatin1Char('\n') + cm.lastError(), mbOK,
                               mtError);
@@ -291,16 +247,8 @@ void TFrmSmsRepReciveSms::SetFlag(int flag)
 
 void TFrmSmsRepReciveSms::NDeleteClick()
 {
-    const QList<int> ids = markedIds();
-    if (ids.isEmpty())
+    if (!DeleteSmsRows(markedIds(), V("DELETE FROM Sms_RecSMS WHERE RecSms_Id = ANY (CAST(:Ar_Ids AS integer[]))")))
         return;
-    if (MessageDlgPersian(QString(), V("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
-    TSqlCommand cm;
-    cm.setSql({V("DELETE FROM Sms_RecSMS WHERE RecSms_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(V("Ar_Ids"), recIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), V("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
     gridModel()->clearMarks();
     RebuildList();
 }
@@ -328,17 +276,8 @@ void TFrmSmsRepReciveSms::ReplyClick(int column)
     qr->locate(V("RecSms_Id"), id);
     if (!replying)
         return;
-    TKvpBusy busy(this);
-    busy.setAnimationFile(V("DataLR.avi"));
-    busy.setMessage1(V("در حال تنظيم شماره ها ..."));
-    busy.setMinDuration(0);
-    busy.show();
-    QPointer<TFrmSmsSendReplyMany> reply = new TFrmSmsSendReplyMany(this);
-    for (const QString &number : std::as_const(numbers))
-        reply->lbPhone->addItem(number);
     gridModel()->clearMarks();
-    busy.close();
-    reply->exec();
+    TFrmSmsSendReplyMany::ReplyTo(numbers, this);
 }
 
 bool TFrmSmsRepReciveSms::eventFilter(QObject *watched, QEvent *event)

@@ -6,9 +6,7 @@
 #include "DateEdit.h"
 #include "DorvDBRecordCount.h"
 #include "FrmSmsSendReplyMany.h"
-#include "KvpBusy.h"
 #include "KvpEditBox.h"
-#include "MainDM.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
 #include "SmsReportGrid.h"
@@ -25,7 +23,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,14 +40,6 @@ QDateTime dayAt(const TDateEdit *date, const TTimeEdit *time)
     if (!day.isValid() || IsZeroDate(day))
         return QDateTime();
     return QDateTime(day.date(), QTime(time->ValueHour(), time->ValueMin()));
-}
-
-QString sentIdArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 }
 
@@ -128,28 +117,6 @@ TFrmSmsRepSendSms::TFrmSmsRepSendSms(QWidget *parent)
     cbStatus->addItem(R("نمايش همه"));
     for (int code : StatusItemCodes)
         cbStatus->addItem(QIcon(SmsStatusPicture(code)), TDMSmsMain::StatusFilterText(code));
-    cbDate = new QCheckBox(R("محدوده تاريخ"), filters);
-    cbDate->setObjectName(R("cbDate"));
-    cbDate->setChecked(true);
-    DEditRecAz = new TDateEdit(filters);
-    DEditRecAz->setObjectName(R("DEditRecAz"));
-    DEditRecTa = new TDateEdit(filters);
-    DEditRecTa->setObjectName(R("DEditRecTa"));
-    TimeEdit1 = new TTimeEdit(filters);
-    TimeEdit1->setObjectName(R("TimeEdit1"));
-    TimeEdit1->SetValueHour(0);
-    TimeEdit1->SetValueMin(1);
-    TimeEdit2 = new TTimeEdit(filters);
-    TimeEdit2->setObjectName(R("TimeEdit2"));
-    TimeEdit2->SetValueHour(23);
-    TimeEdit2->SetValueMin(59);
-    auto pick = [&](TDateEdit *edit) {
-        auto *b = new QPushButton(R("..."), filters);
-        b->setAutoDefault(false);
-        b->setFixedWidth(28);
-        connect(b, &QPushButton::clicked, this, [edit] { PickDateForEdit(edit); });
-        return b;
-    };
     grid->addWidget(new QLabel(R("نام گيرنده"), filters), 0, 0);
     grid->addWidget(SrchFamily, 1, 0);
     grid->addWidget(new QLabel(R("شماره همراه"), filters), 0, 1);
@@ -160,18 +127,12 @@ TFrmSmsRepSendSms::TFrmSmsRepSendSms(QWidget *parent)
     grid->addWidget(SrchType, 1, 3);
     grid->addWidget(new QLabel(R("وضعيت ارسال"), filters), 0, 4);
     grid->addWidget(cbStatus, 1, 4);
-    auto *range = new QHBoxLayout;
-    range->addWidget(cbDate);
-    range->addWidget(new QLabel(R("از"), filters));
-    range->addWidget(DEditRecAz);
-    range->addWidget(pick(DEditRecAz));
-    range->addWidget(TimeEdit1);
-    range->addWidget(new QLabel(R("تا"), filters));
-    range->addWidget(DEditRecTa);
-    range->addWidget(pick(DEditRecTa));
-    range->addWidget(TimeEdit2);
-    range->addStretch();
-    grid->addLayout(range, 2, 0, 1, 5);
+    grid->addLayout(NewSmsDateRange(filters, cbDate, DEditRecAz, DEditRecTa, true, &TimeEdit1, &TimeEdit2), 2, 0, 1,
+                    5);
+    TimeEdit1->SetValueHour(0);
+    TimeEdit1->SetValueMin(1);
+    TimeEdit2->SetValueHour(23);
+    TimeEdit2->SetValueMin(59);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, filters);
     connect(SrchType, &QComboBox::currentIndexChanged, this, &TFrmSmsRepSendSms::RefreshSentList);
     connect(cbStatus, &QComboBox::currentIndexChanged, this, &TFrmSmsRepSendSms::RefreshSentList);
@@ -207,14 +168,7 @@ TFrmSmsRepSendSms::~TFrmSmsRepSendSms() = default;
 void TFrmSmsRepSendSms::FormShow()
 {
     // Today's messages first; any range can be chosen.
-    const QDateTime today = DMMain ? DMMain->GetServerDate() : QDateTime::currentDateTime();
-    {
-        const QSignalBlocker a(DEditRecAz), b(DEditRecTa);
-        if (!DEditRecAz->dateValue().isValid())
-            DEditRecAz->setDateValue(QDateTime(today.date(), QTime(0, 0)));
-        if (!DEditRecTa->dateValue().isValid())
-            DEditRecTa->setDateValue(QDateTime(today.date(), QTime(0, 0)));
-    }
+    PresetEmptyDays(DEditRecAz, DEditRecTa);
     RefreshSentList();
     TFrmList::FormShow();
 }
@@ -289,25 +243,14 @@ QString TFrmSmsRepSendSms::RowHint(int row) const
 
 QList<int> TFrmSmsRepSendSms::markedIds() const
 {
-    QList<int> ids;
-    for (int row : gridModel()->markedRows())
-        ids << qrStdSmsList->value(row, R("Sms_Id")).toInt();
-    return ids;
+    return MarkedIds(gridModel(), qrStdSmsList, R("Sms_Id"));
 }
 
 void TFrmSmsRepSendSms::NDeleteClick()
 {
-    const QList<int> ids = markedIds();
-    if (ids.isEmpty())
-        return;
-    if (MessageDlgPersian(QString(), R("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning) != mrOk)
-        return;
     // One statement: the punches are freed and the rows deleted together.
-    TSqlCommand cm;
-    cm.setSql({R("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(R("Ar_Ids"), sentIdArray(ids));
-    if (!cm.execute())
-        MessageDlgPersian(QString(), R("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK, mtError);
+    if (!DeleteSmsRows(markedIds(), R("SELECT Sms_DeleteQueued(CAST(:Ar_Ids AS integer[]))")))
+        return;
     gridModel()->clearMarks();
     RefreshSentList();
 }
@@ -324,7 +267,7 @@ void TFrmSmsRepSendSms::ToggleValidClick()
     TSqlCommand cm;
     cm.setSql({R("UPDATE Sms_SMS SET IsValid = CASE WHEN IsValid = 1 THEN 0 ELSE 1 END"),
                R(" WHERE Sms_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
-    cm.setParam(R("Ar_Ids"), sentIdArray(ids));
+    cm.setParam(R("Ar_Ids"), SmsIdArray(ids));
     if (!cm.execute())
         MessageDlgPersian(QString(), R("اشكال در ذخيره اطلاعات !") + QLatin1Char('\n') + cm.lastError(), mbOK,
                           mtError);
@@ -337,15 +280,9 @@ void TFrmSmsRepSendSms::ResendClick()
     const QList<int> rows = gridModel()->markedRows();
     if (rows.isEmpty())
         return;
-    TKvpBusy busy(this);
-    busy.setAnimationFile(R("DataLR.avi"));
-    busy.setMessage1(R("در حال تنظيم شماره ها ..."));
-    busy.setMinDuration(0);
-    busy.show();
-    QPointer<TFrmSmsSendReplyMany> reply = new TFrmSmsSendReplyMany(this);
+    QStringList numbers;
     for (int row : rows)
-        reply->lbPhone->addItem(qrStdSmsList->value(row, R("Phone")).toString().trimmed());
+        numbers << qrStdSmsList->value(row, R("Phone")).toString().trimmed();
     gridModel()->clearMarks();
-    busy.close();
-    reply->exec();
+    TFrmSmsSendReplyMany::ReplyTo(numbers, this);
 }

@@ -6,16 +6,15 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
+#include "SmsReportGrid.h"
 #include "SqlCommand.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableView>
@@ -64,23 +62,13 @@ QTableView *wizardGrid(const char *name, QWidget *parent)
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: yellow; selection-color: black; }"));
     return grid;
 }
-
-// "{1,2,3}": the marked member ids as one array parameter.
-QString idArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 }
 
 TFrmSmsSendGroupSmsDef_NEW::TFrmSmsSendGroupSmsDef_NEW(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendGroupSmsDef_NEW"));
     setWindowTitle(QStringLiteral("ار سال گروهي"));
-    setLayoutDirection(Qt::RightToLeft);
     m_station = LoginContext().StationCode;
 
     // The station's recipients table, emptied of an earlier choice.
@@ -146,10 +134,7 @@ TFrmSmsSendGroupSmsDef_NEW::TFrmSmsSendGroupSmsDef_NEW(QWidget *parent)
     Pages->addWidget(buildStep3());
     layout->addWidget(Pages, 1);
 
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, W("SMS_SendGroup.html")); });
+    AddHelpKey(this, W("SMS_SendGroup.html"));
     resize(1000, 640);
 }
 
@@ -165,37 +150,15 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep1()
     EdtLable->setObjectName(W("EdtLable"));
     EdtLable->setMaxLength(50);
     form->addRow(W("برچسب:"), EdtLable);
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(page);
-    DateEdit1->setObjectName(W("DateEdit1"));
-    auto *pickDate = new QPushButton(W("..."), page);
-    pickDate->setAutoDefault(false);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
-    TimeEdit1 = new TTimeEdit(page);
-    TimeEdit1->setObjectName(W("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(page, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(W("ارسال پيام در زمان :"), when);
-    auto *defaults = new QHBoxLayout;
-    cbDraft = new QCheckBox(W("پيش نويس"), page);
-    cbDraft->setObjectName(W("cbDraft"));
-    DBLookupComboBox1 = new QComboBox(page);
-    DBLookupComboBox1->setObjectName(W("DBLookupComboBox1"));
-    defaults->addWidget(cbDraft);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
+    form->addRow(NewDefaultTextRow(page, cbDraft, W("پيش نويس"), W("cbDraft"), DBLookupComboBox1));
     left->addLayout(form);
-    MemoBody = new QPlainTextEdit(page);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(W("MemoBody"));
+    MemoBody = NewSmsMemo(page, W("MemoBody"));
     left->addWidget(MemoBody, 1);
-    tlSMSCoding = new QLabel(page);
-    tlSMSCoding->setObjectName(W("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, page);
     left->addWidget(tlSMSCoding);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(cbDraft, DBLookupComboBox1, MemoBody, true, this);
     auto *options = new QFormLayout;
     edtTry = new TKvpEditBox(page);
@@ -403,9 +366,7 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep3()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    DBMemoFinall = new QPlainTextEdit(page);
-    SetRightToLeftMemo(DBMemoFinall);
-    DBMemoFinall->setObjectName(W("DBMemoFinall"));
+    DBMemoFinall = NewSmsMemo(page, W("DBMemoFinall"));
     DBMemoFinall->setReadOnly(true);
     layout->addWidget(DBMemoFinall, 1);
     tlSMSCoding_2 = new QLabel(page);
@@ -429,13 +390,6 @@ QWidget *TFrmSmsSendGroupSmsDef_NEW::buildStep3()
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendGroupSmsDef_NEW::SendClick);
     connect(BtnCancel3, &QPushButton::clicked, this, &QDialog::reject);
     return page;
-}
-
-void TFrmSmsSendGroupSmsDef_NEW::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmSmsSendGroupSmsDef_NEW::FormShow()
@@ -482,11 +436,8 @@ void TFrmSmsSendGroupSmsDef_NEW::Next1Click()
         MemoBody->setFocus();
         return;
     }
-    if (!SmsSendMoment(DateEdit1, TimeEdit1).isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    if (!CheckedSendMoment(DateEdit1, TimeEdit1).isValid())
         return;
-    }
     DMSmsMain->qrSetup->close();
     if (!DMSmsMain->qrSetup->open()) {
         MessageDlgPersian(QString(), W("اشكال در  انتقال !"), mbOK, mtError);
@@ -595,9 +546,7 @@ void TFrmSmsSendGroupSmsDef_NEW::AddClick()
                           mtConfirmation)
         != mrOk)
         return;
-    QList<int> ids;
-    for (int row : rows)
-        ids << qrMemberList_Local->value(row, W("Student_ID")).toInt();
+    const QList<int> ids = MarkedIds(m_memberModel, qrMemberList_Local, W("Student_ID"));
     const bool staff = rgTypePerson->ItemIndex() == 1;
     // The recipient kind of the parent choice: active parent, mothers,
     // fathers, the students themselves; staff get their own number.
@@ -615,7 +564,7 @@ void TFrmSmsSendGroupSmsDef_NEW::AddClick()
                 W("                        s.ActiveYet) IS NOT NULL")});
     add.setParam(W("Ar_IPAddress"), m_station);
     add.setParam(W("Ar_Kind"), kind);
-    add.setParam(W("Ar_Ids"), idArray(ids));
+    add.setParam(W("Ar_Ids"), SmsIdArray(ids));
     if (!add.execute())
         MessageDlgPersian(QString(), W("اشكال در افزودن به ليست ارسال !"), mbOK, mtError);
     m_memberModel->clearMarks();
@@ -633,14 +582,12 @@ void TFrmSmsSendGroupSmsDef_NEW::RemoveClick()
                           mtConfirmation)
         != mrOk)
         return;
-    QList<int> ids;
-    for (int row : rows)
-        ids << qrSelMember->value(row, W("tmp_Id")).toInt();
+    const QList<int> ids = MarkedIds(m_selModel, qrSelMember, W("tmp_Id"));
     TSqlCommand remove;
     remove.setSql({W("DELETE FROM tmp_SelMember WHERE ipAddress = CAST(:Ar_IPAddress AS varchar)"),
                    W("   AND tmp_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
     remove.setParam(W("Ar_IPAddress"), m_station);
-    remove.setParam(W("Ar_Ids"), idArray(ids));
+    remove.setParam(W("Ar_Ids"), SmsIdArray(ids));
     if (!remove.execute())
         MessageDlgPersian(QString(), W("اشكال در حذف از ليست ارسال !"), mbOK, mtError);
     m_selModel->clearMarks();
@@ -678,11 +625,9 @@ void TFrmSmsSendGroupSmsDef_NEW::SendClick()
 {
     if (MessageDlgPersian(QString(), W("از ارسال پيام ها اطمينان داريد ؟"), mbOK | mbCancel, mtConfirmation) != mrOk)
         return;
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1, false);
+    if (!when.isValid())
         return;
-    }
     // Attempts: a whole number of at least one, else the usual two.
     bool ok = false;
     int tryMax = edtTry->text().trimmed().toInt(&ok);

@@ -1,5 +1,4 @@
 #pragma once
-#include <QDialog>
 #include <QStringList>
 
 #include "SmsSendTools.h"
@@ -23,7 +22,7 @@ class TTimeEdit;
 // temporary table of its own connection (tmp_SelMember, emptied when the
 // wizard is made); the database's SMS_SendSMSGroup turns them into queue rows
 // in one transaction, filling the placeholders per member.
-class TFrmSmsSendGroupSmsDef_NEW : public QDialog
+class TFrmSmsSendGroupSmsDef_NEW : public TSmsDialog
 {
     Q_OBJECT
 public:
@@ -68,7 +67,7 @@ public:
     TDataSet *qrMemberList_Local = nullptr;
     TDataSet *qrSelMember = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void Next1Click();
     void Next2Click();
     void Back2Click();
@@ -82,7 +81,6 @@ public:
     int StationRecipientCount() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:

@@ -6,7 +6,6 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
@@ -18,7 +17,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,22 +49,13 @@ QList<TSmsNumberKind> kindsOf(int choice)
     default: return {nkMother, nkFather, nkOwn};
     }
 }
-
-QString karnameIdArray(const QList<int> &ids)
-{
-    QStringList parts;
-    for (int id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 }
 
 TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
-    : QDialog(parent)
+    : TSmsDialog(parent)
 {
     setObjectName(K("FrmSmsSendKarname"));
     setWindowTitle(K("ارسال كارنامه با پيام كوتاه"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
 
     qrStudent = new TDataSet(this);
@@ -135,19 +123,7 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     top->addLayout(examBox);
     // The moment, the recipient and the delivery report.
     auto *sendBox = new QFormLayout;
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(this);
-    DateEdit1->setObjectName(K("DateEdit1"));
-    auto *pickDate = new QPushButton(K("..."), this);
-    pickDate->setAutoDefault(false);
-    pickDate->setFixedWidth(28);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
-    TimeEdit1 = new TTimeEdit(this);
-    TimeEdit1->setObjectName(K("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
-    sendBox->addRow(K("ارسال پيام در زمان :"), when);
+    sendBox->addRow(K("ارسال پيام در زمان :"), NewSendMomentRow(this, DateEdit1, TimeEdit1, 28));
     RgParent = new TDBRadioGroup(QString(), {K("مادر"), K("پدر"), K("ولي فعال"), K("دانش آموز"), K("همه")}, 5, this);
     RgParent->setObjectName(K("RgParent"));
     RgParent->SetItemIndex(2);
@@ -159,45 +135,28 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     top->addLayout(sendBox);
     // The lines around the scores.
     auto *memos = new QFormLayout;
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(K("Memo1"));
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(K("Memo2"));
-    for (QPlainTextEdit *m : {Memo1, Memo2}) {
-        SetRightToLeftMemo(m);
+    Memo1 = NewSmsMemo(this, K("Memo1"));
+    Memo2 = NewSmsMemo(this, K("Memo2"));
+    for (QPlainTextEdit *m : {Memo1, Memo2})
         m->setFixedHeight(54);
-    }
     memos->addRow(K("ابتداي پيام :"), Memo1);
     memos->addRow(K("انتهاي پيام :"), Memo2);
     top->addLayout(memos, 1);
     layout->addLayout(top);
 
-    auto *search = new QGridLayout;
-    const char *const titles[] = {"کد عضويت", "نام خانوادگي", "نام", "نام پدر", "نام كلاس", "پايه تحصيلي"};
-    QLineEdit **boxes[] = {&SrchCode, &SrchFamily, &SrchName, &SrchFather, &SrchClass, &SrchPaye};
-    const char *const names[] = {"SrchCode", "SrchFamily", "SrchName", "SrchFather", "SrchClass", "SrchPaye"};
-    cbSelect = new QCheckBox(K("انتخاب"), this);
-    cbSelect->setObjectName(K("cbSelect"));
-    search->addWidget(cbSelect, 1, 0);
-    for (int i = 0; i < 6; ++i) {
-        *boxes[i] = new TKvpEditBox(this);
-        (*boxes[i])->setObjectName(QString::fromLatin1(names[i]));
-        search->addWidget(new QLabel(K(titles[i]), this), 0, i + 1);
-        search->addWidget(*boxes[i], 1, i + 1);
-        connect(*boxes[i], &QLineEdit::textChanged, this, &TFrmSmsSendKarname::RebuildList);
-    }
-    layout->addLayout(search);
+    layout->addLayout(NewMemberSearch(
+        this, cbSelect, K("cbSelect"),
+        {K("کد عضويت"), K("نام خانوادگي"), K("نام"), K("نام پدر"), K("نام كلاس"), K("پايه تحصيلي")},
+        {&SrchCode, &SrchFamily, &SrchName, &SrchFather, &SrchClass, &SrchPaye},
+        {K("SrchCode"), K("SrchFamily"), K("SrchName"), K("SrchFather"), K("SrchClass"), K("SrchPaye")}));
+    for (QLineEdit *e : {SrchCode, SrchFamily, SrchName, SrchFather, SrchClass, SrchPaye})
+        connect(e, &QLineEdit::textChanged, this, &TFrmSmsSendKarname::RebuildList);
 
     DBGrid1 = NewSmsGrid("DBGrid1", this);
     m_model = new TSmsGridModel(qrStudent, this);
     m_model->setColumns({K("Family"), K("Name"), K("Code"), K("FatherName"), K("ClassName"), K("PayeName")},
                         {K("نام خانوادگي"), K("نام"), K("کد عضويت"), K("نام پدر"), K("نام كلاس"), K("پايه تحصيلي")});
-    m_model->setCheckColumn(true);
-    m_model->setReadOnly(true);
-    m_model->setFormatter(K("Code"), [](const QVariant &v) -> QVariant { return MemberCodeText(v); });
-    DBGrid1->setModel(m_model);
-    m_model->attachView(DBGrid1);
-    SortOnTitleClick(DBGrid1, m_model);
+    AttachSmsGrid(DBGrid1, m_model, cbSelect, true);
     layout->addWidget(DBGrid1, 1);
 
     auto *foot = new QHBoxLayout;
@@ -211,30 +170,14 @@ TFrmSmsSendKarname::TFrmSmsSendKarname(QWidget *parent)
     foot->addWidget(BtnSend);
     layout->addLayout(foot);
 
-    connect(cbSelect, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            m_model->markAll();
-        else
-            m_model->clearMarks();
-    });
     connect(RgParent, &TDBRadioGroup::ItemIndexChanged, this, &TFrmSmsSendKarname::RebuildList);
     connect(RadioGroupSel, &TDBRadioGroup::ItemIndexChanged, this, &TFrmSmsSendKarname::BasisChanged);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendKarname::BtnSendClick);
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, K("SMS_SendKarname.html")); });
+    AddHelpKey(this, K("SMS_SendKarname.html"));
     resize(1000, 660);
 }
 
 TFrmSmsSendKarname::~TFrmSmsSendKarname() = default;
-
-void TFrmSmsSendKarname::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TFrmSmsSendKarname::FormShow()
 {
@@ -272,12 +215,7 @@ void TFrmSmsSendKarname::RebuildList()
     qr->close();
     qr->setSql(m_studentSql);
     TSearchTerms terms;
-    terms.like(SrchCode->text(), K("trunc(v.Code::numeric)::text"), lmStartsWith, false);
-    terms.like(SrchFamily->text(), K("v.Family"), lmStartsWith, true);
-    terms.like(SrchName->text(), K("v.Name"), lmStartsWith, true);
-    terms.like(SrchFather->text(), K("v.FatherName"), lmStartsWith, true);
-    terms.like(SrchClass->text(), K("v.ClassName"), lmStartsWith, true);
-    terms.like(SrchPaye->text(), K("v.PayeName"), lmStartsWith, true);
+    AddStudentSearch(terms, SrchCode, SrchFamily, SrchName, SrchFather, SrchClass, SrchPaye);
     const int choice = RgParent->ItemIndex();
     if (choice >= 0 && choice <= 3) {
         const int kind = choice == 0 ? 0 : choice == 1 ? 1 : choice == 2 ? 3 : 2;
@@ -296,12 +234,9 @@ void TFrmSmsSendKarname::RebuildList()
 
 void TFrmSmsSendKarname::BtnSendClick()
 {
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     const QString exam = DBLookupComboBox1->currentText().trimmed();
     if (DBLookupComboBox1->currentIndex() < 0 || exam.isEmpty()) {
         MessageDlgPersian(QString(), K("آزمون را انتخاب نماييد"), mbOK, mtWarning);
@@ -317,15 +252,13 @@ void TFrmSmsSendKarname::BtnSendClick()
         return;
 
     TDataSet *qr = qrStudent;
-    QList<int> ids;
-    for (int row : m_model->markedRows())
-        ids << qr->value(row, K("Student_Id")).toInt();
+    const QList<int> ids = MarkedIds(m_model, qr, K("Student_Id"));
     // Every chosen student's score lines, read once.
     QHash<int, QStringList> lines;
     if (!ids.isEmpty()) {
         qrScore->close();
         qrScore->setSql(m_scoreSql);
-        qrScore->setParam(K("Ar_Ids"), karnameIdArray(ids));
+        qrScore->setParam(K("Ar_Ids"), SmsIdArray(ids));
         qrScore->setParam(K("Ar_Year"), LoginContext().YearId);
         qrScore->setParam(K("Ar_ByDate"), byDate);
         qrScore->setParam(K("Ar_DateAz"), byDate ? QVariant(QDateTime(dateAz.date(), QTime(0, 0))) : QVariant());

@@ -1,6 +1,7 @@
 #pragma once
-#include <QDialog>
 #include <QStringList>
+
+#include "SmsSendTools.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,7 @@ class TTimeEdit;
 // The scores of all chosen students come from one query; the rows are
 // queued in one transaction, and a run repeated at the same moment queues
 // nothing twice (the duplicate test includes the parent).
-class TFrmSmsSendKarname : public QDialog
+class TFrmSmsSendKarname : public TSmsDialog
 {
     Q_OBJECT
 public:
@@ -47,13 +48,12 @@ public:
 
     TDataSetModel *studentModel() const { return m_model; }
 
-    void FormShow();
+    void FormShow() override;
     void RebuildList();
     void BasisChanged();
     void BtnSendClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:

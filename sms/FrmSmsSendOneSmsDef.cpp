@@ -5,7 +5,6 @@
 #include "KvpEditBox.h"
 #include "DataSet.h"
 #include "DateEdit.h"
-#include "HelpViewer.h"
 #include "MessageDlgPersian.h"
 #include "QrSelector.h"
 #include "SelectorFrm.h"
@@ -13,7 +12,6 @@
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,11 +27,10 @@ const QString OneLabel = QStringLiteral("ارسال انفرادي");
 }
 
 TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
-    : QDialog(parent)
+    : TSmsSenderDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendOneSmsDef"));
     setWindowTitle(QStringLiteral("ارسال انفرادي"));
-    setLayoutDirection(Qt::RightToLeft);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
@@ -67,19 +63,9 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     NumericEdit1->setMaxLength(20);
     form->addRow(QStringLiteral("تلفن همراه :"), NumericEdit1);
 
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    auto *pickDate = new QPushButton(QStringLiteral("..."), this);
-    pickDate->setAutoDefault(false);
-    TimeEdit1 = new TTimeEdit(this);
-    TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(this, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(QStringLiteral("ارسال پيام در زمان :"), when);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
 
     cbTypeSend = new QComboBox(this);
     cbTypeSend->setObjectName(QStringLiteral("cbTypeSend"));
@@ -88,68 +74,30 @@ TFrmSmsSendOneSmsDef::TFrmSmsSendOneSmsDef(QWidget *parent)
     cbTypeSend->setCurrentIndex(1);
     form->addRow(QStringLiteral("نحوه ارسال :"), cbTypeSend);
 
-    auto *defaults = new QHBoxLayout;
-    CheckBox2 = new QCheckBox(QStringLiteral("پيام پيش فرض"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DBLookupComboBox1 = new QComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    defaults->addWidget(CheckBox2);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
+    form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
+                                   DBLookupComboBox1));
 
-    MemoBody = new QPlainTextEdit(this);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(QStringLiteral("MemoBody"));
-    tlSMSCoding = new QLabel(this);
-    tlSMSCoding->setObjectName(QStringLiteral("tlSMSCoding"));
+    MemoBody = NewSmsMemo(this, QStringLiteral("MemoBody"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, this);
     layout->addWidget(MemoBody, 1);
     layout->addWidget(tlSMSCoding);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, true, this);
 
-    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
-    BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setAutoDefault(false);
-    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
+    addSendButton(layout);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::BtnSendClick);
     connect(BtnPick, &QPushButton::clicked, this, &TFrmSmsSendOneSmsDef::PickMember);
 
-    auto *help = new QAction(this);
-    help->setShortcut(Qt::Key_F1);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, QStringLiteral("SMS_SendOne.html")); });
+    AddHelpKey(this, QStringLiteral("SMS_SendOne.html"));
     resize(520, 560);
 }
 
 TFrmSmsSendOneSmsDef::~TFrmSmsSendOneSmsDef() = default;
 
-void TFrmSmsSendOneSmsDef::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFrmSmsSendOneSmsDef::FormShow()
 {
     m_memberId = 0;
-    DMSmsMain->qrDefaultSms->close();
-    DMSmsMain->qrDefaultSms->open();
-    m_defaults->reload();
-    m_memberSql = DMSmsMain->qrMemberList->sql();
-    PresetSendMoment(DateEdit1, TimeEdit1);
+    TSmsSenderDialog::FormShow();
     tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
-}
-
-void TFrmSmsSendOneSmsDef::done(int result)
-{
-    if (!m_memberSql.isEmpty()) {
-        DMSmsMain->qrMemberList->close();
-        DMSmsMain->qrMemberList->setSql(m_memberSql);
-    }
-    DMSmsMain->qrDefaultSms->close();
-    QDialog::done(result);
 }
 
 void TFrmSmsSendOneSmsDef::PickMember()
@@ -194,12 +142,9 @@ void TFrmSmsSendOneSmsDef::BtnSendClick()
         NumericEdit1->setFocus();
         return;
     }
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     if (MemoBody->toPlainText().trimmed().isEmpty()) {
         MessageDlgPersian(QString(), SmsText::NoBody, mbOK, mtWarning);
         MemoBody->setFocus();

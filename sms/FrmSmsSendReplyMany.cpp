@@ -16,9 +16,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlDatabase>
 #include <QVBoxLayout>
 
@@ -27,11 +27,10 @@ const QString ReplyLabel = QStringLiteral("جواب پيام");
 }
 
 TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
-    : QDialog(parent)
+    : TSmsSenderDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSmsSendReplyMany"));
     setWindowTitle(QStringLiteral("ارسال جواب گروهي"));
-    setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose);
     lbPhone = new QListWidget(this);
     lbPhone->setObjectName(QStringLiteral("lbPhone"));
@@ -50,68 +49,47 @@ TFrmSmsSendReplyMany::TFrmSmsSendReplyMany(QWidget *parent)
     lbFilter->setObjectName(QStringLiteral("lbFilter"));
     form->addRow(QStringLiteral("تعداد كل شماره ها :"), lbTotal);
     form->addRow(QStringLiteral("تعداد شماره ها بدون تكرار :"), lbFilter);
-    auto *when = new QHBoxLayout;
-    DateEdit1 = new TDateEdit(this);
-    DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    auto *pickDate = new QPushButton(QStringLiteral("..."), this);
-    pickDate->setAutoDefault(false);
-    TimeEdit1 = new TTimeEdit(this);
-    TimeEdit1->setObjectName(QStringLiteral("TimeEdit1"));
-    when->addWidget(DateEdit1);
-    when->addWidget(pickDate);
-    when->addWidget(TimeEdit1);
+    auto *when = NewSendMomentRow(this, DateEdit1, TimeEdit1);
     when->addStretch();
     form->addRow(QStringLiteral("ارسال پيام در زمان :"), when);
-    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateForEdit(DateEdit1); });
-    auto *defaults = new QHBoxLayout;
-    CheckBox2 = new QCheckBox(QStringLiteral("پيام پيش فرض"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DBLookupComboBox1 = new QComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    defaults->addWidget(CheckBox2);
-    defaults->addWidget(DBLookupComboBox1, 1);
-    form->addRow(defaults);
-    MemoBody = new QPlainTextEdit(this);
-    SetRightToLeftMemo(MemoBody);
-    MemoBody->setObjectName(QStringLiteral("MemoBody"));
+    form->addRow(NewDefaultTextRow(this, CheckBox2, QStringLiteral("پيام پيش فرض"), QStringLiteral("CheckBox2"),
+                                   DBLookupComboBox1));
+    MemoBody = NewSmsMemo(this, QStringLiteral("MemoBody"));
     layout->addWidget(MemoBody, 1);
     auto *length = new QHBoxLayout;
     length->addWidget(new QLabel(QStringLiteral("طول پيام:"), this));
-    tlSMSCoding = new QLabel(this);
-    tlSMSCoding->setObjectName(QStringLiteral("tlSMSCoding"));
+    tlSMSCoding = NewSmsLengthLabel(MemoBody, this);
     length->addWidget(tlSMSCoding, 1);
     layout->addLayout(length);
-    connect(MemoBody, &QPlainTextEdit::textChanged, this,
-            [this] { tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText())); });
     m_defaults = new TSmsDefaultText(CheckBox2, DBLookupComboBox1, MemoBody, false, this);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setValue(0);
     layout->addWidget(Gauge1);
-    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
-    BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setAutoDefault(false);
-    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
+    addSendButton(layout);
     connect(BtnSend, &QPushButton::clicked, this, &TFrmSmsSendReplyMany::BtnSendClick);
     resize(480, 460);
 }
 
 TFrmSmsSendReplyMany::~TFrmSmsSendReplyMany() = default;
 
-void TFrmSmsSendReplyMany::showEvent(QShowEvent *event)
+void TFrmSmsSendReplyMany::ReplyTo(const QStringList &numbers, QWidget *parent)
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    TKvpBusy busy(parent);
+    busy.setAnimationFile(QStringLiteral("DataLR.avi"));
+    busy.setMessage1(QStringLiteral("در حال تنظيم شماره ها ..."));
+    busy.setMinDuration(0);
+    busy.show();
+    QPointer<TFrmSmsSendReplyMany> reply = new TFrmSmsSendReplyMany(parent);
+    for (const QString &number : numbers)
+        reply->lbPhone->addItem(number);
+    busy.close();
+    reply->exec();
 }
 
 void TFrmSmsSendReplyMany::FormShow()
 {
-    DMSmsMain->qrDefaultSms->close();
-    DMSmsMain->qrDefaultSms->open();
-    m_defaults->reload();
-    m_memberSql = DMSmsMain->qrMemberList->sql();
-    PresetSendMoment(DateEdit1, TimeEdit1);
+    TSmsSenderDialog::FormShow();
     lbTotal->setText(QString::number(lbPhone->count()));
     TKvpBusy busy(this);
     busy.setAnimationFile(QStringLiteral("DataLR.avi"));
@@ -133,24 +111,11 @@ void TFrmSmsSendReplyMany::FormShow()
     tlSMSCoding->setText(SmsLengthText(MemoBody->toPlainText()));
 }
 
-void TFrmSmsSendReplyMany::done(int result)
-{
-    if (!m_memberSql.isEmpty()) {
-        DMSmsMain->qrMemberList->close();
-        DMSmsMain->qrMemberList->setSql(m_memberSql);
-    }
-    DMSmsMain->qrDefaultSms->close();
-    QDialog::done(result);
-}
-
 void TFrmSmsSendReplyMany::BtnSendClick()
 {
-    const QDateTime when = SmsSendMoment(DateEdit1, TimeEdit1);
-    if (!when.isValid()) {
-        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
-        DateEdit1->setFocus();
+    const QDateTime when = CheckedSendMoment(DateEdit1, TimeEdit1);
+    if (!when.isValid())
         return;
-    }
     if (MemoBody->toPlainText().trimmed().isEmpty()) {
         MessageDlgPersian(QString(), SmsText::NoBody, mbOK, mtWarning);
         return;

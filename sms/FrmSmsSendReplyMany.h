@@ -1,17 +1,8 @@
 #pragma once
-#include <QDialog>
-
 #include "SmsSendTools.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
-class TDateEdit;
-class TTimeEdit;
 
 // One reply to the numbers the sent and received reports hand over: each
 // distinct number gets one row, and a number already queued for the same
@@ -21,7 +12,7 @@ class TTimeEdit;
 //   w->lbPhone->clear();
 //   for (...) w->lbPhone->addItem(number);
 //   w->exec();   // frees itself
-class TFrmSmsSendReplyMany : public QDialog
+class TFrmSmsSendReplyMany : public TSmsSenderDialog
 {
     Q_OBJECT
 public:
@@ -30,26 +21,14 @@ public:
 
     QListWidget *lbPhone = nullptr;       // handed over, sorted
     QListWidget *lbPhoneMain = nullptr;   // the distinct numbers
-    QPlainTextEdit *MemoBody = nullptr;
-    QLabel *tlSMSCoding = nullptr;
-    TDateEdit *DateEdit1 = nullptr;
-    TTimeEdit *TimeEdit1 = nullptr;
-    QCheckBox *CheckBox2 = nullptr;
-    QComboBox *DBLookupComboBox1 = nullptr;
     QLabel *lbTotal = nullptr;
     QLabel *lbFilter = nullptr;
     QProgressBar *Gauge1 = nullptr;
-    QPushButton *BtnSend = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void BtnSendClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void done(int result) override;
-
-private:
-    QStringList m_memberSql;
-    TSmsDefaultText *m_defaults = nullptr;
-    TSmsComposer m_composer;
+    // The reports' reply: the window made over the numbers (behind the busy
+    // box) and shown modal; it frees itself.
+    static void ReplyTo(const QStringList &numbers, QWidget *parent);
 };

@@ -2,14 +2,28 @@
 
 #include "DMSmsMain.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "GridExport.h"
+#include "KvpEditBox.h"
+#include "MainDM.h"
+#include "MemberPickList.h"
+#include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
+#include "QueryText.h"
+#include "SqlCommand.h"
 #include "SysUtil.h"
+#include "TimeEdit.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolTip>
 
@@ -136,4 +150,134 @@ QVariant TSmsGridModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal && role == GridExport::NoExportRole)
         return hasCheckColumn() && section == 0;
     return TDataSetModel::headerData(section, orientation, role);
+}
+
+void AttachSmsGrid(QTableView *grid, TDataSetModel *model, QCheckBox *selectAll, bool memberCodes)
+{
+    model->setCheckColumn(true);
+    model->setReadOnly(true);
+    if (memberCodes)
+        model->setFormatter(QStringLiteral("Code"), [](const QVariant &v) -> QVariant { return MemberCodeText(v); });
+    grid->setModel(model);
+    model->attachView(grid);
+    SortOnTitleClick(grid, model);
+    QObject::connect(selectAll, &QCheckBox::clicked, model, [model](bool on) {
+        if (on)
+            model->markAll();
+        else
+            model->clearMarks();
+    });
+}
+
+QList<int> MarkedIds(const TDataSetModel *model, const TDataSet *data, const QString &field)
+{
+    QList<int> ids;
+    for (int row : model->markedRows())
+        ids << data->value(row, field).toInt();
+    return ids;
+}
+
+QString SmsIdArray(const QList<int> &ids)
+{
+    QStringList parts;
+    for (int id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QPushButton *NewDatePickButton(TDateEdit *edit, QWidget *parent, int width)
+{
+    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    b->setAutoDefault(false);
+    if (width > 0)
+        b->setFixedWidth(width);
+    QObject::connect(b, &QPushButton::clicked, parent, [edit] { PickDateForEdit(edit); });
+    return b;
+}
+
+QHBoxLayout *NewSmsDateRange(QWidget *parent, QCheckBox *&check, TDateEdit *&from, TDateEdit *&to, bool pickButtons,
+                             TTimeEdit **fromTime, TTimeEdit **toTime)
+{
+    check = new QCheckBox(QStringLiteral("محدوده تاريخ"), parent);
+    check->setObjectName(QStringLiteral("cbDate"));
+    check->setChecked(true);
+    from = new TDateEdit(parent);
+    from->setObjectName(QStringLiteral("DEditRecAz"));
+    to = new TDateEdit(parent);
+    to->setObjectName(QStringLiteral("DEditRecTa"));
+    const auto timeBox = [parent](TTimeEdit **time, const char *name) -> TTimeEdit * {
+        if (!time)
+            return nullptr;
+        *time = new TTimeEdit(parent);
+        (*time)->setObjectName(QString::fromLatin1(name));
+        return *time;
+    };
+    TTimeEdit *const timeAz = timeBox(fromTime, "TimeEdit1");
+    TTimeEdit *const timeTa = timeBox(toTime, "TimeEdit2");
+    auto *range = new QHBoxLayout;
+    range->addWidget(check);
+    const auto end = [&](const QString &caption, TDateEdit *date, TTimeEdit *time) {
+        range->addWidget(new QLabel(caption, parent));
+        range->addWidget(date);
+        if (pickButtons)
+            range->addWidget(NewDatePickButton(date, parent, 28));
+        if (time)
+            range->addWidget(time);
+    };
+    end(QStringLiteral("از"), from, timeAz);
+    end(QStringLiteral("تا"), to, timeTa);
+    range->addStretch();
+    return range;
+}
+
+void PresetEmptyDays(TDateEdit *from, TDateEdit *to)
+{
+    const QDateTime today = DMMain ? DMMain->GetServerDate() : QDateTime::currentDateTime();
+    const QSignalBlocker a(from), b(to);
+    for (TDateEdit *edit : {from, to})
+        if (!edit->dateValue().isValid())
+            edit->setDateValue(QDateTime(today.date(), QTime(0, 0)));
+}
+
+QGridLayout *NewMemberSearch(QWidget *parent, QCheckBox *&select, const QString &selectName,
+                             const QStringList &titles, const QList<QLineEdit **> &boxes, const QStringList &names)
+{
+    auto *search = new QGridLayout;
+    select = new QCheckBox(QStringLiteral("انتخاب"), parent);
+    select->setObjectName(selectName);
+    search->addWidget(select, 1, 0);
+    for (int i = 0; i < boxes.size(); ++i) {
+        *boxes[i] = new TKvpEditBox(parent);
+        (*boxes[i])->setObjectName(names[i]);
+        search->addWidget(new QLabel(titles[i], parent), 0, i + 1);
+        search->addWidget(*boxes[i], 1, i + 1);
+    }
+    return search;
+}
+
+void AddStudentSearch(TSearchTerms &terms, const QLineEdit *code, const QLineEdit *family, const QLineEdit *name,
+                      const QLineEdit *father, const QLineEdit *className, const QLineEdit *paye)
+{
+    terms.like(code->text(), QStringLiteral("trunc(v.Code::numeric)::text"), lmStartsWith, false);
+    terms.like(family->text(), QStringLiteral("v.Family"), lmStartsWith, true);
+    terms.like(name->text(), QStringLiteral("v.Name"), lmStartsWith, true);
+    terms.like(father->text(), QStringLiteral("v.FatherName"), lmStartsWith, true);
+    terms.like(className->text(), QStringLiteral("v.ClassName"), lmStartsWith, true);
+    terms.like(paye->text(), QStringLiteral("v.PayeName"), lmStartsWith, true);
+}
+
+bool DeleteSmsRows(const QList<int> &ids, const QString &sql)
+{
+    if (ids.isEmpty())
+        return false;
+    if (MessageDlgPersian(QString(), QStringLiteral("آيا حذف رکورد را تاييد مي کنيد ؟"), mbOK | mbCancel, mtWarning)
+        != mrOk)
+        return false;
+    TSqlCommand cm;
+    cm.setSql({sql});
+    cm.setParam(QStringLiteral("Ar_Ids"), SmsIdArray(ids));
+    if (!cm.execute())
+        MessageDlgPersian(QString(), QStringLiteral("اشكال در حذف اطلاعات ") + QLatin1Char('\n') + cm.lastError(), mbOK,
+                          mtError);
+    return true;
 }

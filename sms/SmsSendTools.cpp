@@ -3,13 +3,21 @@
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DateEdit.h"
+#include "HelpViewer.h"
 #include "MainDM.h"
+#include "MessageDlgPersian.h"
+#include "SmsReportGrid.h"
 #include "SysUtil.h"
 #include "TimeEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -81,6 +89,13 @@ TSmsDefaultText::TSmsDefaultText(QCheckBox *check, QComboBox *lookup, QPlainText
     });
 }
 
+void TSmsDefaultText::reopen()
+{
+    DMSmsMain->qrDefaultSms->close();
+    DMSmsMain->qrDefaultSms->open();
+    reload();
+}
+
 void TSmsDefaultText::reload()
 {
     m_lookup->clear();
@@ -109,4 +124,105 @@ void TSmsDefaultText::apply()
         m_memo->setPlainText(m_typed);
         m_shown.clear();
     }
+}
+
+QHBoxLayout *NewSendMomentRow(QWidget *parent, TDateEdit *&date, TTimeEdit *&time, int pickWidth)
+{
+    date = new TDateEdit(parent);
+    date->setObjectName(QStringLiteral("DateEdit1"));
+    QPushButton *pick = NewDatePickButton(date, parent, pickWidth);
+    time = new TTimeEdit(parent);
+    time->setObjectName(QStringLiteral("TimeEdit1"));
+    auto *when = new QHBoxLayout;
+    when->addWidget(date);
+    when->addWidget(pick);
+    when->addWidget(time);
+    return when;
+}
+
+QHBoxLayout *NewDefaultTextRow(QWidget *parent, QCheckBox *&check, const QString &caption, const QString &name,
+                               QComboBox *&lookup)
+{
+    check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    lookup = new QComboBox(parent);
+    lookup->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(check);
+    row->addWidget(lookup, 1);
+    return row;
+}
+
+QLabel *NewSmsLengthLabel(QPlainTextEdit *memo, QWidget *parent)
+{
+    auto *length = new QLabel(parent);
+    length->setObjectName(QStringLiteral("tlSMSCoding"));
+    QObject::connect(memo, &QPlainTextEdit::textChanged, length,
+                     [memo, length] { length->setText(SmsLengthText(memo->toPlainText())); });
+    return length;
+}
+
+void TSmsSenderDialog::FormShow()
+{
+    m_defaults->reopen();
+    m_memberSql = DMSmsMain->qrMemberList->sql();
+    PresetSendMoment(DateEdit1, TimeEdit1);
+}
+
+TSmsDialog::TSmsDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+}
+
+void TSmsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSmsSenderDialog::done(int result)
+{
+    if (!m_memberSql.isEmpty()) {
+        DMSmsMain->qrMemberList->close();
+        DMSmsMain->qrMemberList->setSql(m_memberSql);
+    }
+    DMSmsMain->qrDefaultSms->close();
+    QDialog::done(result);
+}
+
+void AddHelpKey(QWidget *window, const QString &page)
+{
+    auto *help = new QAction(window);
+    help->setShortcut(Qt::Key_F1);
+    window->addAction(help);
+    QObject::connect(help, &QAction::triggered, window, [window, page] { ShowHelpPage(window, page); });
+}
+
+QPlainTextEdit *NewSmsMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    SetRightToLeftMemo(memo);
+    memo->setObjectName(name);
+    return memo;
+}
+
+QDateTime CheckedSendMoment(TDateEdit *date, const TTimeEdit *time, bool focusDate)
+{
+    const QDateTime when = SmsSendMoment(date, time);
+    if (!when.isValid()) {
+        MessageDlgPersian(QString(), SmsText::NoDate, mbOK, mtWarning);
+        if (focusDate)
+            date->setFocus();
+    }
+    return when;
+}
+
+void TSmsSenderDialog::addSendButton(QBoxLayout *layout)
+{
+    BtnSend = new QPushButton(QStringLiteral("ارسال پيام"), this);
+    BtnSend->setObjectName(QStringLiteral("BtnSend"));
+    BtnSend->setAutoDefault(false);
+    layout->addWidget(BtnSend, 0, Qt::AlignLeft);
 }

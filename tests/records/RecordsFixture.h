@@ -88,9 +88,21 @@ inline void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt
     QTest::keyClick(widget, k, modifiers);
 }
 
+// Whether a busy box (foundation's TKvpBusy) is up: while it is, the window
+// under it takes nothing and closing that window would leave its exec()
+// waiting behind the box.
+inline bool busyBoxShowing()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("KvpBusyBox"))
+            return true;
+    return false;
+}
+
 // Runs `act` on the first visible window of class T (a modal window that the
-// code under test opens with exec()), as soon as it shows. The watcher gives
-// up after five seconds; delete it to stop watching sooner.
+// code under test opens with exec()), as soon as it is ready: shown, no busy
+// box up, and, when modal, the active modal window. The watcher gives up
+// after five seconds; delete it to stop watching sooner.
 template <class T>
 QTimer *whenShown(std::function<void(T *)> act)
 {
@@ -103,8 +115,11 @@ QTimer *whenShown(std::function<void(T *)> act)
             timer->deleteLater();
             return;
         }
+        if (busyBoxShowing())
+            return;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
+            if (auto *t = qobject_cast<T *>(w);
+                t && t->isVisible() && (!t->isModal() || QApplication::activeModalWidget() == t)) {
                 timer->stop();
                 timer->deleteLater();
                 activate(t);
