@@ -4,10 +4,10 @@
 #include "AnsMainDM.h"
 #include "DataBinder.h"
 #include "DataSet.h"
-#include "FormLabels.h"
 #include "FrmAnsLessonColList.h"
 #include "KvpDBEdit.h"
 #include "MessageDlgPersian.h"
+#include "PromptSound.h"
 #include "RecordsTools.h"
 #include "SheetImport.h"
 
@@ -80,16 +80,7 @@ TFrmAnsCheckListLessonDef::TFrmAnsCheckListLessonDef(QWidget *parent)
     chkDisable->setObjectName(G("chkDisable"));
     form->addRow(QString(), chkDisable);
 
-    lbFileName = new QLabel(G("..."), ClientPanel);
-    lbFileName->setObjectName(G("lbFileName"));
-    lbFileName->setLayoutDirection(Qt::LeftToRight);
-    lbFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbFileName->setWordWrap(true);
-    box->addWidget(lbFileName);
-    btnSound = new QPushButton(G("ابزار صدا ..."), ClientPanel);
-    btnSound->setObjectName(G("btnSound"));
-    btnSound->setAutoDefault(false);
-    box->addWidget(btnSound, 0, Qt::AlignRight);
+    AddPromptSoundControls(ClientPanel, box, lbFileName, btnSound);
     box->addWidget(new QLabel(G("توجه :"), ClientPanel));
     box->addWidget(new QLabel(G("ابتداي هر كد محلي حتما كاراكتر C باشد."), ClientPanel));
     box->addWidget(new QLabel(G("كد سازماني جهت انتقال خودكار از اطلاعات آموزش و پرورش بايد وارد شود."), ClientPanel));
@@ -234,9 +225,5 @@ bool TFrmAnsCheckListLessonDef::BtnSaveClick()
 void TFrmAnsCheckListLessonDef::btnSoundClick()
 {
     showPath();
-    ShowFormModalByClassWithLabels(G("TFrmAnsRecordSound"), {{G("lbFileName"), lbFileName->text().trimmed()},
-                                                            {G("lbDesc"), edName->text().trimmed()}});
-    QWidget *list = parentWidget();
-    if (list && list->metaObject()->indexOfMethod("refreshPrompts()") >= 0)
-        QMetaObject::invokeMethod(list, "refreshPrompts");
+    RecordPromptSound(this, lbFileName->text().trimmed(), edName->text().trimmed());
 }

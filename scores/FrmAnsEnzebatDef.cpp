@@ -3,9 +3,9 @@
 #include "AnsMainDM.h"
 #include "DataBinder.h"
 #include "DataSet.h"
-#include "FormLabels.h"
 #include "KvpDBEdit.h"
 #include "MessageDlgPersian.h"
+#include "PromptSound.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -48,17 +48,8 @@ TFrmAnsEnzebatDef::TFrmAnsEnzebatDef(QWidget *parent)
     cbIO->setObjectName(QStringLiteral("cbIO"));
     form->addRow(QString(), cbIO);
 
-    lbFileName = new QLabel(QStringLiteral("..."), ClientPanel);
-    lbFileName->setObjectName(QStringLiteral("lbFileName"));
-    lbFileName->setLayoutDirection(Qt::LeftToRight);
-    lbFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbFileName->setWordWrap(true);
-    box->addWidget(lbFileName);
-    btnSound = new QPushButton(QStringLiteral("ابزار صدا ..."), ClientPanel);
-    btnSound->setObjectName(QStringLiteral("btnSound"));
+    AddPromptSoundControls(ClientPanel, box, lbFileName, btnSound);
     btnSound->setFlat(true);
-    btnSound->setAutoDefault(false);
-    box->addWidget(btnSound, 0, Qt::AlignRight);
     box->addStretch();
     connect(btnSound, &QPushButton::clicked, this, &TFrmAnsEnzebatDef::btnSoundClick);
 }
@@ -124,10 +115,5 @@ void TFrmAnsEnzebatDef::BtnNewClick()
 
 void TFrmAnsEnzebatDef::btnSoundClick()
 {
-    ShowFormModalByClassWithLabels(QStringLiteral("TFrmAnsRecordSound"),
-                                   {{QStringLiteral("lbFileName"), lbFileName->text().trimmed()},
-                                    {QStringLiteral("lbDesc"), edDesc->text().trimmed()}});
-    QWidget *list = parentWidget();
-    if (list && list->metaObject()->indexOfMethod("refreshPrompts()") >= 0)
-        QMetaObject::invokeMethod(list, "refreshPrompts");
+    RecordPromptSound(this, lbFileName->text().trimmed(), edDesc->text().trimmed());
 }

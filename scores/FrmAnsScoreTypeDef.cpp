@@ -4,9 +4,9 @@
 #include "AnsMainDM.h"
 #include "DataBinder.h"
 #include "DataSet.h"
-#include "FormLabels.h"
 #include "KvpDBEdit.h"
 #include "MessageDlgPersian.h"
+#include "PromptSound.h"
 #include "SheetImport.h"
 
 #include <QFormLayout>
@@ -53,16 +53,7 @@ TFrmAnsScoreTypeDef::TFrmAnsScoreTypeDef(QWidget *parent)
     box->addWidget(new QLabel(G("حداکثر چهار حرفي و جهت سهولت در کارنامه بکار مي رود"), ClientPanel));
     box->addWidget(new QLabel(G("مثال : نياز به تلاش بيشتر = ن ت"), ClientPanel));
 
-    lbFileName = new QLabel(G("..."), ClientPanel);
-    lbFileName->setObjectName(G("lbFileName"));
-    lbFileName->setLayoutDirection(Qt::LeftToRight);
-    lbFileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lbFileName->setWordWrap(true);
-    box->addWidget(lbFileName);
-    btnSound = new QPushButton(G("ابزار صدا ..."), ClientPanel);
-    btnSound->setObjectName(G("btnSound"));
-    btnSound->setAutoDefault(false);
-    box->addWidget(btnSound, 0, Qt::AlignRight);
+    AddPromptSoundControls(ClientPanel, box, lbFileName, btnSound);
     box->addWidget(new QLabel(G("تذكر : "), ClientPanel));
     box->addWidget(new QLabel(G("ابتداي نام فايل بايد كلمه ST باشد."), ClientPanel));
     box->addWidget(new QLabel(G("جهت انتقال اطلاعات از فايل آموزش و پرورش كد سازماني را نيز وارد نماييد"), ClientPanel));
@@ -155,9 +146,5 @@ bool TFrmAnsScoreTypeDef::BtnSaveClick()
 void TFrmAnsScoreTypeDef::btnSoundClick()
 {
     showPath();
-    ShowFormModalByClassWithLabels(G("TFrmAnsRecordSound"), {{G("lbFileName"), lbFileName->text().trimmed()},
-                                                            {G("lbDesc"), edScoreName->text().trimmed()}});
-    QWidget *list = parentWidget();
-    if (list && list->metaObject()->indexOfMethod("refreshPrompts()") >= 0)
-        QMetaObject::invokeMethod(list, "refreshPrompts");
+    RecordPromptSound(this, lbFileName->text().trimmed(), edScoreName->text().trimmed());
 }
