@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     BenchServer server(QStringLiteral("bench_classlists"));
     if (!server.openOwnDatabase())
         return 1;
-    if (!benchSeed(seed, [] {
+    if (!benchSeed(seed, []() -> QString {
             return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score")) + QStringLiteral(" scores (")
                 + benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE xYear_Ref = 3")) + QStringLiteral(" in the year)");
         }))

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
 
     int rc = 0;
     {
-        if (!benchSeed(kSeed, [] {
+        if (!benchSeed(kSeed, []() -> QString {
                 return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Student")) + QStringLiteral(" members, ")
                     + benchCount(QStringLiteral("SELECT count(*) FROM Ans_LessonList")) + QStringLiteral(" catalogue lessons, ")
                     + benchCount(QStringLiteral("SELECT count(*) FROM Ans_Azmoon")) + QStringLiteral(" exams");

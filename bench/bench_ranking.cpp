@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     if (!server.openOwnDatabase())
         return 1;
     if (!benchSeed([] { return seedScoredSchool(scoreSeedFamilies(), false); },
-                   [] { return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score")) + QStringLiteral(" scores"); }))
+                   []() -> QString { return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score")) + QStringLiteral(" scores"); }))
         return 1;
 
     auto *dm = benchStartStation(&app, 1, 5, QStringLiteral("10.0.0.7"));

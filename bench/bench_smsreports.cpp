@@ -87,7 +87,7 @@ int main(int argc, char **argv)
         return 1;
 
     int rc = 0;
-    if (!benchSeed(seed, [] {
+    if (!benchSeed(seed, []() -> QString {
             return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Student")) + QStringLiteral(" members, ")
                 + benchCount(QStringLiteral("SELECT count(*) FROM Sms_SMS")) + QStringLiteral(" queue rows and ")
                 + benchCount(QStringLiteral("SELECT count(*) FROM Sms_RecSMS")) + QStringLiteral(" received");

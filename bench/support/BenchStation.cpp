@@ -69,7 +69,7 @@ bool benchSeed(const std::function<bool()> &seed, const std::function<QString()>
 
 std::function<QString()> benchMembersAnd(const QString &table, const QString &noun)
 {
-    return [table, noun] {
+    return [table, noun]() -> QString {
         return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Student")) + QStringLiteral(" members and ")
             + benchCount(QStringLiteral("SELECT count(*) FROM ") + table) + u' ' + noun;
     };

@@ -30,7 +30,9 @@ TDMSmsMain *benchStartSmsStation(QObject *owner, int center, const QString &stat
 void benchAnswerOk();
 
 // Runs the seed statements and prints "seeded <counts()> in N ms"; false
-// (the failing statement printed) when one fails.
+// (the failing statement printed) when one fails. A lambda given as
+// `counts` says `-> QString`: a sum of strings is otherwise a lazy builder
+// over temporaries that are gone by the time it is read.
 bool benchSeed(const std::function<bool()> &seed, const std::function<QString()> &counts);
 template <std::size_t N>
 bool benchSeed(const char *const (&statements)[N], const std::function<QString()> &counts)
