@@ -11,7 +11,6 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,11 +24,8 @@ inline int newId(const QString &sql) { return TestSupport::scalar(sql).toInt(); 
 // score windows. An empty result is success; otherwise what went wrong.
 inline QString startStation(QObject *owner, TestDatabase &db, const QTemporaryDir &tmp)
 {
-    if (!db.create())
+    if (!db.createWithTempDir(tmp))
         return db.lastError();
-    if (!tmp.isValid())
-        return QStringLiteral("no temporary folder");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     new TDMMain(owner);
     new TDMAnsMain(owner);
     InstallReportHooks();
@@ -39,7 +35,8 @@ inline QString startStation(QObject *owner, TestDatabase &db, const QTemporaryDi
 }
 
 // School "دبيرستان نمونه" with its active year 1401 and, under branch
-// "نظري" and field "رياضي", grade "دهم" with classes "الف" and "ب".
+// "نظري" and field "رياضي", grade "دهم" with classes "الف" and "ب". A test
+// class derives from it to have the ids at hand.
 struct School
 {
     int center = 0, year = 0, reshte = 0, paye = 0, classA = 0, classB = 0;
@@ -63,9 +60,8 @@ inline int addClass(int paye, const QString &name)
     return newId(utf8("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, '%2') RETURNING Class_Id").arg(paye).arg(name));
 }
 
-inline School makeSchool()
+inline void makeSchool(School &s)
 {
-    School s;
     s.center = newId(utf8("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه') RETURNING Center_Id"));
     s.year = addYear(s.center, "1401", true);
     const int shakhe =
@@ -74,7 +70,6 @@ inline School makeSchool()
     s.paye = addGrade(s.reshte, utf8("دهم"));
     s.classA = addClass(s.paye, utf8("الف"));
     s.classB = addClass(s.paye, utf8("ب"));
-    return s;
 }
 
 inline int addExam(int center, int row, const QString &name)

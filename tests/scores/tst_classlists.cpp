@@ -53,12 +53,11 @@ const QString DeleteFailedMessage =
 // هاشمي. Teacher كريمي teaches L01 in الف. Exams: "مهر" (the master list),
 // "آبان" (the score table), "آذر" (a lesson's scores in a row) and
 // "ويژه;دي" (the portal file).
-class TstClassLists : public QObject
+class TstClassLists : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, paye = 0, classA = 0, classB = 0;
     int mehr = 0, aban = 0, azar = 0, dey = 0;
     QMap<QString, int> st;
     bool abanSeeded = false;
@@ -120,12 +119,7 @@ private Q_SLOTS:
     {
         const QString failed = ScoresFixture::startStation(this, db, tmp);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const ScoresFixture::School school = ScoresFixture::makeSchool();
-        center = school.center;
-        year = school.year;
-        paye = school.paye;
-        classA = school.classA;
-        classB = school.classB;
+        ScoresFixture::makeSchool(*this);
         mehr = ScoresFixture::addExam(center, 1, S("مهر"));
         aban = ScoresFixture::addExam(center, 2, S("آبان"));
         azar = ScoresFixture::addExam(center, 3, S("آذر"));

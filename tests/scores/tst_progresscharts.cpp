@@ -37,12 +37,12 @@ using TestSupport::scalar;
 // of L0, discharged Jafari 20 of L1, and Ahmadi's 19 of L1 of another year.
 // In آبان: Ahmadi 7 of 10 in L1 and 20 in L3, dated 1401/01/31 23:59:30;
 // Bahrami 4 of L1 on the next day.
-class TstProgressCharts : public QObject
+class TstProgressCharts : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, oldYear = 0, paye = 0, classA = 0, classB = 0, mehr = 0, aban = 0;
+    int oldYear = 0, mehr = 0, aban = 0;
     QMap<QString, int> st;
 
     static QString S(const char *text) { return QString::fromUtf8(text); }
@@ -99,13 +99,8 @@ private Q_SLOTS:
     {
         const QString failed = ScoresFixture::startStation(this, db, tmp);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const ScoresFixture::School school = ScoresFixture::makeSchool();
-        center = school.center;
-        year = school.year;
+        ScoresFixture::makeSchool(*this);
         oldYear = ScoresFixture::addYear(center, "1400", false);
-        paye = school.paye;
-        classA = school.classA;
-        classB = school.classB;
         aban = ScoresFixture::addExam(center, 2, S("آبان"));
         mehr = ScoresFixture::addExam(center, 1, S("مهر"));
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"

@@ -39,12 +39,12 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 // of L2, plus 12 of L1 with ceiling 0 and 5 of LN, which change nothing.
 // Jafari is discharged. In E2 Chitsaz has 20 at 1401/01/31 23:59:59.5 and
 // 2 on the next day.
-class TstRankingWindow : public QObject
+class TstRankingWindow : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, paye = 0, classA = 0, classB = 0, e1 = 0, e2 = 0;
+    int e1 = 0, e2 = 0;
     QMap<QString, int> st;
 
     void student(const QString &family, int cls, const char *outDate = nullptr)
@@ -85,12 +85,7 @@ private Q_SLOTS:
     {
         const QString failed = ScoresFixture::startStation(this, db, tmp);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const ScoresFixture::School school = ScoresFixture::makeSchool();
-        center = school.center;
-        year = school.year;
-        paye = school.paye;
-        classA = school.classA;
-        classB = school.classB;
+        ScoresFixture::makeSchool(*this);
         e1 = ScoresFixture::addExam(center, 1, S("مهر"));
         e2 = ScoresFixture::addExam(center, 2, S("آبان"));
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"

@@ -34,12 +34,12 @@ using TestSupport::scalar;
 // Jafari 20, Ahmadi 20 of the previous year, Hashemi (ب) 5. In آبان Ahmadi
 // 10 on 1401/02/11 and Bahrami 14 at 23:59:59 of that day. Class ج: Karimi
 // 15 in L1 and 17 in L2 of مهر. Teacher Kazemi teaches L1 in الف.
-class TstTeacherReport : public QObject
+class TstTeacherReport : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, oldYear = 0, classA = 0, classB = 0, classC = 0, mehr = 0, aban = 0;
+    int oldYear = 0, classC = 0, mehr = 0, aban = 0;
     QMap<QString, int> st;
 
     static QString S(const char *text) { return QString::fromUtf8(text); }
@@ -89,14 +89,9 @@ private Q_SLOTS:
     {
         const QString failed = ScoresFixture::startStation(this, db, tmp);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const ScoresFixture::School school = ScoresFixture::makeSchool();
-        center = school.center;
-        year = school.year;
+        ScoresFixture::makeSchool(*this);
         oldYear = ScoresFixture::addYear(center, "1400", false);
-        const int paye = school.paye;
-        const int paye2 = ScoresFixture::addGrade(school.reshte, S("يازدهم"));
-        classA = school.classA;
-        classB = school.classB;
+        const int paye2 = ScoresFixture::addGrade(reshte, S("يازدهم"));
         classC = ScoresFixture::addClass(paye2, S("ج"));
         mehr = ScoresFixture::addExam(center, 1, S("مهر"));
         aban = ScoresFixture::addExam(center, 2, S("آبان"));

@@ -20,11 +20,8 @@ namespace SmsFixture {
 // result is success; otherwise what went wrong.
 inline QString startSmsStation(QObject *owner, TestDatabase &db, const QTemporaryDir &tmp)
 {
-    if (!db.create())
+    if (!db.createWithTempDir(tmp))
         return db.lastError();
-    if (!tmp.isValid())
-        return QStringLiteral("no temporary folder");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     RecordsFixture::startStation(owner);
     new TDMSmsMain(owner);
     registerSmsWindows();
