@@ -38,17 +38,26 @@ TFrmAnsReportStudentReport::TFrmAnsReportStudentReport(QWidget *parent)
 
     qrReportList = new TDataSet(this);
     qrReportList->setObjectName(P("qrReportList"));
-    // The columns the grid shows and the edit needs: the bodies stay on the
-    // server, so a keystroke over a year of reports answers at once.
-    m_sql = {P("SELECT r.ReportStd_ID, r.Serial, r.xDate, r.ReportTitle, r.xPrint, r.xExport, r.MasoolPeigiri,"),
-             P("       r.Description, r.NiazBePeigiri, r.xUser, t.ReportType, s.Name, s.Family, s.Code, c.ClassName"),
+    // A year holds 100,000 reports and more, and the first letter typed in a
+    // box finds most of them: the list statement orders only the reports'
+    // keys (the joins serve the name and class filters and fall away
+    // without them), and the row statement reads the columns the grid shows
+    // and the edit needs a screenful at a time. The bodies stay on the server.
+    m_sql = {P("SELECT r.ReportStd_ID"),
              P("  FROM Ans_ReportStd r"),
-             P("  LEFT JOIN Ans_ReportType t ON t.ReportType_Id = r.ReportType_Ref"),
              P("  LEFT JOIN Ans_Student s ON s.Student_Id = r.Student_Ref"),
              P("  LEFT JOIN Ans_Class c ON c.Class_Id = s.Class_Ref"),
              P(" WHERE r.xYear_Ref = :Ar_xYear_Ref"),
              P(" ORDER BY r.xDate DESC, r.Serial DESC")};
     qrReportList->setSql(m_sql);
+    qrReportList->setRowSql(
+        {P("SELECT r.ReportStd_ID, r.Serial, r.xDate, r.ReportTitle, r.xPrint, r.xExport, r.MasoolPeigiri,"),
+         P("       r.Description, r.NiazBePeigiri, r.xUser, t.ReportType, s.Name, s.Family, s.Code, c.ClassName"),
+         P("  FROM Ans_ReportStd r"),
+         P("  LEFT JOIN Ans_ReportType t ON t.ReportType_Id = r.ReportType_Ref"),
+         P("  LEFT JOIN Ans_Student s ON s.Student_Id = r.Student_Ref"),
+         P("  LEFT JOIN Ans_Class c ON c.Class_Id = s.Class_Ref"),
+         P(" WHERE r.ReportStd_ID = ANY (CAST(:Ar_Keys AS integer[]))")});
     qrReportList->setKeyField(P("ReportStd_ID"));
 
     auto *layout = new QVBoxLayout(this);

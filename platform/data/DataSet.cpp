@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace {
 QString lower(const QString &s) { return s.toLower(); }
@@ -21,6 +22,68 @@ bool sameValue(const QVariant &a, const QVariant &b)
         return a.isNull() == b.isNull();
     return a == b;
 }
+
+// libpq's connection behind a PostgreSQL database, or null (another driver,
+// a closed connection).
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    const char *type = handle.typeName();
+    if (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The live connection: libpq's connection and its server process. A
+// statement prepared on one runs again only on the same, never after the
+// connection was closed and opened afresh. Empty for other drivers.
+QString connectionToken(const QSqlDatabase &db)
+{
+    PGconn *conn = pgConnection(db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return {};
+    return QString::number(quintptr(conn), 16) + u':' + QString::number(PQbackendPID(conn));
+}
+
+// Whether a kept statement may run again: on the same driver and live
+// connection, and outside a transaction block. Should the server refuse it
+// there (a table it reads was changed since), it is prepared afresh; inside a
+// block a refusal would spoil the transaction, so statements are prepared
+// afresh there as they always were.
+bool reusable(const QSqlQuery *query, const QSqlDatabase &db, const QString &keptOn)
+{
+    if (!query || !query->driver() || query->driver() != db.driver() || keptOn.isEmpty()
+        || keptOn != connectionToken(db))
+        return false;
+    PGconn *conn = pgConnection(db);
+    return conn && PQtransactionStatus(conn) == PQTRANS_IDLE;
+}
+
+// A list of keys as a PostgreSQL array literal, each element quoted.
+QString keyArrayText(const QVariantList &keys)
+{
+    QString text = QStringLiteral("{");
+    for (const QVariant &k : keys) {
+        if (text.size() > 1)
+            text += u',';
+        QString v = k.toString();
+        v.replace(u'\\', QLatin1String("\\\\"));
+        v.replace(u'"', QLatin1String("\\\""));
+        text += u'"' + v + u'"';
+    }
+    return text + u'}';
+}
+
+constexpr int kRowBlock = 100;
+
+// PostgreSQL plans a prepared statement's first five runs for their own
+// parameter values and may then keep one plan for every value, which can be
+// far slower (a class's calls of one school year read through the start-time
+// index over half the table). A kept statement therefore serves five runs
+// and is then prepared afresh, so every run is planned for its values.
+constexpr int kCustomPlanRuns = 5;
 }
 
 TDataSet::TDataSet(QObject *parent)
@@ -73,6 +136,15 @@ void TDataSet::setSqlText(const QString &text)
 QString TDataSet::executedSql() const
 {
     return SqlTopToLimit(m_sql.join(u'\n'));
+}
+
+void TDataSet::setRowSql(const QStringList &lines)
+{
+    if (lines == m_rowSql)
+        return;
+    m_rowSql = lines;
+    m_rowQuery.reset();
+    m_rowQueryText.clear();
 }
 
 // --- parameters -----------------------------------------------------------------
@@ -132,6 +204,46 @@ bool TDataSet::fail(const QString &message)
     return false;
 }
 
+std::unique_ptr<QSqlQuery> TDataSet::preparedQuery(QSqlDatabase &db, const QString &statement, bool *reused)
+{
+    *reused = false;
+    if (m_prepared && m_preparedText == statement && m_preparedRuns < kCustomPlanRuns
+        && reusable(m_prepared.get(), db, m_preparedConnection)) {
+        *reused = true;
+        return std::move(m_prepared);
+    }
+    m_prepared.reset();
+    auto query = std::make_unique<QSqlQuery>(db);
+    query->setForwardOnly(false);
+    query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query->prepare(statement))
+        return query;
+    m_preparedText = statement;
+    m_preparedConnection = connectionToken(db);
+    m_preparedRuns = 0;
+    return query;
+}
+
+bool TDataSet::prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused, QString *error) const
+{
+    *reused = m_rowQuery && m_rowQueryText == statement && m_rowQueryRuns < kCustomPlanRuns
+        && reusable(m_rowQuery.get(), db, m_rowQueryConnection);
+    if (*reused)
+        return true;
+    m_rowQuery = std::make_unique<QSqlQuery>(db);
+    m_rowQuery->setForwardOnly(false);
+    m_rowQuery->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!m_rowQuery->prepare(statement)) {
+        *error = m_rowQuery->lastError().text();
+        m_rowQuery.reset();
+        return false;
+    }
+    m_rowQueryText = statement;
+    m_rowQueryConnection = connectionToken(db);
+    m_rowQueryRuns = 0;
+    return true;
+}
+
 bool TDataSet::open()
 {
     if (isActive())
@@ -145,19 +257,34 @@ bool TDataSet::open()
 
     QStringList names;
     const QString statement = SqlNamedToPositional(executedSql(), &names);
-    auto query = std::make_unique<QSqlQuery>(db);
-    query->setForwardOnly(false);
-    query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    std::unique_ptr<QSqlQuery> query;
     bool ok;
     if (names.isEmpty()) {
+        m_prepared.reset();
+        m_preparedText.clear();
+        query = std::make_unique<QSqlQuery>(db);
+        query->setForwardOnly(false);
+        query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         ok = query->exec(statement);
     } else {
-        ok = query->prepare(statement);
-        if (ok) {
+        bool reused = false;
+        query = preparedQuery(db, statement, &reused);
+        ok = !query->lastError().isValid();
+        auto run = [&] {
             for (int i = 0; i < names.size(); ++i)
                 query->bindValue(i, param(names.at(i)));
-            ok = query->exec();
+            ++m_preparedRuns;
+            return query->exec();
+        };
+        if (ok)
+            ok = run();
+        if (!ok && reused) {
+            // The server no longer takes the kept statement: prepare it again.
+            query = preparedQuery(db, statement, &reused);
+            ok = !query->lastError().isValid() && run();
         }
+        if (!ok)
+            m_preparedText.clear();
     }
     if (!ok)
         return fail(query->lastError().text());
@@ -165,6 +292,46 @@ bool TDataSet::open()
         return fail(QStringLiteral("the statement returns no rows"));
 
     const QSqlRecord rec = query->record();
+    int keyColumn = -1;
+    QSqlRecord rowRec;
+    if (!m_rowSql.isEmpty()) {
+        // A long list: the row statement's columns come after the designed
+        // statement's, read for the first block now and for the others as
+        // their rows are first read.
+        const QString key = keyField();
+        for (int i = 0; i < rec.count() && keyColumn < 0 && !key.isEmpty(); ++i)
+            if (rec.fieldName(i).compare(key, Qt::CaseInsensitive) == 0)
+                keyColumn = i;
+        if (keyColumn < 0)
+            return fail(QStringLiteral("the list's statement lacks its key field %1").arg(key));
+        const QString rowStatement = SqlNamedToPositional(SqlTopToLimit(m_rowSql.join(u'\n')), &m_rowParams);
+        bool reused = false;
+        if (!prepareRowQuery(db, rowStatement, &reused, &m_error))
+            return false;
+        auto runEmpty = [&] {
+            for (int i = 0; i < m_rowParams.size(); ++i)
+                m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
+                                             ? QVariant(QStringLiteral("{}"))
+                                             : param(m_rowParams.at(i)));
+            ++m_rowQueryRuns;
+            return m_rowQuery->exec();
+        };
+        bool rowOk = runEmpty();
+        if (!rowOk && reused) {
+            // The server no longer takes the kept statement: prepare it again.
+            m_rowQuery.reset();
+            rowOk = prepareRowQuery(db, rowStatement, &reused, &m_error) && runEmpty();
+        }
+        if (!rowOk) {
+            if (m_rowQuery)
+                m_error = m_rowQuery->lastError().text();
+            m_rowQuery.reset();
+            return false;
+        }
+        rowRec = m_rowQuery->record();
+        m_rowQuery->finish();
+    }
+
     std::vector<Field> calcs;
     for (Field &f : m_fields)
         if (f.calc) calcs.push_back(f);
@@ -172,16 +339,26 @@ bool TDataSet::open()
     m_fieldIndex.clear();
     for (int i = 0; i < rec.count(); ++i)
         m_fields.push_back({rec.fieldName(i), rec.field(i).metaType(), {}});
-    for (Field &f : calcs)
-        m_fields.push_back(f);
-    for (int i = int(m_fields.size()) - 1; i >= 0; --i)
-        m_fieldIndex.insert(lower(m_fields[i].name), i);
+    m_ownFields = rec.count();
+    m_keyColumn = keyColumn;
+    m_rowColumns.clear();
+    for (int i = 0; i < rowRec.count(); ++i) {
+        if (rec.indexOf(rowRec.fieldName(i)) >= 0)
+            continue;
+        m_fields.push_back({rowRec.fieldName(i), rowRec.field(i).metaType(), {}});
+        m_rowColumns << i;
+    }
 
     int size = query->size();
     if (size < 0) {
         size = 0;
         while (query->next()) ++size;
     }
+    for (Field &f : calcs)
+        m_fields.push_back(f);
+    for (int i = int(m_fields.size()) - 1; i >= 0; --i)
+        m_fieldIndex.insert(lower(m_fields[i].name), i);
+
     m_rows.assign(size_t(size), Row());
     for (int i = 0; i < size; ++i) {
         m_rows[i].id = m_nextId++;
@@ -189,6 +366,8 @@ bool TDataSet::open()
     }
     m_deleted.clear();
     m_query = std::move(query);
+    if (m_keyColumn >= 0 && size > 0)
+        loadRowBlock(0, kRowBlock);
     m_current = size > 0 ? 0 : -1;
     m_bof = true;
     m_eof = size == 0;
@@ -204,6 +383,11 @@ void TDataSet::close()
     if (!isActive())
         return;
     Q_EMIT beforeClose();
+    // A prepared statement stays for the next open(); its rows go.
+    if (m_query && !m_preparedText.isEmpty() && !m_prepared) {
+        m_query->finish();
+        m_prepared = std::move(m_query);
+    }
     m_query.reset();
     m_rows.clear();
     m_deleted.clear();
@@ -336,11 +520,15 @@ void TDataSet::calculate(int row) const
 TDataSet::Row &TDataSet::loadedRow(int row) const
 {
     Row &r = m_rows[size_t(row)];
+    if (!r.loaded && m_keyColumn >= 0 && r.source >= 0)
+        loadRowBlock(row, kRowBlock);
     if (!r.loaded) {
         const int n = int(m_fields.size());
         r.values.reserve(n);
         if (r.source >= 0 && m_query && m_query->seek(r.source)) {
-            const int q = queryFieldCount();
+            // A long list's row the row statement could not read keeps the
+            // list statement's own columns.
+            const int q = m_keyColumn >= 0 ? m_ownFields : queryFieldCount();
             for (int i = 0; i < q; ++i)
                 r.values.append(m_query->value(i));
         }
@@ -350,6 +538,92 @@ TDataSet::Row &TDataSet::loadedRow(int row) const
         calculate(row);
     }
     return r;
+}
+
+void TDataSet::loadRowBlock(int row, int count) const
+{
+    if (!m_query || !m_rowQuery || !m_rowQuery->driver() || !m_rowQuery->driver()->isOpen())
+        return;
+    // The block: this row and the next unread ones, by their keys.
+    QHash<QString, QList<int>> rowsOfKey;
+    QVariantList keys;
+    for (int i = row; i < rowCount() && keys.size() < count; ++i) {
+        const Row &r = m_rows[size_t(i)];
+        if (r.loaded || r.source < 0 || !m_query->seek(r.source))
+            continue;
+        const QVariant key = m_query->value(m_keyColumn);
+        if (key.isNull())
+            continue;
+        QList<int> &list = rowsOfKey[key.toString()];
+        if (list.isEmpty())
+            keys << key;
+        list << i;
+    }
+    QHash<QString, QVariantList> found;
+    if (!keys.isEmpty() && m_rowQueryRuns >= kCustomPlanRuns) {
+        QSqlDatabase db = database();
+        bool reused = false;
+        QString error;
+        const QString statement = m_rowQueryText;
+        if (!prepareRowQuery(db, statement, &reused, &error))
+            qWarning("TDataSet: the list's rows could not be read: %s", qPrintable(error));
+    }
+    if (!keys.isEmpty() && m_rowQuery) {
+        ++m_rowQueryRuns;
+        for (int i = 0; i < m_rowParams.size(); ++i)
+            m_rowQuery->bindValue(i, m_rowParams.at(i).compare(QLatin1String("Ar_Keys"), Qt::CaseInsensitive) == 0
+                                         ? QVariant(keyArrayText(keys))
+                                         : param(m_rowParams.at(i)));
+        if (m_rowQuery->exec()) {
+            const QSqlRecord rowRec = m_rowQuery->record();
+            int keyAt = -1;
+            const QString keyName = m_fields[size_t(m_keyColumn)].name;
+            for (int i = 0; i < rowRec.count() && keyAt < 0; ++i)
+                if (rowRec.fieldName(i).compare(keyName, Qt::CaseInsensitive) == 0)
+                    keyAt = i;
+            while (keyAt >= 0 && m_rowQuery->next()) {
+                QVariantList values;
+                values.reserve(m_rowColumns.size());
+                for (int c : m_rowColumns)
+                    values << m_rowQuery->value(c);
+                found.insert(m_rowQuery->value(keyAt).toString(), values);
+            }
+        } else {
+            qWarning("TDataSet: the list's rows could not be read: %s", qPrintable(m_rowQuery->lastError().text()));
+        }
+        m_rowQuery->finish();
+    }
+    // Rows whose key the row statement no longer finds (deleted since) keep
+    // their own columns and show the others empty.
+    const int own = m_ownFields;
+    const int n = int(m_fields.size());
+    for (auto it = rowsOfKey.cbegin(); it != rowsOfKey.cend(); ++it) {
+        const auto f = found.constFind(it.key());
+        for (int i : it.value()) {
+            Row &r = m_rows[size_t(i)];
+            r.values.clear();
+            r.values.reserve(n);
+            if (m_query->seek(r.source))
+                for (int c = 0; c < own; ++c)
+                    r.values.append(m_query->value(c));
+            while (r.values.size() < own)
+                r.values.append(QVariant());
+            for (int c = 0; c < int(m_rowColumns.size()); ++c)
+                r.values.append(f != found.constEnd() ? f->value(c) : QVariant(m_fields[size_t(own + c)].type));
+            while (r.values.size() < n)
+                r.values.append(QVariant());
+            r.loaded = true;
+            calculate(i);
+        }
+    }
+}
+
+QVariant TDataSet::peekValue(int row, int column) const
+{
+    const Row &r = m_rows[size_t(row)];
+    if (!r.loaded && m_keyColumn >= 0 && r.source >= 0 && column < m_ownFields && m_query && m_query->seek(r.source))
+        return m_query->value(column);
+    return value(row, column);
 }
 
 // --- rows ---------------------------------------------------------------------------------------
@@ -495,7 +769,7 @@ bool TDataSet::locate(const QStringList &fields, const QVariantList &values, Loc
     for (int row = 0; row < rowCount(); ++row) {
         bool match = true;
         for (int i = 0; i < cols.size() && match; ++i) {
-            const QVariant v = value(row, cols[i]);
+            const QVariant v = peekValue(row, cols[i]);
             const QVariant &want = values[i];
             if (v.isNull() || want.isNull()) {
                 match = v.isNull() && want.isNull();
@@ -518,6 +792,9 @@ void TDataSet::sort(const QString &field, Qt::SortOrder order)
     if (!isActive() || col < 0 || !checkBrowse())
         return;
     const TBookmark current = bookmark();
+    for (int i = 0; i < rowCount(); ++i)
+        if (!m_rows[size_t(i)].loaded && m_keyColumn >= 0)
+            loadRowBlock(i, 2000);
     for (int i = 0; i < rowCount(); ++i)
         loadedRow(i);
     QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};

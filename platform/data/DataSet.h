@@ -57,6 +57,19 @@ using TBookmark = quint64;
 // afterScroll, afterInsert (fill a new row's defaults there), afterEdit,
 // beforePost, afterPost, afterCancel, beforeDelete, afterDelete.
 //
+// Long lists: with a row statement (setRowSql) the designed statement returns
+// only the rows' keys (and any columns it sorts or filters on) in the list's
+// order, and the row statement the other columns for a block of those keys,
+// given to it as an array in :Ar_Keys ("... WHERE r.Id = ANY (CAST(:Ar_Keys AS
+// integer[]))"). open() then reads the first block only; later blocks are read
+// as their rows are first read, so a list of 100,000 rows opens in the time of
+// its keys. The key is keyField(); the row statement's columns follow the
+// designed statement's (those both have are read from the designed one).
+//
+// Statements with parameters stay prepared on the server from one open() to
+// the next while their text and connection stay the same; each open() binds
+// the parameters afresh.
+//
 // Master-detail: setMaster() reopens this dataset with parameters taken from
 // the master's current row whenever the master opens or scrolls.
 //
@@ -95,6 +108,9 @@ public:
     void setSqlText(const QString &text);
     // The statement open() runs: the lines joined, TOP n made LIMIT n.
     QString executedSql() const;
+    // The row statement of a long list (see above); empty for none.
+    void setRowSql(const QStringList &lines);
+    QStringList rowSql() const { return m_rowSql; }
 
     // --- parameters (names without the colon, any case) ---------------------
     QStringList paramNames() const;
@@ -237,6 +253,13 @@ private:
     };
 
     Row &loadedRow(int row) const;
+    // Reads the row statement's columns of up to `count` rows from `row` on.
+    void loadRowBlock(int row, int count) const;
+    // A value for locate: the designed statement's columns are read without
+    // reading the row statement's.
+    QVariant peekValue(int row, int column) const;
+    std::unique_ptr<QSqlQuery> preparedQuery(QSqlDatabase &db, const QString &statement, bool *reused);
+    bool prepareRowQuery(QSqlDatabase &db, const QString &statement, bool *reused, QString *error) const;
     void calculate(int row) const;
     void setState(State state);
     void emitView(void (TDataSet::*signal)(int), int row);
@@ -259,6 +282,22 @@ private:
 
     State m_state = Inactive;
     std::unique_ptr<QSqlQuery> m_query;
+    // The designed statement, kept prepared after close() for the next open().
+    std::unique_ptr<QSqlQuery> m_prepared;
+    QString m_preparedText;
+    QString m_preparedConnection;     // the live connection it was prepared on
+    int m_preparedRuns = 0;
+    // Long lists: the row statement, prepared, and the designed statement's
+    // own field count (the row statement's columns come after them).
+    QStringList m_rowSql;
+    mutable std::unique_ptr<QSqlQuery> m_rowQuery;
+    QStringList m_rowParams;
+    mutable QString m_rowQueryText;
+    mutable QString m_rowQueryConnection;
+    mutable int m_rowQueryRuns = 0;
+    QList<int> m_rowColumns;        // row statement column of each field after the designed ones
+    int m_ownFields = 0;
+    int m_keyColumn = -1;           // the key's column in the designed statement
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldIndex;        // lower-cased name -> column
     mutable std::vector<Row> m_rows;

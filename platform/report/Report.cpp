@@ -628,7 +628,15 @@ void TReport::expandImage(const TReportNode &img, QString &out, ExpandContext &c
         if (!ds)
             warn(QStringLiteral("unknown dataset %1").arg(dsName));
         const QSize size(qMax(50, width > 0 ? width : 400) * 2, qMax(50, height > 0 ? height : 250) * 2);
-        url = registerImage(ReportChart::render(spec, ds, size, TReportDocument::defaultFontFamily()));
+        // Charts that show the same figures (a class's chart on each of its
+        // students' pages) are drawn once and share one picture, which the
+        // exports then also write once.
+        const QString font = TReportDocument::defaultFontFamily();
+        const ReportChart::Figures figures = ReportChart::collect(spec, ds);
+        const QString key = ReportChart::pictureKey(spec, figures, size, font);
+        url = m_chartUrls.value(key);
+        if (url.isEmpty())
+            m_chartUrls.insert(key, url = registerImage(ReportChart::render(spec, figures, size, font)));
     } else if (hasState && obj->picture != 0) {
         url = obj->pictureUrl;
     } else if (const TReportAttribute *a = attr(img, "src")) {

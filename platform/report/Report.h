@@ -177,6 +177,7 @@ private:
     QHash<QString, QString> m_fileUrls;      // absolute path -> url
     QHash<QString, QString> m_urlFiles;      // url -> absolute path
     QHash<QString, QString> m_barcodeUrls;   // kind|value|text -> url
+    QHash<QString, QString> m_chartUrls;     // ReportChart::pictureKey -> url
     int m_nextImage = 0;
 
     QHash<TReportDataSource *, QHash<QString, int>> m_fieldIndex;

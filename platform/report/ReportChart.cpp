@@ -13,27 +13,55 @@
 #include <QPieSlice>
 #include <QValueAxis>
 
+ReportChart::Figures ReportChart::collect(const Spec &spec, TReportDataSource *data)
+{
+    Figures figures;
+    figures.values.resize(spec.valueFields.size());
+    if (!data)
+        return figures;
+    QList<int> fieldIdx;
+    for (const QString &f : spec.valueFields)
+        fieldIdx.append(data->fieldIndex(f));
+    const int catIdx = data->fieldIndex(spec.categoryField);
+    const int saved = data->currentRow();
+    const int n = data->rowCount();
+    for (int r = 0; r < n; ++r) {
+        if (!data->setCurrentRow(r))
+            break;
+        figures.categories.append(catIdx >= 0 ? data->value(catIdx).toString().trimmed() : QString::number(r + 1));
+        for (int s = 0; s < fieldIdx.size(); ++s)
+            figures.values[s].append(data->value(fieldIdx.at(s)).toDouble());
+    }
+    if (saved >= 0)
+        data->setCurrentRow(saved);
+    return figures;
+}
+
+QString ReportChart::pictureKey(const Spec &spec, const Figures &figures, QSize size, const QString &fontFamily)
+{
+    // Unit separators between the parts: no text of a chart holds them.
+    const QChar sep(0x1F), sub(0x1E);
+    QString key = spec.type.toLower() + sep + spec.title + sep + spec.seriesNames.join(sub) + sep
+        + spec.valueFields.join(sub) + sep + (spec.showLabels ? u'1' : u'0') + (spec.showLegend ? u'1' : u'0') + sep
+        + QString::number(size.width()) + u'x' + QString::number(size.height()) + sep + fontFamily + sep
+        + figures.categories.join(sub) + sep;
+    for (const QList<qreal> &series : figures.values) {
+        for (qreal v : series)
+            key += QString::number(v, 'g', 17) + sub;
+        key += sep;
+    }
+    return key;
+}
+
 QImage ReportChart::render(const Spec &spec, TReportDataSource *data, QSize size, const QString &fontFamily)
 {
-    QStringList categories;
-    QList<QList<qreal>> values(spec.valueFields.size());
-    if (data) {
-        QList<int> fieldIdx;
-        for (const QString &f : spec.valueFields)
-            fieldIdx.append(data->fieldIndex(f));
-        const int catIdx = data->fieldIndex(spec.categoryField);
-        const int saved = data->currentRow();
-        const int n = data->rowCount();
-        for (int r = 0; r < n; ++r) {
-            if (!data->setCurrentRow(r))
-                break;
-            categories.append(catIdx >= 0 ? data->value(catIdx).toString().trimmed() : QString::number(r + 1));
-            for (int s = 0; s < fieldIdx.size(); ++s)
-                values[s].append(data->value(fieldIdx.at(s)).toDouble());
-        }
-        if (saved >= 0)
-            data->setCurrentRow(saved);
-    }
+    return render(spec, collect(spec, data), size, fontFamily);
+}
+
+QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size, const QString &fontFamily)
+{
+    const QStringList &categories = figures.categories;
+    const QList<QList<qreal>> &values = figures.values;
 
     auto *chart = new QChart;
     QFont font(fontFamily);

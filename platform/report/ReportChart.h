@@ -18,7 +18,22 @@ struct Spec {
     bool showLegend = false;
 };
 
-// Draws the chart over every row of `data` into a picture of `size` pixels.
-// The data source's current row is restored afterwards.
+// The figures a chart shows: one category per row, one list of values per
+// series.
+struct Figures {
+    QStringList categories;
+    QList<QList<qreal>> values;
+};
+
+// Reads the figures over every row of `data`; the data source's current row
+// is restored afterwards.
+Figures collect(const Spec &spec, TReportDataSource *data);
+
+// Draws the chart into a picture of `size` pixels.
+QImage render(const Spec &spec, const Figures &figures, QSize size, const QString &fontFamily);
 QImage render(const Spec &spec, TReportDataSource *data, QSize size, const QString &fontFamily);
+
+// Text that tells two charts apart: equal for charts that draw the same
+// picture (the same spec, figures, size and font).
+QString pictureKey(const Spec &spec, const Figures &figures, QSize size, const QString &fontFamily);
 }

@@ -123,3 +123,7 @@ END
 $$;
 SELECT pg_temp.tlv_column('Temp_KarnameTosifiScore', 'IpAddress', 'character varying(50)');
 GO
+
+-- 5.62: a student's calls within a range of dates, for the telephone-usage report.
+CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);
+GO

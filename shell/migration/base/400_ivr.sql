@@ -37,3 +37,7 @@ CREATE TABLE Ans_PublicSoundFile (
     CONSTRAINT FK_Ans_PublicSoundFile_Ans_Center FOREIGN KEY (Center_Ref)
         REFERENCES Ans_Center (Center_Id) ON UPDATE CASCADE
 );
+
+-- A student's calls within a range of dates, read without the table (the
+-- telephone-usage report counts each student's and each class's calls by day).
+CREATE INDEX IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);

@@ -399,6 +399,146 @@ private Q_SLOTS:
         QCOMPARE(ds.value("a").toDouble(), 200000.0);
     }
 
+    // A reopened statement stays prepared on the server: the parameters are
+    // bound afresh, one statement serves every reopen, and a kept statement
+    // the server no longer takes (the table changed shape, the connection was
+    // opened again) is prepared anew, in or outside a transaction.
+    void reopenKeepsThePreparedStatement()
+    {
+        auto kept = [] {
+            return scalar("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%d_student WHERE Class_Ref = $1 ORDER BY%'")
+                .toInt();
+        };
+        auto names = [](TDataSet &ds) {
+            QStringList out;
+            for (int r = 0; r < ds.rowCount(); ++r)
+                out << ds.value(r, "Name").toString();
+            return out;
+        };
+        TDataSet ds;
+        ds.setSql({"SELECT * FROM d_student WHERE Class_Ref = :Ar_Class ORDER BY Student_Id"});
+        for (int round = 0; round < 3; ++round) {
+            ds.close();
+            ds.setParam("Ar_Class", 1 + round % 2);
+            QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+            QCOMPARE(names(ds), round % 2 ? QStringList({"مريم", "Sandra"}) : QStringList({"علي", "سارا", "رضا"}));
+        }
+        QVERIFY(ds.requery());
+        QCOMPARE(kept(), 1);
+        ds.close();
+        QCOMPARE(kept(), 1);   // closing keeps it for the next open
+        // Every run is planned for its own values: the server never falls
+        // back on one plan for all of them.
+        for (int round = 0; round < 12; ++round) {
+            ds.setParam("Ar_Class", 1 + round % 2);
+            QVERIFY(ds.requery());
+            QCOMPARE(ds.rowCount(), round % 2 ? 2 : 3);
+        }
+        QCOMPARE(kept(), 1);
+        QCOMPARE(scalar("SELECT sum(generic_plans) FROM pg_prepared_statements"
+                        " WHERE statement LIKE '%d_student WHERE Class_Ref = $1 ORDER BY%'").toInt(), 0);
+        ds.setParam("Ar_Class", 1);
+
+        QSqlQuery q;
+        QVERIFY(q.exec("ALTER TABLE d_student ADD COLUMN Nick varchar(20) DEFAULT 'x'"));
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.value("Nick").toString(), QString("x"));
+        QCOMPARE(kept(), 1);
+
+        QSqlDatabase conn = QSqlDatabase::database();
+        QVERIFY(conn.transaction());
+        QVERIFY(q.exec("ALTER TABLE d_student DROP COLUMN Nick"));
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QVERIFY(!ds.hasField("Nick"));
+        QCOMPARE(ds.rowCount(), 3);
+        QVERIFY(conn.commit());
+
+        ds.close();
+        conn.close();
+        QVERIFY(conn.open());
+        ds.setParam("Ar_Class", 2);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(names(ds), QStringList({"مريم", "Sandra"}));
+
+        // Another text is prepared in its place.
+        ds.setSql({"SELECT Name FROM d_student WHERE Class_Ref = :Ar_Class AND Score > :Ar_Min ORDER BY Student_Id"});
+        ds.setParam("Ar_Min", 16);
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(names(ds), QStringList({"مريم"}));
+        QCOMPARE(kept(), 0);
+    }
+
+    // A long list reads its keys in order and the other columns a block at a
+    // time: every row shows its own values wherever it stands, locate and sort
+    // see them all, the filters of the key statement hold, and a row deleted
+    // after the keys were read keeps its key and shows the rest empty.
+    void longListReadsRowsByKey()
+    {
+        QSqlQuery q;
+        QVERIFY(q.exec("INSERT INTO d_student(Class_Ref, Name, Family, Score)"
+                       " SELECT 1 + g % 2, 'نام ' || g, 'فاميلي ' || g, g % 20 FROM generate_series(1, 345) g"));
+        TDataSet ds;
+        ds.setSql({"SELECT s.Student_Id FROM d_student s LEFT JOIN d_class c ON c.Class_Id = s.Class_Ref",
+                   "WHERE s.Name Like :Ar_Name ORDER BY s.Student_Id DESC"});
+        ds.setRowSql({"SELECT s.Student_Id, s.Name, s.Score, c.ClassName FROM d_student s",
+                      "LEFT JOIN d_class c ON c.Class_Id = s.Class_Ref WHERE s.Student_Id = ANY (CAST(:Ar_Keys AS integer[]))"});
+        ds.setKeyField("Student_Id");
+        ds.setParam("Ar_Name", "نام %");
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rowCount(), 345);
+        QCOMPARE(ds.fieldNames(), QStringList({"student_id", "name", "score", "classname"}));
+        for (int row : {0, 99, 100, 101, 250, 344}) {
+            const int id = ds.value(row, "Student_Id").toInt();
+            QCOMPARE(id, 350 - row);
+            QCOMPARE(ds.value(row, "Name").toString(), QString("نام %1").arg(id - 5));
+            QCOMPARE(ds.value(row, "ClassName").toString(), QString(id % 2 ? "اول الف" : "دوم ب"));
+        }
+        QVERIFY(ds.locate("Student_Id", 7));
+        QCOMPARE(ds.currentRow(), 343);
+        QVERIFY(ds.locate("Name", "نام 300"));
+        QCOMPARE(ds.value("Student_Id").toInt(), 305);
+
+        QVERIFY(q.exec("DELETE FROM d_student WHERE Student_Id = 20"));
+        QVERIFY(ds.requery());
+        QCOMPARE(ds.rowCount(), 344);
+        QVERIFY(q.exec("DELETE FROM d_student WHERE Student_Id = 10"));
+        QVERIFY(ds.locate("Student_Id", 10));
+        QVERIFY(ds.value("Name").isNull());
+        QCOMPARE(ds.value(ds.currentRow() - 1, "Name").toString(), QString("نام 6"));
+
+        ds.sort("Name");
+        QCOMPARE(ds.value(0, "Name").isNull(), true);
+        QCOMPARE(ds.value(1, "Name").toString(), QString("نام 1"));
+
+        ds.setParam("Ar_Name", "نام 1%");
+        QVERIFY(ds.requery());
+        QCOMPARE(ds.rowCount(), 110);   // 1, 10 to 19 and 100 to 199, less the deleted 15
+        QVERIFY(ds.value(0, "Name").toString().startsWith("نام 1"));
+
+        ds.setParam("Ar_Name", "هيچ");
+        QVERIFY(ds.requery());
+        QCOMPARE(ds.rowCount(), 0);
+        QCOMPARE(ds.fieldCount(), 4);
+
+        // The connection opened afresh: both statements are prepared again.
+        ds.close();
+        QSqlDatabase conn = QSqlDatabase::database();
+        conn.close();
+        QVERIFY(conn.open());
+        ds.setParam("Ar_Name", "نام 34%");
+        QVERIFY2(ds.open(), qPrintable(ds.lastError()));
+        QCOMPARE(ds.rowCount(), 7);   // 34 and 340 to 345
+        QCOMPARE(ds.value(6, "Name").toString(), QString("نام 34"));
+
+        // Block after block, the row statement too is planned for its keys.
+        ds.setParam("Ar_Name", "%");
+        QVERIFY(ds.requery());
+        for (int row = 0; row < ds.rowCount(); row += 50)
+            QCOMPARE(ds.value(row, "Student_Id").toInt() - 5, ds.value(row, "Name").toString().mid(4).toInt());
+        QCOMPARE(scalar("SELECT sum(generic_plans) FROM pg_prepared_statements WHERE statement LIKE '%ANY (CAST($1%'")
+                     .toInt(), 0);
+    }
+
     void command()
     {
         TSqlCommand cm;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "MessageDlgPersian.h"
+#include "ReportChart.h"
 #include "ReportDocument.h"
 #include "ReportFixture.h"
 #include "ReportSupport.h"
@@ -121,6 +122,50 @@ private Q_SLOTS:
         QCOMPARE(textOf(report), QStringLiteral("1001|r1.1|1002|r2.1|r2.2|1003|r3.1|r3.2|r3.3"));
         QCOMPARE(seen.count(QStringLiteral("FrxStudent")), 3);
         QCOMPARE(seen.count(QStringLiteral("frxReportList")), 6);
+    }
+
+    // Charts that show the same figures share one picture (a class's chart
+    // on each of its students' pages); other figures, another title or size
+    // draw their own, and each picture shows its own figures.
+    void equalChartsShareOnePicture()
+    {
+        TReport report;
+        report.addDataset(QStringLiteral("FrxStudent"), &fx.students);
+        TReportMemoryData figures({QStringLiteral("Month"), QStringLiteral("Calls")});
+        report.addDataset(QStringLiteral("frxChart"), &figures);
+        connect(&report, &TReport::beforeRecord, this, [&](const QString &ds) {
+            if (ds != QLatin1String("FrxStudent"))
+                return;
+            // The first and the last student show the same figures.
+            const int id = fx.students.value(QStringLiteral("Student_Id")).toInt();
+            figures.clearRows();
+            figures.appendRow({QStringLiteral("مهر"), id == 2 ? 7 : 3});
+            figures.appendRow({QStringLiteral("آبان"), 5});
+        });
+        const QString chart = QStringLiteral("<img chart=\"bar\" dataset=\"frxChart\" category=\"Month\" values=\"Calls\"%1>");
+        report.setTemplateText(QStringLiteral("<!--band FrxStudent-->") + chart.arg(QStringLiteral(" width=\"200\" height=\"100\""))
+                               + chart.arg(QStringLiteral(" width=\"200\" height=\"100\" title=\"[FrxStudent.\"Code\"]\""))
+                               + chart.arg(QStringLiteral(" width=\"200\" height=\"120\"")) + QStringLiteral("<!--/band-->"));
+        QVERIFY2(report.prepare(), qPrintable(report.lastError()));
+        QStringList urls;
+        const QRegularExpression src(QStringLiteral("src=\"(rep:[^\"]+)\""));
+        for (auto it = src.globalMatch(report.preparedHtml()); it.hasNext();)
+            urls << it.next().captured(1);
+        QCOMPARE(urls.size(), 9);
+        // Per student: plain, titled with the code, taller.
+        QCOMPARE(urls.at(6), urls.at(0));
+        QCOMPARE(urls.at(8), urls.at(2));
+        QCOMPARE(QSet<QString>(urls.cbegin(), urls.cend()).size(), 7);
+        QVERIFY(report.imageForUrl(urls.at(0)) != report.imageForUrl(urls.at(3)));
+        QCOMPARE(report.imageForUrl(urls.at(2)).height(), 240);
+        // Drawn again, the shared picture is the one its figures give.
+        ReportChart::Spec spec;
+        spec.categoryField = QStringLiteral("Month");
+        spec.valueFields = {QStringLiteral("Calls")};
+        TReportMemoryData first({QStringLiteral("Month"), QStringLiteral("Calls")},
+                                {{QStringLiteral("مهر"), 3}, {QStringLiteral("آبان"), 5}});
+        QCOMPARE(report.imageForUrl(urls.at(6)),
+                 ReportChart::render(spec, &first, QSize(400, 200), TReportDocument::defaultFontFamily()));
     }
 
     void pageBreakPerMasterRow()
