@@ -52,6 +52,15 @@ inline School makeSchool()
     return s;
 }
 
+// Closes the SMS data module's datasets and the main one's, so the next
+// case reads what it wrote.
+inline void closeSmsQueries()
+{
+    for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
+        ds->close();
+    RecordsFixture::closeAllQueries();
+}
+
 // Runs a statement with bound values; a failure is printed with it.
 inline bool execBound(const QString &sql, const QVariantList &binds)
 {

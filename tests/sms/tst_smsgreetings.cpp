@@ -151,9 +151,7 @@ private Q_SLOTS:
     void cleanup()
     {
         exec(S("DELETE FROM Sms_SMS"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()

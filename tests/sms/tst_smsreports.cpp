@@ -178,9 +178,7 @@ private Q_SLOTS:
         exec(S("DELETE FROM Ans_IO"));
         exec(S("DELETE FROM Sms_SMS"));
         exec(S("DELETE FROM Sms_RecSMS"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()

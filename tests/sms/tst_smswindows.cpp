@@ -94,9 +94,7 @@ private Q_SLOTS:
         exec(S("DELETE FROM Sms_SMS"));
         exec(S("DELETE FROM Sms_SMSGroup"));
         exec(S("DELETE FROM Sms_Setup"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()
