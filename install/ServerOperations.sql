@@ -156,11 +156,12 @@ BEGIN
                                      current_database());
 END $$;
 
--- The daily job of the database as the station shows it: the job's id,
--- schedule and folder, or no row.
-CREATE OR REPLACE FUNCTION station_admin.daily_backup_job(p_db text)
+-- A job of the owner's database as the station shows it: the cron job of
+-- that name (and, given p_runs_in, of that database), or no row, also where
+-- the scheduler is not installed.
+CREATE OR REPLACE FUNCTION station_admin.owned_job(p_db text, p_jobname text, p_runs_in text)
 RETURNS TABLE(jobid bigint, schedule text, command text, active boolean)
-LANGUAGE plpgsql STABLE SECURITY DEFINER
+LANGUAGE plpgsql STABLE
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
@@ -168,9 +169,18 @@ BEGIN
        OR NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
         RETURN;
     END IF;
-    RETURN QUERY EXECUTE 'SELECT jobid, schedule, command, active FROM cron.job WHERE jobname = $1'
-        USING 'BackUp DataBase ' || p_db;
+    RETURN QUERY EXECUTE 'SELECT jobid, schedule, command, active FROM cron.job'
+                         ' WHERE jobname = $1 AND ($2 IS NULL OR database = $2)'
+        USING p_jobname, p_runs_in;
 END $$;
+
+-- The daily job of the database as the station shows it: the job's id,
+-- schedule and folder, or no row.
+CREATE OR REPLACE FUNCTION station_admin.daily_backup_job(p_db text)
+RETURNS TABLE(jobid bigint, schedule text, command text, active boolean)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, pg_temp
+AS $$ SELECT * FROM station_admin.owned_job(p_db, 'BackUp DataBase ' || p_db, NULL) $$;
 
 -- The attendance rules of the database, every minute: the job
 -- "IO_SMSControl <db>" runs IO_SMSGenerate() in that database as the login
@@ -223,20 +233,13 @@ END $$;
 -- The attendance rules' job of the database as the station shows it, or no row.
 CREATE OR REPLACE FUNCTION station_admin.sms_control_job(p_db text)
 RETURNS TABLE(jobid bigint, schedule text, command text, active boolean)
-LANGUAGE plpgsql STABLE SECURITY DEFINER
+LANGUAGE sql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
-AS $$
-BEGIN
-    IF NOT station_admin.session_owns(p_db)
-       OR NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
-        RETURN;
-    END IF;
-    RETURN QUERY EXECUTE 'SELECT jobid, schedule, command, active FROM cron.job WHERE jobname = $1 AND database = $2'
-        USING 'IO_SMSControl ' || p_db, p_db;
-END $$;
+AS $$ SELECT * FROM station_admin.owned_job(p_db, 'IO_SMSControl ' || p_db, p_db) $$;
 
 REVOKE ALL ON FUNCTION station_admin.session_owns(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.sh_quote(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION station_admin.owned_job(text, text, text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.end_sessions(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.Str_BackAutoRun(text, text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.Str_BackAuto(text, text, integer, integer) FROM PUBLIC;

@@ -52,19 +52,11 @@ QString TServerOperations::quoted(const QString &name) const
     return connection().driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
-bool TServerOperations::exec(const QString &sql, const QVariantList &values)
+bool TServerOperations::query(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
     if (!open())
         return false;
-    QSqlQuery q(connection());
-    // Statements without values (CREATE, ALTER, DROP DATABASE) cannot be prepared.
-    if (values.isEmpty()) {
-        if (!q.exec(sql)) {
-            m_error = q.lastError().text();
-            return false;
-        }
-        return true;
-    }
+    q = QSqlQuery(connection());
     if (!q.prepare(sql)) {
         m_error = q.lastError().text();
         return false;
@@ -78,31 +70,39 @@ bool TServerOperations::exec(const QString &sql, const QVariantList &values)
     return true;
 }
 
-bool TServerOperations::databaseExists(const QString &name, bool *exists)
+bool TServerOperations::exec(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery q;
+    if (!values.isEmpty())
+        return query(q, sql, values);
     if (!open())
         return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-    q.addBindValue(name);
-    if (!q.exec()) {
+    // Statements without values (CREATE, ALTER, DROP DATABASE) cannot be prepared.
+    q = QSqlQuery(connection());
+    if (!q.exec(sql)) {
         m_error = q.lastError().text();
         return false;
     }
+    return true;
+}
+
+bool TServerOperations::databaseExists(const QString &name, bool *exists)
+{
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}))
+        return false;
     *exists = q.next();
     return true;
 }
 
 bool TServerOperations::createEmptyLike(const QString &name, const QString &like)
 {
-    if (!open())
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT pg_encoding_to_char(encoding), datlocprovider, datcollate, datctype, "
+                                 "daticulocale FROM pg_database WHERE datname = ?"), {like}))
         return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT pg_encoding_to_char(encoding), datlocprovider, datcollate, datctype, daticulocale "
-                             "FROM pg_database WHERE datname = ?"));
-    q.addBindValue(like);
-    if (!q.exec() || !q.next()) {
-        m_error = q.isActive() ? QStringLiteral("no database %1").arg(like) : q.lastError().text();
+    if (!q.next()) {
+        m_error = QStringLiteral("no database %1").arg(like);
         return false;
     }
     // Locale names are the server's own catalogue values, quoted as literals.
@@ -145,12 +145,10 @@ bool TServerOperations::setAllowConnections(const QString &name, bool allow)
 
 int TServerOperations::endSessions(const QString &name)
 {
-    if (!open())
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT station_admin.end_sessions(?)"), {name}))
         return -1;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT station_admin.end_sessions(?)"));
-    q.addBindValue(name);
-    if (!q.exec() || !q.next()) {
+    if (!q.next()) {
         m_error = q.lastError().text();
         return -1;
     }
@@ -171,16 +169,9 @@ bool TServerOperations::scheduleDailyBackup(const QString &name, const QString &
 
 bool TServerOperations::dailyBackupJob(const QString &name, QString *schedule, QString *command)
 {
-    if (!open())
-        return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT schedule, command FROM station_admin.daily_backup_job(?)"));
-    q.addBindValue(name);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    if (!q.next())
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT schedule, command FROM station_admin.daily_backup_job(?)"), {name})
+        || !q.next())
         return false;
     if (schedule)
         *schedule = q.value(0).toString();
@@ -197,16 +188,8 @@ bool TServerOperations::scheduleSmsControl(const QString &name)
 bool TServerOperations::smsControlJob(const QString &name, bool *active)
 {
     m_error.clear();
-    if (!open())
-        return false;
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT active FROM station_admin.sms_control_job(?)"));
-    q.addBindValue(name);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    if (!q.next())
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT active FROM station_admin.sms_control_job(?)"), {name}) || !q.next())
         return false;
     if (active)
         *active = q.value(0).toBool();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+class QSqlQuery;
+
 // Everything the station does to the database server itself rather than
 // inside its own database, on a maintenance connection of its own to the
 // server's postgres database (the station's connection is never used, so a
@@ -64,6 +66,9 @@ public:
 
 private:
     bool exec(const QString &sql, const QVariantList &values = {});
+    // Opens the connection and runs one prepared statement with its values
+    // in q, ready for its rows; false, with the error kept, when that fails.
+    bool query(QSqlQuery &q, const QString &sql, const QVariantList &values);
     QString quoted(const QString &name) const;
 
     QString m_connectionName;

@@ -193,6 +193,7 @@ DECLARE
     login integer;
     reply text;
     item record;
+    menu_body text;
     pub record;
     contest record;
 BEGIN
@@ -292,29 +293,23 @@ BEGIN
             SELECT m.Type, m.MenuFirst, m.MenuEnd, m.MenuDesc INTO item
               FROM Sms_MenuPrv m
              WHERE m.MenuCode = Sms_TypedNumber(req_text);
-            IF FOUND AND item.Type = 0 THEN
+            IF FOUND AND item.Type IN (0, 1, 2, 3) THEN
+                -- Between the item's first and last lines: the member's report
+                -- card, discipline record or punches, or the item's own text.
+                menu_body := CASE item.Type
+                                 WHEN 0 THEN (SELECT DescTxt FROM Sms_LessonSms(login))
+                                 WHEN 1 THEN (SELECT DescTxt FROM Sms_EnzebatSms(login))
+                                 WHEN 2 THEN (SELECT DescTxt FROM Sms_InOutSms(login))
+                                 ELSE btrim(coalesce(item.MenuDesc, '')) END;
                 reply := Sms_QueueAnswer(rec_id, login, caller,
-                                         coalesce(item.MenuFirst, '') || E'\r\n'
-                                         || (SELECT DescTxt FROM Sms_LessonSms(login))
+                                         coalesce(item.MenuFirst, '') || E'\r\n' || menu_body
                                          || E'\r\n' || coalesce(item.MenuEnd, ''),
-                                         'كارنامه تحصيلي', ' پاسخ به درخواست كارنامه تحصيلي ' || raw_text);
-            ELSIF FOUND AND item.Type = 1 THEN
-                reply := Sms_QueueAnswer(rec_id, login, caller,
-                                         coalesce(item.MenuFirst, '') || E'\r\n'
-                                         || (SELECT DescTxt FROM Sms_EnzebatSms(login))
-                                         || E'\r\n' || coalesce(item.MenuEnd, ''),
-                                         'كارنامه انضباطي', 'پاسخ به درخواست كارنامه انضباطي' || raw_text);
-            ELSIF FOUND AND item.Type = 2 THEN
-                reply := Sms_QueueAnswer(rec_id, login, caller,
-                                         coalesce(item.MenuFirst, '') || E'\r\n'
-                                         || (SELECT DescTxt FROM Sms_InOutSms(login))
-                                         || E'\r\n' || coalesce(item.MenuEnd, ''),
-                                         'ورود و خروج', 'پاسخ به درخواست ورود و خروج' || raw_text);
-            ELSIF FOUND AND item.Type = 3 THEN
-                reply := Sms_QueueAnswer(rec_id, login, caller,
-                                         coalesce(item.MenuFirst, '') || E'\r\n' || btrim(coalesce(item.MenuDesc, ''))
-                                         || E'\r\n' || coalesce(item.MenuEnd, ''),
-                                         '', 'پاسخ به در خواست منوي ساير' || raw_text);
+                                         CASE item.Type WHEN 0 THEN 'كارنامه تحصيلي' WHEN 1 THEN 'كارنامه انضباطي'
+                                                        WHEN 2 THEN 'ورود و خروج' ELSE '' END,
+                                         CASE item.Type WHEN 0 THEN ' پاسخ به درخواست كارنامه تحصيلي '
+                                                        WHEN 1 THEN 'پاسخ به درخواست كارنامه انضباطي'
+                                                        WHEN 2 THEN 'پاسخ به درخواست ورود و خروج'
+                                                        ELSE 'پاسخ به در خواست منوي ساير' END || raw_text);
             END IF;
         END IF;
         -- The logged-in member is the sender even when nothing is sent back.

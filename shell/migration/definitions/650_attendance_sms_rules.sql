@@ -132,6 +132,69 @@ RETURNS text LANGUAGE sql IMMUTABLE AS $$
                '*خ*', COALESCE(exit_time, '*خ*'))
 $$;
 
+-- One message rule over the day's punches that IO_SMSGenerate has read into
+-- its temporary table io_day: the punches of one kind of member (persontype)
+-- and one direction (1 entry, 2 exit) with no message yet get the body
+-- queued. With min_balance, those past it (lateness, early exit; "*د*" is
+-- the balance); without it, those of active members (the plain notices).
+-- The time goes to "*و*" for an entry, "*خ*" for an exit. Returns the rows
+-- queued.
+CREATE OR REPLACE FUNCTION IO_QueueDay(kind integer, io_type integer, body text, min_balance integer,
+                                       label varchar, at timestamp, confirm integer, mobile varchar)
+RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+    a_io integer[];
+    a_member integer[];
+    a_msg text[];
+BEGIN
+    SELECT array_agg(d.io_id ORDER BY d.io_id), array_agg(d.member ORDER BY d.io_id),
+           array_agg(IO_FillText(body, d.name, d.family, d.xdate,
+                                 CASE WHEN min_balance IS NOT NULL THEN d.balance END,
+                                 CASE WHEN io_type = 1 THEN d.xtime END,
+                                 CASE WHEN io_type = 2 THEN d.xtime END) ORDER BY d.io_id)
+      INTO a_io, a_member, a_msg
+      FROM io_day d
+     WHERE d.persontype = kind AND d.type = io_type AND d.sms_ref IS NULL
+       AND CASE WHEN min_balance IS NULL THEN d.active
+                ELSE d.balance > 0 AND d.balance <> -20000 AND d.balance > min_balance END;
+    RETURN IO_QueueRows(a_io, a_member, a_msg, label, at, confirm, mobile);
+END
+$$;
+
+-- The students' discipline events of one direction (1 lateness, 2 early
+-- exit) for the day's punches in io_day past min_balance: one event a day
+-- per student and item, linked to the first punch it fired on, its text the
+-- body filled as for the message.
+CREATE OR REPLACE FUNCTION IO_DayEvents(io_type integer, body text, min_balance integer, enz_ref integer,
+                                        at timestamp, day_start timestamp, day_end timestamp)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    WITH first AS (
+        SELECT DISTINCT ON (d.member) d.io_id, d.member, d.class_ref, d.year_ref,
+               IO_FillText(body, d.name, d.family, d.xdate, d.balance,
+                           CASE WHEN io_type = 1 THEN d.xtime END, CASE WHEN io_type = 2 THEN d.xtime END) AS txt
+          FROM io_day d
+         WHERE d.persontype = 0 AND d.type = io_type AND d.enz_ref IS NULL
+           AND d.balance > 0 AND d.balance <> -20000 AND d.balance > min_balance
+           AND NOT EXISTS (SELECT 1 FROM Ans_StdEnzebat e
+                            WHERE e.Student_Ref = d.member AND e.Enz_Ref = IO_DayEvents.enz_ref
+                              AND e.xDate >= day_start AND e.xDate < day_end
+                              AND e.Class_Ref IS NOT DISTINCT FROM d.class_ref
+                              AND e.xYear_Ref IS NOT DISTINCT FROM d.year_ref)
+         ORDER BY d.member, d.io_id
+    ), pick AS MATERIALIZED (
+        -- Ids drawn here, so each event's punch is known without a join back.
+        SELECT f.*, nextval(pg_get_serial_sequence('ans_stdenzebat', 'stdenzebat_id')) AS ev_id FROM first f
+    ), ev AS (
+        INSERT INTO Ans_StdEnzebat (StdEnzebat_Id, Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
+        SELECT p.ev_id, p.member, IO_DayEvents.enz_ref, at, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
+    )
+    UPDATE Ans_IO io SET Enz_Ref = p.ev_id
+      FROM pick p
+     WHERE io.Io_Id = p.io_id;
+END
+$$;
+
 -- One pass of every rule over the day of `at` (the server clock by default).
 -- Each rule is one statement over the day's punches; the whole pass is one
 -- transaction, and a pass that finds another still running does nothing.
@@ -273,74 +336,22 @@ BEGIN
 
         -- Lateness: an entry more than TakhirTime minutes after the start.
         IF st.Takhir = 1 THEN
-            SELECT array_agg(io_id ORDER BY io_id), array_agg(member ORDER BY io_id),
-                   array_agg(IO_FillText(st.MsgTakhir, name, family, xdate, balance, xtime, NULL) ORDER BY io_id)
-              INTO a_io, a_member, a_msg
-              FROM io_day
-             WHERE persontype = ptype AND type = 1 AND sms_ref IS NULL
-               AND balance > 0 AND balance <> -20000 AND balance > COALESCE(st.TakhirTime, 0);
-            queued := queued + IO_QueueRows(a_io, a_member, a_msg, lbl_late, now_, st.SMSConfirm, st.Mobile);
+            queued := queued + IO_QueueDay(ptype, 1, st.MsgTakhir, COALESCE(st.TakhirTime, 0), lbl_late, now_,
+                                           st.SMSConfirm, st.Mobile);
         END IF;
         IF ptype = 0 AND st.EnzTakhir = 1 AND st.EnzTakhir_Ref IS NOT NULL THEN
-            -- One event a day per student and item, linked to the first punch it fired on.
-            WITH first AS (
-                SELECT DISTINCT ON (d.member) d.io_id, d.member, d.class_ref, d.year_ref,
-                       IO_FillText(st.MsgTakhir, d.name, d.family, d.xdate, d.balance, d.xtime, NULL) AS txt
-                  FROM io_day d
-                 WHERE d.persontype = 0 AND d.type = 1 AND d.enz_ref IS NULL
-                   AND d.balance > 0 AND d.balance <> -20000 AND d.balance > COALESCE(st.TakhirTime, 0)
-                   AND NOT EXISTS (SELECT 1 FROM Ans_StdEnzebat e
-                                    WHERE e.Student_Ref = d.member AND e.Enz_Ref = st.EnzTakhir_Ref
-                                      AND e.xDate >= day_start AND e.xDate < day_end
-                                      AND e.Class_Ref IS NOT DISTINCT FROM d.class_ref
-                                      AND e.xYear_Ref IS NOT DISTINCT FROM d.year_ref)
-                 ORDER BY d.member, d.io_id
-            ), pick AS MATERIALIZED (
-                -- Ids drawn here, so each event's punch is known without a join back.
-                SELECT f.*, nextval(pg_get_serial_sequence('ans_stdenzebat', 'stdenzebat_id')) AS ev_id FROM first f
-            ), ev AS (
-                INSERT INTO Ans_StdEnzebat (StdEnzebat_Id, Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
-                SELECT p.ev_id, p.member, st.EnzTakhir_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
-            )
-            UPDATE Ans_IO io SET Enz_Ref = p.ev_id
-              FROM pick p
-             WHERE io.Io_Id = p.io_id;
+            PERFORM IO_DayEvents(1, st.MsgTakhir, COALESCE(st.TakhirTime, 0), st.EnzTakhir_Ref, now_, day_start,
+                                 day_end);
         END IF;
 
         -- Early exit: an exit more than TajilExitTime minutes before the end.
         IF st.TajilExit = 1 THEN
-            SELECT array_agg(io_id ORDER BY io_id), array_agg(member ORDER BY io_id),
-                   array_agg(IO_FillText(st.MsgTajilExit, name, family, xdate, balance, NULL, xtime) ORDER BY io_id)
-              INTO a_io, a_member, a_msg
-              FROM io_day
-             WHERE persontype = ptype AND type = 2 AND sms_ref IS NULL
-               AND balance > 0 AND balance <> -20000 AND balance > COALESCE(st.TajilExitTime, 0);
-            queued := queued + IO_QueueRows(a_io, a_member, a_msg, lbl_early, now_, st.SMSConfirm, st.Mobile);
+            queued := queued + IO_QueueDay(ptype, 2, st.MsgTajilExit, COALESCE(st.TajilExitTime, 0), lbl_early,
+                                           now_, st.SMSConfirm, st.Mobile);
         END IF;
         IF ptype = 0 AND st.EnzTajilExit = 1 AND st.EnzTajilExit_Ref IS NOT NULL THEN
-            -- One event a day per student and item, linked to the first punch it fired on.
-            WITH first AS (
-                SELECT DISTINCT ON (d.member) d.io_id, d.member, d.class_ref, d.year_ref,
-                       IO_FillText(st.MsgTajilExit, d.name, d.family, d.xdate, d.balance, NULL, d.xtime) AS txt
-                  FROM io_day d
-                 WHERE d.persontype = 0 AND d.type = 2 AND d.enz_ref IS NULL
-                   AND d.balance > 0 AND d.balance <> -20000 AND d.balance > COALESCE(st.TajilExitTime, 0)
-                   AND NOT EXISTS (SELECT 1 FROM Ans_StdEnzebat e
-                                    WHERE e.Student_Ref = d.member AND e.Enz_Ref = st.EnzTajilExit_Ref
-                                      AND e.xDate >= day_start AND e.xDate < day_end
-                                      AND e.Class_Ref IS NOT DISTINCT FROM d.class_ref
-                                      AND e.xYear_Ref IS NOT DISTINCT FROM d.year_ref)
-                 ORDER BY d.member, d.io_id
-            ), pick AS MATERIALIZED (
-                -- Ids drawn here, so each event's punch is known without a join back.
-                SELECT f.*, nextval(pg_get_serial_sequence('ans_stdenzebat', 'stdenzebat_id')) AS ev_id FROM first f
-            ), ev AS (
-                INSERT INTO Ans_StdEnzebat (StdEnzebat_Id, Student_Ref, Enz_Ref, xDate, xDesc, xYear_Ref, Class_Ref)
-                SELECT p.ev_id, p.member, st.EnzTajilExit_Ref, now_, left(p.txt, 300), p.year_ref, p.class_ref FROM pick p
-            )
-            UPDATE Ans_IO io SET Enz_Ref = p.ev_id
-              FROM pick p
-             WHERE io.Io_Id = p.io_id;
+            PERFORM IO_DayEvents(2, st.MsgTajilExit, COALESCE(st.TajilExitTime, 0), st.EnzTajilExit_Ref, now_,
+                                 day_start, day_end);
         END IF;
 
         -- Absence, from the members found absent above.
@@ -383,20 +394,10 @@ BEGIN
         SELECT * INTO st FROM Ans_IOSMSSeting WHERE Type = ptype;
         CONTINUE WHEN NOT FOUND;
         IF st.Input_ = 1 THEN
-            SELECT array_agg(io_id ORDER BY io_id), array_agg(member ORDER BY io_id),
-                   array_agg(IO_FillText(st.MsgInput_, name, family, xdate, NULL, xtime, NULL) ORDER BY io_id)
-              INTO a_io, a_member, a_msg
-              FROM io_day
-             WHERE persontype = ptype AND type = 1 AND sms_ref IS NULL AND active;
-            queued := queued + IO_QueueRows(a_io, a_member, a_msg, lbl_in, now_, st.SMSConfirm, st.Mobile);
+            queued := queued + IO_QueueDay(ptype, 1, st.MsgInput_, NULL, lbl_in, now_, st.SMSConfirm, st.Mobile);
         END IF;
         IF st.Output_ = 1 THEN
-            SELECT array_agg(io_id ORDER BY io_id), array_agg(member ORDER BY io_id),
-                   array_agg(IO_FillText(st.MsgOutput_, name, family, xdate, NULL, NULL, xtime) ORDER BY io_id)
-              INTO a_io, a_member, a_msg
-              FROM io_day
-             WHERE persontype = ptype AND type = 2 AND sms_ref IS NULL AND active;
-            queued := queued + IO_QueueRows(a_io, a_member, a_msg, lbl_out, now_, st.SMSConfirm, st.Mobile);
+            queued := queued + IO_QueueDay(ptype, 2, st.MsgOutput_, NULL, lbl_out, now_, st.SMSConfirm, st.Mobile);
         END IF;
     END LOOP;
     RETURN queued;
