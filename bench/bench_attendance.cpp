@@ -16,8 +16,9 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
+#include "SchoolSeed.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsIoaChnageGroupKari.h"
@@ -34,13 +35,7 @@
 namespace {
 QTextStream &out = benchOut();
 
-const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
-    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'شاخه' FROM Ans_Center",
-    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رشته' FROM Ans_Shakhe",
-    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT r.Reshte_Id, 'پايه ' || g FROM Ans_Reshte r, generate_series(1, 12) g",
-    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
-    "  FROM Ans_Paye p, generate_series(1, 40) g",
+const char *const kSeedAfterSchool[] = {
     // 19,000 students, 1,000 staff (ids 19001..20000), each with a card.
     "WITH cl AS (SELECT array_agg(Class_Id ORDER BY Class_Id) AS ids FROM Ans_Class)"
     " INSERT INTO Ans_Student (Class_ref, Center_Ref, Code, PersonType, Family, Name, FatherName, KartNumber)"
@@ -64,12 +59,16 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
+bool seed()
+{
+    return seedSchool(QString::fromUtf8("شاخه"), QString::fromUtf8("رشته"), 12, 40) && benchRun(kSeedAfterSchool);
+}
+
 }
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_attendance"));
     if (!server.found())
@@ -79,19 +78,11 @@ int main(int argc, char **argv)
 
     int rc = 0;
     {
-        QElapsedTimer t;
-        t.start();
-        if (!benchRun(kSeed))
+        if (!benchSeed(seed, benchMembersAnd(QStringLiteral("Ans_IO"), QStringLiteral("punches"))))
             return 1;
-        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
-            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_IO")).toLongLong() << " punches in " << t.elapsed() << " ms\n";
-        out.flush();
 
-        new TDMMain(&app);
-        new TDMAnsMain(&app);
-        LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        benchStartStation(&app, benchFirstCenter());
+        benchAnswerOk();
         QElapsedTimer step;
 
         // One swipe, as the attendance service writes it.

@@ -11,11 +11,11 @@
 //
 //   bench_classlists [--host SOCKET_DIR] [--keep] [--runs N]
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QRadioButton>
 
 #include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
 #include "DataSet.h"
 #include "DateEdit.h"
@@ -23,14 +23,13 @@
 #include "FrmAnsRepScoreClass.h"
 #include "FrmAnsReportScore.h"
 #include "KvpEditBox.h"
-#include "LoginContext.h"
 #include "MainDM.h"
-#include "MessageDlgPersian.h"
+#include "SchoolSeed.h"
 
 namespace {
 QTextStream &out = benchOut();
 
-const char *const kSeed[] = {
+const char *const kSeedSchool[] = {
     "INSERT INTO Ans_Year (xYear_Id, Center_Ref, xYear, ActiveYear)"
     " SELECT g, 1, (1398 + g)::text, CASE WHEN g = 3 THEN 1 ELSE 0 END FROM generate_series(1, 3) g",
     "INSERT INTO Ans_Shakhe (Shakhe_Id, Center_Ref, ShakheName) VALUES (1, 1, 'نظري')",
@@ -38,25 +37,18 @@ const char *const kSeed[] = {
     "INSERT INTO Ans_Paye (Paye_Id, Reshte_Ref, PayeName) SELECT g, 1, 'پايه ' || g FROM generate_series(1, 5) g",
     "INSERT INTO Ans_Class (Class_Id, Paye_Ref, ClassName) SELECT g, 1 + (g - 1) / 15, 'كلاس ' || g"
     "  FROM generate_series(1, 75) g",
-    "INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, FatherName, Center_Ref)"
-    " SELECT 1 + (g - 1) / 40, 1000000 + g, 0,"
-    "        (ARRAY['احمدي','کریمی','رضايي','محمدی','حسيني','موسوی','کاظمي','جعفري','صادقی','رحيمي'])[1 + g % 10]"
-    "          || ' ' || (g % 97), 'علي', 'حسن', 1"
-    "   FROM generate_series(1, 3000) g",
+};
+
+const char *const kSeedLessons[] = {
     "INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib)"
     " SELECT 'L' || g, 'درس ' || g, 1 + g % 3 FROM generate_series(1, 25) g",
     "INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref, KarnameRow)"
     " SELECT p, 'L' || g, g FROM generate_series(1, 5) p, generate_series(1, 25) g",
     "INSERT INTO Ans_Azmoon (Azmoon_Id, Center_Ref, Row, AzmoonName)"
     " SELECT g, 1, g, 'آزمون ' || g FROM generate_series(1, 12) g",
-    // Exam e of year y is exam 4*(y-1)+e, dated 40 days apart from the year's start.
-    "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
-    "                       Num, AzNum, DateNum, DateSabt)"
-    " SELECT s.Student_Id, y, 'L' || l, 4 * (y - 1) + e, s.Class_Ref, 100100,"
-    "        CASE WHEN (s.Student_Id + l + e) % 40 = 0 THEN -1 ELSE ((s.Student_Id * 7 + l * 3 + e) % 81) / 4.0 END,"
-    "        20, TIMESTAMP '2019-09-23' + (y - 1) * INTERVAL '1 year' + e * INTERVAL '40 days',"
-    "        TIMESTAMP '2019-09-23' + (y - 1) * INTERVAL '1 year' + e * INTERVAL '41 days'"
-    "   FROM Ans_Student s, generate_series(1, 3) y, generate_series(1, 4) e, generate_series(1, 15) l",
+};
+
+const char *const kSeedClassOne[] = {
     // Class 1's other ten lessons in the current year's first exam.
     "INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref, User_Ref,"
     "                       Num, AzNum, DateNum)"
@@ -64,33 +56,35 @@ const char *const kSeed[] = {
     "   FROM Ans_Student s, generate_series(16, 25) l WHERE s.Class_ref = 1",
     "ANALYZE Ans_Score", "ANALYZE Ans_Student", "ANALYZE Ans_Class", "ANALYZE Ans_LessonList", "ANALYZE Ans_Lesson",
 };
+
+// 40 students in each of the 75 classes, scored in 15 lessons of the three
+// years' exams; then class 1's other lessons.
+bool seed()
+{
+    return benchRun(kSeedSchool)
+        && benchRun(QString::fromUtf8("INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, FatherName, Center_Ref)"
+                                      " SELECT 1 + (g - 1) / 40, 1000000 + g, 0, %1, 'علي', 'حسن', 1"
+                                      "   FROM generate_series(1, 3000) g")
+                        .arg(scoreSeedFamilies()))
+        && benchRun(kSeedLessons) && benchRun(scoreSeedExamRows(3, 15, true)) && benchRun(kSeedClassOne);
+}
 }
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_classlists"));
     if (!server.openOwnDatabase())
         return 1;
-    QElapsedTimer t;
-    t.start();
-    if (!benchRun(kSeed))
+    if (!benchSeed(seed, []() -> QString {
+            return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score")) + QStringLiteral(" scores (")
+                + benchCount(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE xYear_Ref = 3")) + QStringLiteral(" in the year)");
+        }))
         return 1;
-    out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toLongLong() << " scores ("
-        << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score WHERE xYear_Ref = 3")).toLongLong()
-        << " in the year) in " << t.elapsed() << " ms\n";
-    out.flush();
 
-    new TDMMain(&app);
-    auto *dm = new TDMAnsMain(&app);
-    TLoginContext &ctx = LoginContext();
-    ctx.UserId = BuiltInAdminId;
-    ctx.CenterId = 1;
-    ctx.YearId = 3;
-    ctx.StationCode = QStringLiteral("10.0.0.7");
-    MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+    auto *dm = benchStartStation(&app, 1, 3, QStringLiteral("10.0.0.7"));
+    benchAnswerOk();
     const int runs = server.argument(QStringLiteral("--runs"), QStringLiteral("5")).toInt();
     int rc = 0;
 

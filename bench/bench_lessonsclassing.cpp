@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
 #include "DataSet.h"
 #include "FrmAnsAnsSearch.h"
@@ -28,7 +29,6 @@
 #include "FrmAnsLessonColList.h"
 #include "FrmListStd.h"
 #include "KvpEditBox.h"
-#include "LoginContext.h"
 #include "MainDM.h"
 #include "MarkGridModel.h"
 #include "MessageDlgPersian.h"
@@ -86,8 +86,7 @@ const char *const kSeed[] = {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_lessonsclassing"));
     if (!server.openOwnDatabase())
@@ -95,14 +94,12 @@ int main(int argc, char **argv)
 
     int rc = 0;
     {
-        QElapsedTimer t;
-        t.start();
-        if (!benchRun(kSeed))
+        if (!benchSeed(kSeed, []() -> QString {
+                return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Student")) + QStringLiteral(" members, ")
+                    + benchCount(QStringLiteral("SELECT count(*) FROM Ans_LessonList")) + QStringLiteral(" catalogue lessons, ")
+                    + benchCount(QStringLiteral("SELECT count(*) FROM Ans_Azmoon")) + QStringLiteral(" exams");
+            }))
             return 1;
-        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members, "
-            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_LessonList")).toLongLong() << " catalogue lessons, "
-            << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Azmoon")).toLongLong() << " exams in " << t.elapsed()
-            << " ms\n";
 
         // A prompt file for every exam and lesson, names in mixed letter case.
         QTemporaryDir program;
@@ -119,13 +116,9 @@ int main(int argc, char **argv)
             }
         }
 
-        new TDMMain(&app);
-        auto *dm = new TDMAnsMain(&app);
+        auto *dm = benchStartStation(&app, benchFirstCenter(), 1);
         registerRecordsWindows();
-        LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-        LoginContext().YearId = 1;
-        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        benchAnswerOk();
 
         QElapsedTimer step;
         // Opening a list and painting its rows once (the lime rows included).

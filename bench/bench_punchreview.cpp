@@ -10,19 +10,17 @@
 //
 //   bench_punchreview [--host SOCKET_DIR] [--keep]
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 
 #include "AnsMainDM.h"
 #include "AttendanceWindows.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
 #include "DataSet.h"
 #include "FrmAnsIoReport.h"
-#include "LoginContext.h"
 #include "MainDM.h"
-#include "MessageDlgPersian.h"
 
 namespace {
 QTextStream &out = benchOut();
@@ -85,8 +83,7 @@ const char *const kSeed[] = {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_punchreview"));
     if (!server.found())
@@ -95,20 +92,12 @@ int main(int argc, char **argv)
         return 1;
 
     int rc = 0;
-    QElapsedTimer t;
-    t.start();
-    if (!benchRun(kSeed))
+    if (!benchSeed(kSeed, benchMembersAnd(QStringLiteral("Ans_IO"), QStringLiteral("punches"))))
         return 1;
-    out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
-        << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_IO")).toLongLong() << " punches in " << t.elapsed() << " ms\n";
-    out.flush();
 
-    new TDMMain(&app);
-    new TDMAnsMain(&app);
+    benchStartStation(&app, benchFirstCenter());
     registerAttendanceWindows();
-    LoginContext().UserId = BuiltInAdminId;
-    LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-    MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+    benchAnswerOk();
 
     BenchSamples list, missing;
     int listRows = 0, missingRows = 0;

@@ -17,16 +17,16 @@
 // creates a database of its own with the base schema and drops it afterwards
 // (--keep leaves it).
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTableView>
 
+#include "BenchStation.h"
 #include "BenchSupport.h"
+#include "SchoolSeed.h"
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DateEdit.h"
 #include "FrmSmsRepReciveSms.h"
 #include "FrmSmsRepSendSms.h"
-#include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
 
@@ -35,14 +35,7 @@
 namespace {
 QTextStream &out = benchOut();
 
-const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
-    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'نظري' FROM Ans_Center",
-    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رياضي' FROM Ans_Shakhe",
-    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT r.Reshte_Id, 'پايه ' || g FROM Ans_Reshte r,"
-    " generate_series(1, 12) g",
-    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
-    "  FROM Ans_Paye p, generate_series(1, 40) g",
+const char *const kSeedAfterSchool[] = {
     // 19,000 students with the three numbers, 1,000 staff with their own;
     // brothers and sisters (every 50th pair) share their father's number.
     "WITH cl AS (SELECT array_agg(Class_Id ORDER BY Class_Id) AS ids FROM Ans_Class)"
@@ -74,6 +67,11 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
+bool seed()
+{
+    return seedSchool(QString::fromUtf8("نظري"), QString::fromUtf8("رياضي"), 12, 40) && benchRun(kSeedAfterSchool);
+}
+
 void settle()
 {
     QApplication::processEvents();
@@ -82,31 +80,22 @@ void settle()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_smsreports"));
     if (!server.openOwnDatabase())
         return 1;
 
     int rc = 0;
-    QElapsedTimer t;
-    t.start();
-    if (!benchRun(kSeed))
+    if (!benchSeed(seed, []() -> QString {
+            return benchCount(QStringLiteral("SELECT count(*) FROM Ans_Student")) + QStringLiteral(" members, ")
+                + benchCount(QStringLiteral("SELECT count(*) FROM Sms_SMS")) + QStringLiteral(" queue rows and ")
+                + benchCount(QStringLiteral("SELECT count(*) FROM Sms_RecSMS")) + QStringLiteral(" received");
+        }))
         return 1;
-    out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members, "
-        << benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toLongLong() << " queue rows and "
-        << benchScalar(QStringLiteral("SELECT count(*) FROM Sms_RecSMS")).toLongLong() << " received in "
-        << t.elapsed() << " ms\n";
-    out.flush();
 
-    new TDMMain(&app);
-    new TDMSmsMain(&app);
-    TLoginContext &ctx = LoginContext();
-    ctx.UserId = BuiltInAdminId;
-    ctx.StationCode = QStringLiteral("10.0.0.9");
-    ctx.CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-    MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+    benchStartSmsStation(&app, benchFirstCenter(), QStringLiteral("10.0.0.9"));
+    benchAnswerOk();
 
     // --- sent report: one month after another ---
     BenchSamples month;

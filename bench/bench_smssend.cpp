@@ -21,7 +21,9 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "BenchStation.h"
 #include "BenchSupport.h"
+#include "SchoolSeed.h"
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -39,14 +41,7 @@
 namespace {
 QTextStream &out = benchOut();
 
-const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
-    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'نظري' FROM Ans_Center",
-    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رياضي' FROM Ans_Shakhe",
-    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT r.Reshte_Id, 'پايه ' || g FROM Ans_Reshte r,"
-    " generate_series(1, 12) g",
-    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
-    "  FROM Ans_Paye p, generate_series(1, 40) g",
+const char *const kSeedAfterSchool[] = {
     // 19,000 students with the three numbers, 1,000 staff with their own.
     "WITH cl AS (SELECT array_agg(Class_Id ORDER BY Class_Id) AS ids FROM Ans_Class)"
     " INSERT INTO Ans_Student (Class_ref, Code, PersonType, Family, Name, FatherName, BirthDate, Sex, Password,"
@@ -68,6 +63,11 @@ const char *const kSeed[] = {
     "   FROM generate_series(1, 1000000) g",
     "ANALYZE",
 };
+
+bool seed()
+{
+    return seedSchool(QString::fromUtf8("نظري"), QString::fromUtf8("رياضي"), 12, 40) && benchRun(kSeedAfterSchool);
+}
 
 
 const QString Station = QStringLiteral("10.0.0.9");
@@ -117,8 +117,7 @@ bool sendGroup(const QString &body, BenchSamples &figures)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_smssend"));
     if (!server.openOwnDatabase())
@@ -126,22 +125,11 @@ int main(int argc, char **argv)
 
     int rc = 0;
     {
-        QElapsedTimer t;
-        t.start();
-        if (!benchRun(kSeed))
+        if (!benchSeed(seed, benchMembersAnd(QStringLiteral("Sms_SMS"), QStringLiteral("queue rows"))))
             return 1;
-        out << "seeded " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toLongLong() << " members and "
-            << benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS")).toLongLong() << " queue rows in " << t.elapsed()
-            << " ms\n";
-        out.flush();
 
-        new TDMMain(&app);
-        new TDMSmsMain(&app);
-        TLoginContext &ctx = LoginContext();
-        ctx.UserId = BuiltInAdminId;
-        ctx.StationCode = Station;
-        ctx.CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
-        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        benchStartSmsStation(&app, benchFirstCenter(), Station);
+        benchAnswerOk();
 
         BenchSamples add, keys, choice, plain, filled, single;
         for (int round = 0; round < 3; ++round) {

@@ -20,14 +20,13 @@
 #include <algorithm>
 
 #include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "FrmAnsStudentList.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
-#include "LoginContext.h"
-#include "MainDM.h"
 #include "MessageDlgPersian.h"
 
 namespace {
@@ -78,8 +77,7 @@ const char *const kSeed[] = {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_studentlist"));
     if (!server.openOwnDatabase())
@@ -99,13 +97,9 @@ int main(int argc, char **argv)
             << " ms\n";
         out.flush();
 
-        auto *dmMain = new TDMMain(&app);
-        auto *dm = new TDMAnsMain(&app);
-        Q_UNUSED(dmMain);
-        LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
+        auto *dm = benchStartStation(&app, benchFirstCenter());
         // Every question is answered yes.
-        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        benchAnswerOk();
 
         QElapsedTimer step;
         BenchSamples firstOpen, open, classMove, keys, deleteWindow, deleteCall;

@@ -21,7 +21,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
 #include "DMSal.h"
 #include "DataSet.h"
@@ -30,7 +30,6 @@
 #include "FrmAnsBoofeJeton.h"
 #include "FrmSalRecive.h"
 #include "FrmSalTakhsisShahriye.h"
-#include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
 #include "SalPaymentTab.h"
@@ -74,8 +73,7 @@ const char *const kSeed[] = {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_tuition"));
     if (!server.openOwnDatabase())
@@ -90,12 +88,9 @@ int main(int argc, char **argv)
         out << "seeded in " << t.elapsed() << " ms\n";
         out.flush();
 
-        new TDMMain(&app);
-        auto *dm = new TDMAnsMain(&app);
+        auto *dm = benchStartStation(&app, benchScalar(QStringLiteral("SELECT Center_Id FROM school")).toInt(),
+                                     benchScalar(QStringLiteral("SELECT XYear_Id FROM year")).toInt());
         new TDMSal(&app);
-        LoginContext().UserId = BuiltInAdminId;
-        LoginContext().CenterId = benchScalar(QStringLiteral("SELECT Center_Id FROM school")).toInt();
-        LoginContext().YearId = benchScalar(QStringLiteral("SELECT XYear_Id FROM year")).toInt();
         MessageDlgScript::install([](const PersianMessage &) { return int(mrYes); });
         QElapsedTimer step;
 

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 
 #include "AnsMainDM.h"
+#include "BenchStation.h"
 #include "BenchSupport.h"
+#include "SchoolSeed.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
@@ -26,13 +28,7 @@
 namespace {
 QTextStream &out = benchOut();
 
-const char *const kSeed[] = {
-    "INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه')",
-    "INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) SELECT Center_Id, 'شاخه' FROM Ans_Center",
-    "INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) SELECT Shakhe_Id, 'رشته' FROM Ans_Shakhe",
-    "INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT r.Reshte_Id, 'پايه ' || g FROM Ans_Reshte r, generate_series(1, 12) g",
-    "INSERT INTO Ans_Class (Paye_Ref, ClassName) SELECT p.Paye_Id, (100 * p.Paye_Id + g)::text"
-    "  FROM Ans_Paye p, generate_series(1, 40) g",
+const char *const kSeedAfterSchool[] = {
     "INSERT INTO tbl_GroupKari VALUES (1, 'اداري'), (2, 'آموزشي')",
     "INSERT INTO tbl_Shifts (SH_ID, SH_Name, SH_From1, SH_To1, SH_From2, SH_To2, SH_From3, SH_To3) VALUES"
     " (1, 'صبح', '07:30', '13:30', '00:00', '00:00', '00:00', '00:00'),"
@@ -68,6 +64,11 @@ const char *const kSeed[] = {
     "ANALYZE",
 };
 
+bool seed()
+{
+    return seedSchool(QString::fromUtf8("شاخه"), QString::fromUtf8("رشته"), 12, 40) && benchRun(kSeedAfterSchool);
+}
+
 // Ticks every staff member on the window's staff page.
 bool tickStaff(TAttendanceReportWindow &w)
 {
@@ -84,11 +85,10 @@ bool tickStaff(TAttendanceReportWindow &w)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchUseOffscreen();
     QApplication app(argc, argv);
     BenchServer server(QStringLiteral("bench_workedhours"));
-    if (!server.found() || !server.openOwnDatabase() || !benchRun(kSeed))
+    if (!server.found() || !server.openOwnDatabase() || !seed())
         return 1;
     out << "members " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt() << ", punches "
         << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_IO")).toInt() << ", calendar days "

@@ -24,6 +24,7 @@
 #include "MessageDlgPersian.h"
 #include "Report.h"
 #include "ReportSupport.h"
+#include "ScoresFixture.h"
 #include "ScoresWindows.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -52,12 +53,11 @@ const QString DeleteFailedMessage =
 // هاشمي. Teacher كريمي teaches L01 in الف. Exams: "مهر" (the master list),
 // "آبان" (the score table), "آذر" (a lesson's scores in a row) and
 // "ويژه;دي" (the portal file).
-class TstClassLists : public QObject
+class TstClassLists : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, paye = 0, classA = 0, classB = 0;
     int mehr = 0, aban = 0, azar = 0, dey = 0;
     QMap<QString, int> st;
     bool abanSeeded = false;
@@ -65,18 +65,13 @@ class TstClassLists : public QObject
     int id(const QString &sql) { return scalar(sql).toInt(); }
     void student(const QString &family, int cls, double code, const char *outDate = nullptr)
     {
-        st[family] = id(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, FatherName, Class_ref, Center_Ref,"
-                          " OutPutDate) VALUES (0, %1, 'علي', '%2', 'حسن', %3, %4, %5) RETURNING Student_Id")
-                            .arg(QString::number(code, 'f', 0), family).arg(cls).arg(center)
-                            .arg(outDate ? S("'%1'").arg(QLatin1String(outDate)) : S("NULL")));
+        st[family] = ScoresFixture::addMember(center, cls, QString::number(code, 'f', 0), S("علي"), family, S("حسن"),
+                                              outDate);
     }
     int score(const QString &family, int cls, int exam, const QString &lesson, const QString &num, double azNum,
               const QString &date = S("2022-04-10"))
     {
-        return id(S("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref,"
-                    " Num, AzNum, DateNum) VALUES (%1, %2, '%3', %4, %5, %6, %7, %8) RETURNING Score_Id")
-                      .arg(st[family]).arg(year).arg(lesson).arg(exam).arg(cls).arg(num).arg(azNum)
-                      .arg(date.isEmpty() ? S("NULL") : S("'") + date + S("'")));
+        return ScoresFixture::addScore(st[family], year, lesson, exam, cls, num, azNum, date);
     }
     static QString lessonCode(int n) { return S("L%1").arg(n, 2, 10, QLatin1Char('0')); }
     static QString lessonName(int n) { return S("درس %1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -122,25 +117,13 @@ class TstClassLists : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        new TDMMain(this);
-        new TDMAnsMain(this);
-        InstallReportHooks();
-        TReport::setProgramDir(TestSupport::programDir());
-        registerScoresWindows();
-        center = id(S("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه') RETURNING Center_Id"));
-        year = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1401', 1) RETURNING XYear_Id").arg(center));
-        const int shakhe = id(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'نظري') RETURNING Shakhe_Id").arg(center));
-        const int reshte = id(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'رياضي') RETURNING Reshte_Id").arg(shakhe));
-        paye = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte));
-        classA = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'الف') RETURNING Class_Id").arg(paye));
-        classB = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'ب') RETURNING Class_Id").arg(paye));
-        mehr = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 1, 'مهر') RETURNING Azmoon_Id").arg(center));
-        aban = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 2, 'آبان') RETURNING Azmoon_Id").arg(center));
-        azar = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 3, 'آذر') RETURNING Azmoon_Id").arg(center));
-        dey = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 4, 'ويژه;دي') RETURNING Azmoon_Id").arg(center));
+        const QString failed = ScoresFixture::startStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        ScoresFixture::makeSchool(*this);
+        mehr = ScoresFixture::addExam(center, 1, S("مهر"));
+        aban = ScoresFixture::addExam(center, 2, S("آبان"));
+        azar = ScoresFixture::addExam(center, 3, S("آذر"));
+        dey = ScoresFixture::addExam(center, 4, S("ويژه;دي"));
         for (int n = 1; n <= 26; ++n) {
             QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES ('%1', '%2', %3)")
                              .arg(lessonCode(n), lessonName(n)).arg(n == 1 ? 2 : n == 26 ? 0 : 1)));
@@ -160,12 +143,7 @@ private Q_SLOTS:
         QVERIFY(exec(S("INSERT INTO Ans_TeacherLesson (LessonCodeAmoozesh_Ref, Class_Ref, Student_Ref) VALUES ('L01', %1, %2)")
                          .arg(classA).arg(teacher)));
 
-        TLoginContext &ctx = LoginContext();
-        ctx.UserId = BuiltInAdminId;
-        ctx.CenterId = center;
-        ctx.YearId = year;
-        ctx.IsAdmin = 1;
-        ctx.StationCode = S("10.0.0.7");
+        ScoresFixture::logIn(center, year, "10.0.0.7");
     }
 
     void windowsOpenByClassName_data()

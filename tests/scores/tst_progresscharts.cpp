@@ -19,6 +19,7 @@
 #include "MessageDlgPersian.h"
 #include "Report.h"
 #include "ReportSupport.h"
+#include "ScoresFixture.h"
 #include "ScoresWindows.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -36,32 +37,26 @@ using TestSupport::scalar;
 // of L0, discharged Jafari 20 of L1, and Ahmadi's 19 of L1 of another year.
 // In آبان: Ahmadi 7 of 10 in L1 and 20 in L3, dated 1401/01/31 23:59:30;
 // Bahrami 4 of L1 on the next day.
-class TstProgressCharts : public QObject
+class TstProgressCharts : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, oldYear = 0, paye = 0, classA = 0, classB = 0, mehr = 0, aban = 0;
+    int oldYear = 0, mehr = 0, aban = 0;
     QMap<QString, int> st;
 
     static QString S(const char *text) { return QString::fromUtf8(text); }
     const QString chooseStudent = S("دانش آموزي را از ليست انتخاب نماييد ...");
 
-    int id(const QString &sql) { return scalar(sql).toInt(); }
     void student(const QString &family, int cls, const char *outDate = nullptr)
     {
-        st[family] = id(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, FatherName, Class_ref, Center_Ref,"
-                          " OutPutDate) VALUES (0, %1, 'علي', '%2', 'حسن', %3, %4, %5) RETURNING Student_Id")
-                            .arg(st.size() + 501).arg(family).arg(cls).arg(center)
-                            .arg(outDate ? S("'%1'").arg(QLatin1String(outDate)) : S("NULL")));
+        st[family] = ScoresFixture::addMember(center, cls, QString::number(st.size() + 501), S("علي"), family, S("حسن"),
+                                              outDate);
     }
     void score(const QString &family, int cls, int exam, const char *lesson, double num, double azNum,
                const char *date = "2022-04-10", int inYear = 0)
     {
-        QVERIFY(exec(S("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref,"
-                       " Num, AzNum, DateNum) VALUES (%1, %2, '%3', %4, %5, %6, %7, '%8')")
-                         .arg(st[family]).arg(inYear ? inYear : year).arg(QLatin1String(lesson)).arg(exam).arg(cls)
-                         .arg(num).arg(azNum).arg(QLatin1String(date))));
+        QVERIFY(ScoresFixture::addScore(st[family], inYear ? inYear : year, lesson, exam, cls, num, azNum, date) > 0);
     }
     // "name value" per row of a dataset, values as the shortest text.
     static QStringList rows(TDataSet *q, const char *name, const char *value)
@@ -102,24 +97,12 @@ class TstProgressCharts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        new TDMMain(this);
-        new TDMAnsMain(this);
-        InstallReportHooks();
-        TReport::setProgramDir(TestSupport::programDir());
-        registerScoresWindows();
-        center = id(S("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه') RETURNING Center_Id"));
-        year = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1401', 1) RETURNING XYear_Id").arg(center));
-        oldYear = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1400', 0) RETURNING XYear_Id").arg(center));
-        const int shakhe = id(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'نظري') RETURNING Shakhe_Id").arg(center));
-        const int reshte = id(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'رياضي') RETURNING Reshte_Id").arg(shakhe));
-        paye = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte));
-        classA = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'الف') RETURNING Class_Id").arg(paye));
-        classB = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'ب') RETURNING Class_Id").arg(paye));
-        aban = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 2, 'آبان') RETURNING Azmoon_Id").arg(center));
-        mehr = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 1, 'مهر') RETURNING Azmoon_Id").arg(center));
+        const QString failed = ScoresFixture::startStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        ScoresFixture::makeSchool(*this);
+        oldYear = ScoresFixture::addYear(center, "1400", false);
+        aban = ScoresFixture::addExam(center, 2, S("آبان"));
+        mehr = ScoresFixture::addExam(center, 1, S("مهر"));
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"
                        " ('L1', 'رياضي', 2), ('L2', 'علوم', 1), ('L3', 'ادبيات', 1), ('L0', 'ورزش', 0)")));
         QVERIFY(exec(S("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref) VALUES"
@@ -141,12 +124,7 @@ private Q_SLOTS:
         score(S("احمدي"), classA, aban, "L1", 7, 10, "2022-04-20 23:59:30");
         score(S("احمدي"), classA, aban, "L3", 20, 20, "2022-04-20 23:59:30");
         score(S("بهرامي"), classA, aban, "L1", 4, 20, "2022-04-21 00:00:00");
-        TLoginContext &ctx = LoginContext();
-        ctx.UserId = BuiltInAdminId;
-        ctx.CenterId = center;
-        ctx.YearId = year;
-        ctx.IsAdmin = 1;
-        ctx.StationCode = S("10.0.0.9");
+        ScoresFixture::logIn(center, year, "10.0.0.9");
     }
 
     void openedByClassName_data()

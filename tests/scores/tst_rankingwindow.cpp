@@ -16,6 +16,7 @@
 #include "LoginContext.h"
 #include "Report.h"
 #include "ReportSupport.h"
+#include "ScoresFixture.h"
 #include "ScoresWindows.h"
 #include "SysUtil.h"
 #include "TestDatabase.h"
@@ -38,29 +39,23 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 // of L2, plus 12 of L1 with ceiling 0 and 5 of LN, which change nothing.
 // Jafari is discharged. In E2 Chitsaz has 20 at 1401/01/31 23:59:59.5 and
 // 2 on the next day.
-class TstRankingWindow : public QObject
+class TstRankingWindow : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, paye = 0, classA = 0, classB = 0, e1 = 0, e2 = 0;
+    int e1 = 0, e2 = 0;
     QMap<QString, int> st;
 
-    int id(const QString &sql) { return scalar(sql).toInt(); }
     void student(const QString &family, int cls, const char *outDate = nullptr)
     {
-        st[family] = id(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Center_Ref, OutPutDate)"
-                          " VALUES (0, %1, 'علي', '%2', %3, %4, %5) RETURNING Student_Id")
-                            .arg(st.size() + 101).arg(family).arg(cls).arg(center)
-                            .arg(outDate ? S("'%1'").arg(QLatin1String(outDate)) : S("NULL")));
+        st[family] = ScoresFixture::addMember(center, cls, QString::number(st.size() + 101), S("علي"), family, QString(),
+                                              outDate);
     }
     void score(const QString &family, int cls, int exam, const char *lesson, double num, double azNum,
                const char *date = "2022-04-10")
     {
-        QVERIFY(exec(S("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref,"
-                       " Num, AzNum, DateNum) VALUES (%1, %2, '%3', %4, %5, %6, %7, '%8')")
-                         .arg(st[family]).arg(year).arg(QLatin1String(lesson)).arg(exam).arg(cls).arg(num).arg(azNum)
-                         .arg(QLatin1String(date))));
+        QVERIFY(ScoresFixture::addScore(st[family], year, lesson, exam, cls, num, azNum, date) > 0);
     }
     static QStringList ranking(TDataSet *q)
     {
@@ -88,23 +83,11 @@ class TstRankingWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        new TDMMain(this);
-        new TDMAnsMain(this);
-        InstallReportHooks();
-        TReport::setProgramDir(TestSupport::programDir());
-        registerScoresWindows();
-        center = id(S("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه') RETURNING Center_Id"));
-        year = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1401', 1) RETURNING XYear_Id").arg(center));
-        const int shakhe = id(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'نظري') RETURNING Shakhe_Id").arg(center));
-        const int reshte = id(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'رياضي') RETURNING Reshte_Id").arg(shakhe));
-        paye = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte));
-        classA = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'الف') RETURNING Class_Id").arg(paye));
-        classB = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'ب') RETURNING Class_Id").arg(paye));
-        e1 = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 1, 'مهر') RETURNING Azmoon_Id").arg(center));
-        e2 = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 2, 'آبان') RETURNING Azmoon_Id").arg(center));
+        const QString failed = ScoresFixture::startStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        ScoresFixture::makeSchool(*this);
+        e1 = ScoresFixture::addExam(center, 1, S("مهر"));
+        e2 = ScoresFixture::addExam(center, 2, S("آبان"));
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"
                        " ('L1', 'رياضي', 2), ('L2', 'علوم', 1), ('L0', 'ورزش', 0), ('LN', 'هنر', NULL)")));
         for (const char *f : {"احمدي", "بهرامي", "چيتساز", "داوري", "عبادي"})
@@ -127,12 +110,7 @@ private Q_SLOTS:
         score(S("جعفري"), classA, e1, "L1", 20, 20);
         score(S("چيتساز"), classA, e2, "L1", 20, 20, "2022-04-20 23:59:59.5");
         score(S("چيتساز"), classA, e2, "L1", 2, 20, "2022-04-21 00:00:00");
-        TLoginContext &ctx = LoginContext();
-        ctx.UserId = BuiltInAdminId;
-        ctx.CenterId = center;
-        ctx.YearId = year;
-        ctx.IsAdmin = 1;
-        ctx.StationCode = S("10.0.0.7");
+        ScoresFixture::logIn(center, year, "10.0.0.7");
     }
 
     void openedByClassName()

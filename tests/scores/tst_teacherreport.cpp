@@ -16,6 +16,7 @@
 #include "RepAnsRepAmalDabir.h"
 #include "Report.h"
 #include "ReportSupport.h"
+#include "ScoresFixture.h"
 #include "ScoresWindows.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
@@ -33,31 +34,24 @@ using TestSupport::scalar;
 // Jafari 20, Ahmadi 20 of the previous year, Hashemi (ب) 5. In آبان Ahmadi
 // 10 on 1401/02/11 and Bahrami 14 at 23:59:59 of that day. Class ج: Karimi
 // 15 in L1 and 17 in L2 of مهر. Teacher Kazemi teaches L1 in الف.
-class TstTeacherReport : public QObject
+class TstTeacherReport : public QObject, ScoresFixture::School
 {
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
-    int center = 0, year = 0, oldYear = 0, classA = 0, classB = 0, classC = 0, mehr = 0, aban = 0;
+    int oldYear = 0, classC = 0, mehr = 0, aban = 0;
     QMap<QString, int> st;
 
     static QString S(const char *text) { return QString::fromUtf8(text); }
-    int id(const QString &sql) { return scalar(sql).toInt(); }
     void member(const QString &family, int cls, int personType = 0, const char *outDate = nullptr)
     {
-        st[family] = id(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Center_Ref, OutPutDate)"
-                          " VALUES (%1, %2, 'رضا', '%3', %4, %5, %6) RETURNING Student_Id")
-                            .arg(personType).arg(st.size() + 301).arg(family)
-                            .arg(cls ? QString::number(cls) : S("NULL")).arg(center)
-                            .arg(outDate ? S("'%1'").arg(QLatin1String(outDate)) : S("NULL")));
+        st[family] = ScoresFixture::addMember(center, cls, QString::number(st.size() + 301), S("رضا"), family, QString(),
+                                              outDate, personType);
     }
     void score(const QString &family, int cls, int exam, const char *lesson, double num, double azNum,
                const char *date = "2022-04-10", int inYear = 0)
     {
-        QVERIFY(exec(S("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref,"
-                       " Num, AzNum, DateNum) VALUES (%1, %2, '%3', %4, %5, %6, %7, '%8')")
-                         .arg(st[family]).arg(inYear ? inYear : year).arg(QLatin1String(lesson)).arg(exam).arg(cls)
-                         .arg(num).arg(azNum).arg(QLatin1String(date))));
+        QVERIFY(ScoresFixture::addScore(st[family], inYear ? inYear : year, lesson, exam, cls, num, azNum, date) > 0);
     }
     static QString text(const QVariant &v)
     {
@@ -93,26 +87,14 @@ class TstTeacherReport : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        new TDMMain(this);
-        new TDMAnsMain(this);
-        InstallReportHooks();
-        TReport::setProgramDir(TestSupport::programDir());
-        registerScoresWindows();
-        center = id(S("INSERT INTO Ans_Center (CenterName) VALUES ('دبيرستان نمونه') RETURNING Center_Id"));
-        year = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1401', 1) RETURNING XYear_Id").arg(center));
-        oldYear = id(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1400', 0) RETURNING XYear_Id").arg(center));
-        const int shakhe = id(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (%1, 'نظري') RETURNING Shakhe_Id").arg(center));
-        const int reshte = id(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (%1, 'رياضي') RETURNING Reshte_Id").arg(shakhe));
-        const int paye = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'دهم') RETURNING Paye_Id").arg(reshte));
-        const int paye2 = id(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (%1, 'يازدهم') RETURNING Paye_Id").arg(reshte));
-        classA = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'الف') RETURNING Class_Id").arg(paye));
-        classB = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'ب') RETURNING Class_Id").arg(paye));
-        classC = id(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (%1, 'ج') RETURNING Class_Id").arg(paye2));
-        mehr = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 1, 'مهر') RETURNING Azmoon_Id").arg(center));
-        aban = id(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonName) VALUES (%1, 2, 'آبان') RETURNING Azmoon_Id").arg(center));
+        const QString failed = ScoresFixture::startStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        ScoresFixture::makeSchool(*this);
+        oldYear = ScoresFixture::addYear(center, "1400", false);
+        const int paye2 = ScoresFixture::addGrade(reshte, S("يازدهم"));
+        classC = ScoresFixture::addClass(paye2, S("ج"));
+        mehr = ScoresFixture::addExam(center, 1, S("مهر"));
+        aban = ScoresFixture::addExam(center, 2, S("آبان"));
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"
                        " ('L1', 'رياضي', 2), ('L2', 'علوم', 1)")));
         QVERIFY(exec(S("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref) VALUES (%1, 'L1'), (%1, 'L2')").arg(paye)));
@@ -139,12 +121,7 @@ private Q_SLOTS:
         score(S("بهرامي"), classA, aban, "L1", 14, 20, "2022-05-01 23:59:59");
         score(S("كريمي"), classC, mehr, "L1", 15, 20);
         score(S("كريمي"), classC, mehr, "L2", 17, 20);
-        TLoginContext &ctx = LoginContext();
-        ctx.UserId = BuiltInAdminId;
-        ctx.CenterId = center;
-        ctx.YearId = year;
-        ctx.IsAdmin = 1;
-        ctx.StationCode = S("10.0.0.8");
+        ScoresFixture::logIn(center, year, "10.0.0.8");
     }
 
     void openedByClassName()

@@ -1,4 +1,5 @@
 #include "../records/RecordsFixture.h"
+#include "SmsFixture.h"
 
 #include "ChartPanel.h"
 #include "DMSmsMain.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 using namespace RecordsFixture;
+using namespace SmsFixture;
 using TestSupport::exec;
 
 namespace {
@@ -115,12 +117,8 @@ class TstSmsElections : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        startStation(this);
-        new TDMSmsMain(this);
-        registerSmsWindows();
+        const QString failed = startSmsStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(exec(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, FatherMobile)"
                        " VALUES (0, 1, 'علي', 'رضايي', '09120000001 ')")));
     }

@@ -1,4 +1,5 @@
 #include "../records/RecordsFixture.h"
+#include "SmsFixture.h"
 
 #include "DBRadioGroup.h"
 #include "DMSmsMain.h"
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 
 using namespace RecordsFixture;
+using namespace SmsFixture;
 using TestSupport::exec;
 
 namespace {
@@ -58,32 +60,6 @@ class TstSmsGreetings : public QObject
     const QString askDelete = S("آيا حذف رکورد را تاييد مي کنيد ؟");
 
     static int count(const QString &sql) { return scalar(sql).toInt(); }
-
-    static bool execBound(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q;
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        if (!q.exec())
-            qWarning() << sql << q.lastError().text();
-        return q.lastError().type() == QSqlError::NoError;
-    }
-
-    template <class T>
-    static T *make()
-    {
-        auto *w = new T;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        return w;
-    }
-
-    static void setMoment(TDateEdit *date, TTimeEdit *time, const QDateTime &at)
-    {
-        date->setDateValue(QDateTime(at.date(), QTime(0, 0)));
-        time->SetValueHour(at.time().hour());
-        time->SetValueMin(at.time().minute());
-    }
 
     static void markMembers(TDataSetModel *model, const QList<int> &ids)
     {
@@ -125,25 +101,19 @@ class TstSmsGreetings : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        startStation(this);
-        new TDMSmsMain(this);
-        registerSmsWindows();
-        school = insertId(S("INSERT INTO Ans_Center (CenterName) VALUES ('البرز') RETURNING Center_Id"));
+        const QString failed = startSmsStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const School site = makeSchool();
+        school = site.center;
         year = insertId(S("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (?, '1404', 1) RETURNING XYear_Id"),
                         {school});
-        LoginContext().CenterId = school;
         LoginContext().YearId = year;
         exam = insertId(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonCode, AzmoonName) VALUES (?, 1, '1', 'ميان ترم')"
                           " RETURNING Azmoon_Id"), {school});
         otherExam = insertId(S("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonCode, AzmoonName) VALUES (?, 2, '2', 'پايان ترم')"
                                " RETURNING Azmoon_Id"), {school});
-        const int shakhe = insertId(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (?, 'نظري') RETURNING Shakhe_Id"), {school});
-        const int reshte = insertId(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (?, 'رياضي') RETURNING Reshte_Id"), {shakhe});
-        const int paye = insertId(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (?, 'اول') RETURNING Paye_Id"), {reshte});
-        numeric = insertId(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (?, '101') RETURNING Class_Id"), {paye});
+        const int paye = site.paye;
+        numeric = site.cls;
         descriptive = insertId(S("INSERT INTO Ans_Class (Paye_Ref, ClassName, ScoreType) VALUES (?, 'پيش', 1) RETURNING Class_Id"),
                                {paye});
         QVERIFY(exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, SmsName) VALUES"
@@ -181,9 +151,7 @@ private Q_SLOTS:
     void cleanup()
     {
         exec(S("DELETE FROM Sms_SMS"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()

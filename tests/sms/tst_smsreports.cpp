@@ -1,4 +1,5 @@
 #include "../records/RecordsFixture.h"
+#include "SmsFixture.h"
 
 #include "DMSmsMain.h"
 #include "DataSetModel.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 
 using namespace RecordsFixture;
+using namespace SmsFixture;
 using TestSupport::exec;
 
 namespace {
@@ -55,25 +57,6 @@ class TstSmsReports : public QObject
     const QString askMark = S("آيا عمل خود را تاييد مي كنيد ؟");
 
     static int count(const QString &sql) { return scalar(sql).toInt(); }
-
-    static bool execBound(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q;
-        q.prepare(sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        if (!q.exec())
-            qWarning() << sql << q.lastError().text();
-        return q.lastError().type() == QSqlError::NoError;
-    }
-
-    template <class T>
-    static T *make()
-    {
-        auto *w = new T;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        return w;
-    }
 
     // The reply window opens under its own busy box: it is read and closed
     // once it waits for the user (closing it while it opens would leave its
@@ -159,18 +142,11 @@ class TstSmsReports : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        startStation(this);
-        new TDMSmsMain(this);
-        registerSmsWindows();
-        school = insertId(S("INSERT INTO Ans_Center (CenterName) VALUES ('البرز') RETURNING Center_Id"));
-        LoginContext().CenterId = school;
-        const int shakhe = insertId(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (?, 'نظري') RETURNING Shakhe_Id"), {school});
-        const int reshte = insertId(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (?, 'رياضي') RETURNING Reshte_Id"), {shakhe});
-        const int paye = insertId(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (?, 'اول') RETURNING Paye_Id"), {reshte});
-        cls = insertId(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (?, '101') RETURNING Class_Id"), {paye});
+        const QString failed = startSmsStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const School site = makeSchool();
+        school = site.center;
+        cls = site.cls;
         const auto add = [this](const char *key, const char *columns, const QVariantList &values) {
             QString marks;
             for (int i = 0; i < values.size(); ++i)
@@ -202,9 +178,7 @@ private Q_SLOTS:
         exec(S("DELETE FROM Ans_IO"));
         exec(S("DELETE FROM Sms_SMS"));
         exec(S("DELETE FROM Sms_RecSMS"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()

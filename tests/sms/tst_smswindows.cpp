@@ -1,4 +1,5 @@
 #include "../records/RecordsFixture.h"
+#include "SmsFixture.h"
 
 #include "DBRadioGroup.h"
 #include "DMSmsMain.h"
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 
 using namespace RecordsFixture;
+using namespace SmsFixture;
 using TestSupport::exec;
 
 namespace {
@@ -66,36 +68,14 @@ class TstSmsWindows : public QObject
 
     static int count(const QString &sql) { return scalar(sql).toInt(); }
 
-    template <class T>
-    static T *make()
-    {
-        auto *w = new T;
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        return w;
-    }
-
-    static void setMoment(TDateEdit *date, TTimeEdit *time, const QDateTime &at)
-    {
-        date->setDateValue(QDateTime(at.date(), QTime(0, 0)));
-        time->SetValueHour(at.time().hour());
-        time->SetValueMin(at.time().minute());
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        startStation(this);
-        new TDMSmsMain(this);
-        registerSmsWindows();
-        school = insertId(S("INSERT INTO Ans_Center (CenterName) VALUES ('البرز') RETURNING Center_Id"));
-        LoginContext().CenterId = school;
-        const int shakhe = insertId(S("INSERT INTO Ans_Shakhe (Center_Ref, ShakheName) VALUES (?, 'نظري') RETURNING Shakhe_Id"), {school});
-        const int reshte = insertId(S("INSERT INTO Ans_Reshte (Shakhe_Ref, ReshteName) VALUES (?, 'رياضي') RETURNING Reshte_Id"), {shakhe});
-        const int paye = insertId(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) VALUES (?, 'اول') RETURNING Paye_Id"), {reshte});
-        const int cls = insertId(S("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (?, '101') RETURNING Class_Id"), {paye});
+        const QString failed = startSmsStation(this, db, tmp);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const School site = makeSchool();
+        school = site.center;
+        const int cls = site.cls;
         ali = insertId(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_ref, Mobile, FatherMobile,"
                          " ModerMobile, ActiveYet) VALUES (0, 1, 'علي', 'رضايي', ?, '09120000001', '09120000002',"
                          " '09120000003', 1) RETURNING Student_Id"), {cls});
@@ -114,9 +94,7 @@ private Q_SLOTS:
         exec(S("DELETE FROM Sms_SMS"));
         exec(S("DELETE FROM Sms_SMSGroup"));
         exec(S("DELETE FROM Sms_Setup"));
-        for (TDataSet *ds : DMSmsMain->findChildren<TDataSet *>())
-            ds->close();
-        closeAllQueries();
+        closeSmsQueries();
     }
 
     void everyCommandOpensItsWindow()

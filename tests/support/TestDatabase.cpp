@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 QString TestDatabase::host()
 {
@@ -41,6 +42,18 @@ QSqlDatabase TestDatabase::maintenance(const QString &connectionName)
 QSqlDatabase TestDatabase::connection() const
 {
     return QSqlDatabase::database();
+}
+
+bool TestDatabase::createWithTempDir(const QTemporaryDir &tmpDir)
+{
+    if (!create())
+        return false;
+    if (!tmpDir.isValid()) {
+        m_error = QStringLiteral("no temporary folder: ") + tmpDir.errorString();
+        return false;
+    }
+    qputenv("TMPDIR", QFile::encodeName(tmpDir.path()));
+    return true;
 }
 
 bool TestDatabase::create(const QString &templateName)

@@ -2,6 +2,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QTemporaryDir;
+
 // Each test executable works in a database of its own, cloned from
 // telvarino_template on the test server that test.sh starts, so tests run in
 // parallel and never share state. The clone is the default Qt SQL connection
@@ -21,6 +23,9 @@ public:
 
     // Creates the clone and opens the default connection to it.
     bool create(const QString &templateName = QStringLiteral("telvarino_template"));
+    // create(), and from then on temporary files (previews, exported sheets)
+    // go into `tmpDir`; false, with lastError(), when either fails.
+    bool createWithTempDir(const QTemporaryDir &tmpDir);
     void drop();
 
     QString name() const { return m_name; }
