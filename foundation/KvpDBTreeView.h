@@ -20,12 +20,12 @@ class TDataSet;
 struct TKvpDBTreeLevel {
     QString DataField;                 // text shown for a row (empty: no text)
     QPointer<TDataSet> DataSource;     // the level's dataset; gone datasets give no nodes
-    QString KeyField;                  // empty: the dataset's own key field
+    QString KeyField = {};             // empty: the dataset's own key field
     // Integer fields giving the node's image indexes in Images (empty: unused).
-    QString ImageField;
-    QString SelImageField;
-    QString StateImageField;
-    QString OverlayImageField;
+    QString ImageField = {};
+    QString SelImageField = {};
+    QString StateImageField = {};
+    QString OverlayImageField = {};
 };
 
 // TKvpDBTreeView: datasets shown as one tree, e.g. branch, major, grade and
