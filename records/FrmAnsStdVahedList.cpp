@@ -124,6 +124,28 @@ QList<QPair<QVariant, QVariant>> TFrmAnsStdVahedList::markedStudents() const
     return out;
 }
 
+bool TFrmAnsStdVahedList::runForEach(const QList<QPair<QVariant, QVariant>> &students, const QString &sql,
+                                      QString *error)
+{
+    // One statement per student (student, school year, class), all in one
+    // transaction: a failure changes nobody's units.
+    const int year = LoginContext().YearId;
+    return RunInTransaction(
+        [&](QSqlQuery &q) {
+            if (!q.prepare(sql))
+                return false;
+            for (const auto &[student, cls] : students) {
+                q.bindValue(0, student);
+                q.bindValue(1, year);
+                q.bindValue(2, cls);
+                if (!q.exec())
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
 void TFrmAnsStdVahedList::BtnAssignClick()
 {
     const auto students = markedStudents();
@@ -131,21 +153,9 @@ void TFrmAnsStdVahedList::BtnAssignClick()
         return;
     if (MessageDlgPersian(QString(), QStringLiteral("عمل خود را تاييد مي كنيد؟"), mbOK | mbCancel, mtWarning) != mrOk)
         return;
-    const int year = LoginContext().YearId;
     QString error;
-    const bool ok = RunInTransaction(
-        [&](QSqlQuery &q) {
-            for (const auto &[student, cls] : students) {
-                q.prepare(QStringLiteral("SELECT Ans_SelStdVahed(?::integer, ?::integer, ?::integer)"));
-                q.addBindValue(student);
-                q.addBindValue(year);
-                q.addBindValue(cls);
-                if (!q.exec())
-                    return false;
-            }
-            return true;
-        },
-        &error);
+    const bool ok = runForEach(students, QStringLiteral("SELECT Ans_SelStdVahed(?::integer, ?::integer, ?::integer)"),
+                               &error);
     if (!ok) {
         MessageDlgPersian(QString(), QStringLiteral("اشكال در اختصاص واحد ها؛ به هيچ دانش آموزي واحدي اضافه نشد.")
                               + u'\n' + error, mbOK, mtError);
@@ -205,20 +215,9 @@ void TFrmAnsStdVahedList::BtnDeleteAllClick()
         return;
     if (MessageDlgPersian(QString(), QStringLiteral("واحد انتخاب شده حذف شود؟"), mbOK | mbCancel, mtWarning) != mrOk)
         return;
-    const int year = LoginContext().YearId;
     QString error;
-    const bool ok = RunInTransaction(
-        [&](QSqlQuery &q) {
-            for (const auto &[student, cls] : students) {
-                q.prepare(QStringLiteral("DELETE FROM Ans_StdVahed WHERE Student_Ref = ? AND xYear_Ref = ? AND Class_Ref = ?"));
-                q.addBindValue(student);
-                q.addBindValue(year);
-                q.addBindValue(cls);
-                if (!q.exec())
-                    return false;
-            }
-            return true;
-        },
+    const bool ok = runForEach(
+        students, QStringLiteral("DELETE FROM Ans_StdVahed WHERE Student_Ref = ? AND xYear_Ref = ? AND Class_Ref = ?"),
         &error);
     if (!ok) {
         MessageDlgPersian(QString(), QStringLiteral("اشكال در حذف اطلاعات ") + u'\n' + error, mbOK, mtError);

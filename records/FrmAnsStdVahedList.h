@@ -32,6 +32,7 @@ public:
 private:
     // The marked students' ids and classes, in marking order.
     QList<QPair<QVariant, QVariant>> markedStudents() const;
+    bool runForEach(const QList<QPair<QVariant, QVariant>> &students, const QString &sql, QString *error);
     void reopenUnits();
     void untickAll();
 
