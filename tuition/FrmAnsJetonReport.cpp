@@ -1,8 +1,8 @@
 #include "FrmAnsJetonReport.h"
 
 #include "DataSet.h"
-#include "DataSetModel.h"
 #include "KvpEditBox.h"
+#include "MarkGridModel.h"
 #include "MemberPickList.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -18,31 +18,6 @@
 
 namespace {
 QString reportText(const char *text) { return QString::fromUtf8(text); }
-
-// Ticked rows yellow with black text, the check column in the button face.
-class TJetonReportModel : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::BackgroundRole) {
-            if (index.column() == 0)
-                return QColor(0xF0, 0xF0, 0xF0);
-            if (isMarked(index.row()))
-                return QColor(Qt::yellow);
-        }
-        if (role == Qt::ForegroundRole && isMarked(index.row()))
-            return QColor(Qt::black);
-        return TDataSetModel::data(index, role);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-            return reportText("عمليات");
-        return TDataSetModel::headerData(section, orientation, role);
-    }
-};
 }
 
 TFrmAnsJetonReport::TFrmAnsJetonReport(QWidget *parent)
@@ -63,7 +38,9 @@ TFrmAnsJetonReport::TFrmAnsJetonReport(QWidget *parent)
                      reportText(" WHERE 1=1"),
                      reportText(" Order By v.Family, j.JetonDate")});
     m_designed = qrJeton->sql();
-    m_model = new TJetonReportModel(qrJeton, this);
+    auto *model = new TMarkGridModel(qrJeton, this);
+    model->checkTitle = reportText("عمليات");
+    m_model = model;
     m_model->setReadOnly(true);
     m_model->setCheckColumn(true);
     m_model->setColumns({reportText("Family"), reportText("Name"), reportText("PayeName"), reportText("ClassName"),

@@ -2,9 +2,9 @@
 
 #include "DMSal.h"
 #include "DataSet.h"
-#include "DataSetModel.h"
 #include "DateEdit.h"
 #include "LoginContext.h"
+#include "MarkGridModel.h"
 #include "MessageDlgPersian.h"
 #include "SalTools.h"
 #include "SqlCommand.h"
@@ -25,31 +25,6 @@
 
 namespace {
 QString tabText(const char *text) { return QString::fromUtf8(text); }
-
-// Ticked rows in yellow with black text, the check column in the button face.
-class TPaymentModel : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::BackgroundRole) {
-            if (index.column() == 0)
-                return QColor(0xF0, 0xF0, 0xF0);
-            if (isMarked(index.row()))
-                return QColor(Qt::yellow);
-        }
-        if (role == Qt::ForegroundRole && isMarked(index.row()))
-            return QColor(Qt::black);
-        return TDataSetModel::data(index, role);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
-            return QStringLiteral("#");
-        return TDataSetModel::headerData(section, orientation, role);
-    }
-};
 
 QString blankToEmpty(const QString &text)
 {
@@ -89,7 +64,9 @@ TSalPaymentTab::TSalPaymentTab(Kind kind, std::function<int()> studentId, QWidge
                              : tabText("Delete From Sal_Liquid Where Liquid_Id = ANY (CAST(:Ar_Ids AS integer[]))")});
 
     // --- the grid ---
-    m_model = new TPaymentModel(qr, this);
+    auto *model = new TMarkGridModel(qr, this);
+    model->checkTitle = QStringLiteral("#");
+    m_model = model;
     m_model->setCheckColumn(true);
     if (kind == Cash)
         m_model->setColumns({tabText("xRow"), tabText("xAmount"), tabText("xDateRec"), tabText("xDocNo")},
