@@ -2,12 +2,12 @@
 
 #include "Cp1256.h"
 #include "DataSet.h"
-#include "DataSetModel.h"
 #include "DateEdit.h"
 #include "DorvDBRecordCount.h"
 #include "GridExport.h"
 #include "KvpEditBox.h"
 #include "LoginContext.h"
+#include "MarkGridModel.h"
 #include "MemberPickList.h"
 #include "MessageDlgPersian.h"
 #include "QueryText.h"
@@ -92,29 +92,6 @@ QString portalField(QString text)
     static const QRegularExpression breaking(QStringLiteral("[;\\r\\n]"));
     return text.replace(breaking, QStringLiteral(" ")).trimmed();
 }
-
-// The ticked rows are drawn yellow with black text.
-class TScoreReportModel : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.isValid() && isMarked(index.row()))
-            return role == Qt::BackgroundRole ? QColor(Qt::yellow) : QColor(Qt::black);
-        return TDataSetModel::data(index, role);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && section == 0 && hasCheckColumn()) {
-            if (role == GridExport::NoExportRole)
-                return true;
-            if (role == Qt::DisplayRole)
-                return QStringLiteral("انتخاب");
-        }
-        return TDataSetModel::headerData(section, orientation, role);
-    }
-};
 }
 
 TFrmAnsReportScore::TFrmAnsReportScore(QWidget *parent)
@@ -195,7 +172,9 @@ TFrmAnsReportScore::TFrmAnsReportScore(QWidget *parent)
 
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    m_model = new TScoreReportModel(qrReport, this);
+    auto *model = new TMarkGridModel(qrReport, this);
+    model->checkTitle = QStringLiteral("انتخاب");
+    m_model = model;
     m_model->setReadOnly(true);
     m_model->setCheckColumn(true);
     m_model->setColumns({QStringLiteral("Family"), QStringLiteral("Name"),
