@@ -472,12 +472,9 @@ void TFrmList::exportList(ExportKind kind)
 
 TKvpEditBox *TFrmList::addSearchBox(const QString &name, const QString &hint, int at, std::function<void()> changed)
 {
-    auto *box = new TKvpEditBox(pnlTopSrch);
-    box->setObjectName(name);
-    box->setPlaceholderText(hint);
+    auto *box = TKvpEditBox::searchBox(pnlTopSrch, name, hint, std::move(changed));
     box->setClearButtonEnabled(true);
     if (auto *bar = qobject_cast<QHBoxLayout *>(pnlTopSrch->layout()))
         bar->insertWidget(at, box, 1);
-    connect(box, &QLineEdit::textChanged, this, [changed = std::move(changed)] { changed(); });
     return box;
 }

@@ -37,3 +37,13 @@ void TKvpEditBox::changeEvent(QEvent *e)
     if (e->type() == QEvent::LayoutDirectionChange)
         KvpFocus::followDirection(this);
 }
+
+TKvpEditBox *TKvpEditBox::searchBox(QWidget *parent, const QString &name, const QString &hint,
+                                    std::function<void()> changed)
+{
+    auto *box = new TKvpEditBox(parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(hint);
+    connect(box, &QLineEdit::textChanged, box, [changed = std::move(changed)] { changed(); });
+    return box;
+}

@@ -149,14 +149,11 @@ TFrmAnsIncomeCall::TFrmAnsIncomeCall(QWidget *parent)
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("جستجو"), this));
     auto search = [&](TKvpEditBox *&box, const QString &name, const QString &hint) {
-        box = new TKvpEditBox(this);
-        box->setObjectName(name);
-        box->setPlaceholderText(hint);
-        top->addWidget(box);
-        connect(box, &QLineEdit::textChanged, this, [this] {
+        box = TKvpEditBox::searchBox(this, name, hint, [this] {
             if (m_shown)
                 OpenCalls();
         });
+        top->addWidget(box);
     };
     search(SrchCode, QStringLiteral("SrchCode"), QStringLiteral("کد عضويت"));
     search(SrchFamily, QStringLiteral("SrchFamily"), QStringLiteral("نام خانوادگي"));

@@ -87,14 +87,11 @@ TFrmAnsEnzebatReport::TFrmAnsEnzebatReport(QWidget *parent)
     auto *lp = new QVBoxLayout(listPage);
     auto *search = new QHBoxLayout;
     auto box = [&](TKvpEditBox *&b, const QString &name, const QString &hint) {
-        b = new TKvpEditBox(listPage);
-        b->setObjectName(name);
-        b->setPlaceholderText(hint);
-        search->addWidget(b);
-        connect(b, &QLineEdit::textChanged, this, [this] {
+        b = TKvpEditBox::searchBox(listPage, name, hint, [this] {
             if (m_shown)
                 RefreshDisciplineReport();
         });
+        search->addWidget(b);
     };
     box(SrchEnz, QStringLiteral("SrchEnz"), QStringLiteral("عملكرد"));
     box(SrchCode, QStringLiteral("SrchCode"), QStringLiteral("کد عضويت"));
