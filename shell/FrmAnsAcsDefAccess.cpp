@@ -30,14 +30,6 @@
 namespace {
 const int kRightsSystem = 1;
 
-QString defAccessCaption(const QTreeWidgetItem *item)
-{
-    QString text = item->text(0);
-    if (text.endsWith(TFrmAnsAcsDefAccess::markSuffix())) text.chop(TFrmAnsAcsDefAccess::markSuffix().size());
-    if (text.startsWith(TFrmAnsAcsDefAccess::editorPrefix())) text.remove(0, TFrmAnsAcsDefAccess::editorPrefix().size());
-    return text.trimmed();
-}
-
 void defAccessSetMark(QTreeWidgetItem *item, bool on)
 {
     const bool marked = item->text(0).endsWith(TFrmAnsAcsDefAccess::markSuffix());

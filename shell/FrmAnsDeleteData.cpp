@@ -89,7 +89,7 @@ TFrmAnsDeleteData::TFrmAnsDeleteData(QWidget *parent)
     sg->addWidget(CmbYear, 0, 1);
     sg->addWidget(ChkAllScores, 1, 0, 1, 2);
     sg->setRowStretch(2, 1);
-    connect(ChkAllScores, &QCheckBox::toggled, this, [=](bool all) {
+    connect(ChkAllScores, &QCheckBox::toggled, this, [=, this](bool all) {
         yearLabel->setEnabled(!all);
         CmbYear->setEnabled(!all);
     });
@@ -121,7 +121,7 @@ TFrmAnsDeleteData::TFrmAnsDeleteData(QWidget *parent)
     ChkAllCalls->setObjectName(QStringLiteral("ChkAllCalls"));
     cv->addWidget(ChkAllCalls);
     cv->addStretch(1);
-    connect(ChkAllCalls, &QCheckBox::toggled, this, [=](bool all) {
+    connect(ChkAllCalls, &QCheckBox::toggled, this, [=, this](bool all) {
         for (QWidget *w : {static_cast<QWidget *>(EdtDate), static_cast<QWidget *>(EdtDateTa),
                            static_cast<QWidget *>(BtnDate), static_cast<QWidget *>(BtnDateTa),
                            static_cast<QWidget *>(fromLabel), static_cast<QWidget *>(toLabel)})

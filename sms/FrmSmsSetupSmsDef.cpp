@@ -109,7 +109,7 @@ bool TFrmSmsSetupSmsDef::BtnSaveClick()
         qr->edit();
         // Blanks alone are no opening or closing line: the senders leave an
         // empty one out.
-        for (const QString field : {QStringLiteral("FirstSms"), QStringLiteral("EndSms")}) {
+        for (const QString &field : {QStringLiteral("FirstSms"), QStringLiteral("EndSms")}) {
             const QVariant v = qr->value(field);
             if (!v.isNull())
                 qr->setValue(field, v.toString().trimmed());
