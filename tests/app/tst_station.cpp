@@ -192,7 +192,8 @@ private Q_SLOTS:
             auto *choice = static_cast<TFrmAnsCenterYear *>(w);
             // Enter walks school grid -> year grid -> OK; the years come newest first.
             choice->activateWindow();
-            QTest::qWaitForWindowActive(choice);
+            // Focus may stay elsewhere offscreen; the steps below set it themselves.
+            (void)QTest::qWaitForWindowActive(choice);
             DMAnsMain->qrCenterList->locate(QStringLiteral("Center_Id"), centerId);
             choice->dbgCenter->setFocus();
             QTest::keyClick(choice->dbgCenter, Qt::Key_Return);

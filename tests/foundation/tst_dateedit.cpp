@@ -35,7 +35,7 @@ class TstDateEdit : public QObject
         }
         // A typed character, sent with its text so that Persian digits arrive as typed.
         const QChar ch = name.at(0);
-        const int key = ch.unicode() < 128 ? QChar(ch).toUpper().unicode() : Qt::Key_unknown;
+        const int key = ch.unicode() < 128 ? int(QChar(ch).toUpper().unicode()) : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, mods, QString(ch));
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString(ch));
         QApplication::sendEvent(w, &press);

@@ -28,7 +28,7 @@ class TstTimeEdit : public QObject
             return;
         }
         const QChar ch = name.at(0);
-        QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown, mods,
+        QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown), mods,
                         QString(ch));
         QApplication::sendEvent(w, &press);
     }

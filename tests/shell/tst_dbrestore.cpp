@@ -458,7 +458,8 @@ private Q_SLOTS:
             if (attempt > 0)
                 QVERIFY2(after.scheduleDailyBackup(db.name(), folder, QDateTime::currentDateTime().addSecs(60).time()),
                          qPrintable(after.lastError()));
-            QTest::qWaitFor([&] {
+            // A miss is tried again below; the last one fails the check after the loop.
+            (void)QTest::qWaitFor([&] {
                 return !(written = QDir(folder).entryList({QStringLiteral("Auto*.Bak")}, QDir::Files)).isEmpty();
             }, attempt == 0 ? 150000 : 100000);
         }
