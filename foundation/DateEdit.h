@@ -72,6 +72,11 @@ Q_SIGNALS:
     void dateTextChanged(const QString &text);
     void dateValueChanged(const QDateTime &value);
 
+    // Never narrower than a whole date: a crowded row squeezes its other
+    // controls, not the date's first digit.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

@@ -464,6 +464,10 @@ private Q_SLOTS:
         w->DateTa->setDateValue(day);
         w->ApplyLogFilter();
         shoot(w, "log_list");
+        // The date boxes show their whole date in the crowded search row.
+        for (TDateEdit *date : {w->DateAz, w->DateTa})
+            QVERIFY2(date->contentsRect().width() > date->fontMetrics().horizontalAdvance(date->text()),
+                     qPrintable(QString::number(date->width())));
         QCOMPARE(texts(), QStringList({"b", "c", "d", "f"}));
         // Read as a log is read: newest first.
         {
