@@ -30,7 +30,7 @@ void Application::configure(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("Telvarino"));
     app.setOrganizationName(QStringLiteral("Telvarino"));
-    app.setApplicationVersion(QStringLiteral(TELVARINO_VERSION));
+    app.setApplicationVersion(ProgramVersion());
     app.setLayoutDirection(Qt::RightToLeft);
     app.setStyle(new TRtlMenuStyle);
     const QStringList families = QFontDatabase::families();

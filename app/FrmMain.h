@@ -1,4 +1,6 @@
 #pragma once
+#include "ProgramVersion.h"
+
 #include <QMainWindow>
 #include <QSet>
 #include <functional>
@@ -22,7 +24,7 @@ class TFrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    static QString Version() { return QStringLiteral("5.62.0"); }
+    static QString Version() { return ProgramVersion(); }
     static QString SchemaVersion() { return QStringLiteral("5.62"); }
 
     explicit TFrmMain(QWidget *parent = nullptr);

@@ -250,7 +250,7 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
                 addLine(QStringLiteral("بروزرساني بانک اطلاعاتي انجام نشد و برنامه بسته مي شود."));
                 addLine(DateToJalaliStr(GetServerDate(m_db)) + QLatin1Char(' ')
                         + QTime::currentTime().toString(QStringLiteral("HH:mm")));
-                writeLog();
+                saveLog();
                 return;
             }
         }
@@ -305,7 +305,7 @@ void TFrmAnsUpdateDatabase::UpgradeDatabase()
 
     addLine(QStringLiteral("اتمام عمليات بروزرساني بانک اطلاعاتي"));
     addLine(DateToJalaliStr(GetServerDate(m_db)) + QLatin1Char(' ') + QTime::currentTime().toString(QStringLiteral("HH:mm")));
-    writeLog();
+    saveLog();
 
     BtnClose->setEnabled(true);
     if (m_outcome == Outcome::Failed)
@@ -319,8 +319,27 @@ bool TFrmAnsUpdateDatabase::writeLog()
     QSaveFile log(m_logFile);
     if (!log.open(QIODevice::WriteOnly))
         return false;
-    log.write((memoLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    const QByteArray text = (memoLines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (log.write(text) != text.size()) {
+        log.cancelWriting();
+        return false;
+    }
     return log.commit();
+}
+
+void TFrmAnsUpdateDatabase::saveLog()
+{
+    if (writeLog())
+        return;
+    // The window's own lines are then the only account of the upgrade.
+    const QString text = LogNotSavedText(m_logFile);
+    addLine(text);
+    MessageDlgPersian(QString(), text, mbOK, mtWarning);
+}
+
+QString TFrmAnsUpdateDatabase::LogNotSavedText(const QString &file)
+{
+    return QStringLiteral("گزارش بروزرساني در فايل ") + QDir::toNativeSeparators(file) + QStringLiteral(" ذخيره نشد.");
 }
 
 void TFrmAnsUpdateDatabase::countdownStep()

@@ -39,6 +39,8 @@ public:
     // The log of the last upgrade, overwritten each time: "IVRDBUpdateLog.txt"
     // beside the program.
     static QString defaultLogFile();
+    // The warning when the log file could not be written.
+    static QString LogNotSavedText(const QString &file);
     void setLogFile(const QString &path) { m_logFile = path; }
     // The folder of the backup taken before the upgrade (TDbBackup::defaultFolder()).
     void setBackupFolder(const QString &folder) { m_backupFolder = folder; }
@@ -70,6 +72,8 @@ private:
     void countdownStep();
     void addLine(const QString &line);
     bool writeLog();
+    // Writes the log; a failure is told in the window and in a message.
+    void saveLog();
 
     QLabel *Label1;
     QPlainTextEdit *mMessage;

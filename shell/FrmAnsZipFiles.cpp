@@ -195,9 +195,18 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
         MessageDlgPersian(QString(), QStringLiteral("Error Msg: ") + zip.lastError(), mbOK, mtError);
         return;
     }
-    const QString counted = zipCountText(zip.fileCount(), create ? "added" : "extracted");
+    // A cancelled archive does not exist: no count of files added is told for it.
+    const QString counted = result == TSideFolderArchive::Cancelled
+                                ? (create ? CreateCancelledText()
+                                          : QStringLiteral("Cancelled: ") + zipCountText(zip.fileCount(), "extracted"))
+                                : zipCountText(zip.fileCount(), create ? "added" : "extracted");
     ZipMsgs->appendPlainText(counted);
     if (!zip.refused().isEmpty())
         ZipMsgs->appendPlainText(QString::number(zip.refused().size()) + QStringLiteral(" entries refused"));
     MessageDlgPersian(QString(), counted, mbOK, mtInformation);
+}
+
+QString TFrmAnsZipFiles::CreateCancelledText()
+{
+    return QStringLiteral("Cancelled: no archive was written");
 }

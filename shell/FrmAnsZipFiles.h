@@ -24,6 +24,8 @@ public:
 
     // "OtherFile_TaviloSchool_" + Jalali yyyymmdd + "_" + HH-MM + ".zip".
     static QString DefaultArchiveName(const QDateTime &when);
+    // What the window says when the making of an archive is cancelled.
+    static QString CreateCancelledText();
 
     QLabel *lbFileName;
     QProgressBar *ProgressBar1;     // the file

@@ -22,6 +22,7 @@ TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("FrmSdiChangePassAdmin"));
+    setWindowTitle(frmSdiChangePassAdminText("تغيير كلمه عبور"));
     setLayoutDirection(Qt::RightToLeft);
     QFont font(QStringLiteral("Tahoma"));
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("Nazli")});
@@ -38,7 +39,7 @@ TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
         e->installEventFilter(this);
         return e;
     };
-    Edit1 = edit("Edit1", false);
+    Edit1 = edit("Edit1", true);
     Edit2 = edit("Edit2", true);
     Edit3 = edit("Edit3", true);
     BitBtn1 = new QPushButton(frmSdiChangePassAdminText("تاييد"), this);
@@ -71,10 +72,9 @@ TFrmSdiChangePassAdmin::TFrmSdiChangePassAdmin(QWidget *parent)
 void TFrmSdiChangePassAdmin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QString name, password;
-    if (!ReadAdminPassFile(&name, &password))
-        password = TFrmLogIn::DefaultAdminPassword();
-    Edit1->setText(password);
+    // The current password is never shown: whoever stands at the screen
+    // would read it.
+    Edit1->clear();
     Edit2->setFocus();
 }
 

@@ -6,15 +6,15 @@ class QPushButton;
 
 // TFrmSdiChangePassAdmin: the built-in administrator's new password. It
 // rewrites "Pass.txt" with the default name and the new password (longer than
-// three characters, typed twice alike); the first box shows the current
-// password for information only.
+// three characters, typed twice alike). The first box is for the old password
+// and is never filled in: the current password is not shown to anyone.
 class TFrmSdiChangePassAdmin : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFrmSdiChangePassAdmin(QWidget *parent = nullptr);
 
-    TKvpEditBox *Edit1;   // the current password
+    TKvpEditBox *Edit1;   // the old password, as typed (not compared)
     TKvpEditBox *Edit2;   // the new one
     TKvpEditBox *Edit3;   // the new one again
     QPushButton *BitBtn1;

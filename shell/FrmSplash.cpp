@@ -1,6 +1,7 @@
 #include "FrmSplash.h"
 
 #include "AgentResource.h"
+#include "ProgramVersion.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -78,7 +79,7 @@ void TFrmSplash::showEvent(QShowEvent *event)
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Timer1->start(g_tick);
-    lbVer->setText(QStringLiteral("5.62.0"));
+    lbVer->setText(ProgramVersion());
 }
 
 void TFrmSplash::Timer1Timer()

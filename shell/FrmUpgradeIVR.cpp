@@ -4,6 +4,7 @@
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
 #include "ProgramUpdater.h"
+#include "ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +24,28 @@ int &upgradeCountdownStepMs()
     return ms;
 }
 const QString UpgradeNoNewer = QStringLiteral("نرم افزار شما آخرين نگارش مي باشد. و نيازي به بروزرساني نيست!");
+}
+
+QString TFrmUpgradeIVR::NoAddressText()
+{
+    return QStringLiteral("آدرس بروزرساني تعيين نشده است. آدرس فايل اطلاعات نگارش جديد را در فايل InitPrg.ini کنار برنامه،"
+                          " در بخش [Upgrade] با کليد Address وارد کنيد.");
+}
+
+QString TFrmUpgradeIVR::BadAddressText()
+{
+    return QStringLiteral("آدرس بروزرساني در فايل InitPrg.ini معتبر نيست؛ آدرس بايد با http:// يا https:// شروع شود.");
+}
+
+QString TFrmUpgradeIVR::NotSetUpText()
+{
+    return QStringLiteral("بروزرساني برنامه راه اندازي نشده است: کليد عمومي ناشر (فايل UpgradeKey.pub کنار برنامه)"
+                          " وجود ندارد.");
+}
+
+QString TFrmUpgradeIVR::NotSignedText()
+{
+    return QStringLiteral("امضاي فايل اطلاعات نگارش جديد معتبر نيست؛ هيچ فايلي دريافت و نصب نشد.");
 }
 
 void TFrmUpgradeIVR::SetCountdownStepMs(int ms) { upgradeCountdownStepMs() = ms; }
@@ -110,7 +132,11 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFrmUpgradeIVR::Timer1Timer);
 
-    Updater = new TProgramUpdater(ProgramFolder::path(), QStringLiteral("5.62.0"), this);
+    m_countdown = new QTimer(this);
+    connect(m_countdown, &QTimer::timeout, this, &TFrmUpgradeIVR::CountdownStep);
+
+    m_key = TProgramUpdater::publisherKey(ProgramFolder::path());
+    Updater = new TProgramUpdater(ProgramFolder::path(), ProgramVersion(), m_key, this);
     connect(Updater, &TProgramUpdater::noUpdateAvailable, this, [this] {
         RichEdit1->append(UpgradeNoNewer);
         m_finished = true;
@@ -121,6 +147,10 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
     });
     connect(Updater, &TProgramUpdater::hostUnreachable, this, [this] {
         RichEdit1->setPlainText(QStringLiteral("ارتباط با سرور برقرار نيست"));
+        m_finished = true;
+    });
+    connect(Updater, &TProgramUpdater::notSigned, this, [this] {
+        RichEdit1->setPlainText(NotSignedText());
         m_finished = true;
     });
     connect(Updater, &TProgramUpdater::beginUpgrade, this, &TFrmUpgradeIVR::BeginUpgrade);
@@ -144,6 +174,10 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
     });
     connect(Updater, &TProgramUpdater::damagedFile, this, [this](const QString &name) {
         lbMessage->setText(QStringLiteral("فايل ") + FileNameFromUrl(name) + QStringLiteral(" سالم دريافت نشد."));
+    });
+    connect(Updater, &TProgramUpdater::notWritten, this, [this](const QString &name) {
+        lbMessage->setText(QStringLiteral("فايل ") + FileNameFromUrl(name)
+                           + QStringLiteral(" روي ديسک نوشته نشد؛ فضاي خالي ديسک را بررسي کنيد."));
     });
     connect(Updater, &TProgramUpdater::connectionLost, this, [this] { lbMessage->setText(QStringLiteral("قطع ارتباط")); });
     connect(Updater, &TProgramUpdater::aborted, this, [this] {
@@ -170,6 +204,25 @@ TFrmUpgradeIVR::TFrmUpgradeIVR(QWidget *parent)
     resize(520, 360);
 }
 
+TFrmUpgradeIVR::~TFrmUpgradeIVR()
+{
+    // The updater goes after this window's labels: it must not report to them.
+    Updater->disconnect(this);
+    Updater->stop();
+}
+
+void TFrmUpgradeIVR::done(int result)
+{
+    // Closing ends whatever is under way: the check, the countdown or the transfer.
+    Timer1->stop();
+    m_countdown->stop();
+    if (!m_finished) {
+        Updater->stop();
+        m_finished = true;
+    }
+    QDialog::done(result);
+}
+
 void TFrmUpgradeIVR::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -183,12 +236,19 @@ void TFrmUpgradeIVR::Timer1Timer()
 {
     const QString address = InformationAddress();
     const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
-        RichEdit1->setPlainText(QStringLiteral("اشکال سيستمي: فايل مادر يافت نشد."));
-        m_finished = true;
+    const QString scheme = url.scheme().toLower();
+    if (address.isEmpty())
+        RichEdit1->setPlainText(NoAddressText());
+    else if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        RichEdit1->setPlainText(BadAddressText());
+    else if (m_key.isEmpty())
+        RichEdit1->setPlainText(NotSetUpText());
+    else {
+        m_finished = false;
+        Updater->check(url);
         return;
     }
-    Updater->check(url);
+    m_finished = true;
 }
 
 void TFrmUpgradeIVR::BeginUpgrade(const QString &message, const QStringList &files)
@@ -197,11 +257,22 @@ void TFrmUpgradeIVR::BeginUpgrade(const QString &message, const QStringList &fil
     m_fileCount = int(files.size());
     lbFileTotal->setText(QString::number(m_fileCount));
     BtnUpdate->show();
-    for (int pass = 0; pass < 6; ++pass) {
-        QCoreApplication::processEvents();
-        QThread::msleep(upgradeCountdownStepMs());
-        BtnUpdate->setText(QStringLiteral("بروزرساني ") + QString::number(5 - pass));
-    }
+    // Six steps of the countdown, the window answering meanwhile; closing it stops them.
+    m_pass = 0;
+    m_countdown->start(upgradeCountdownStepMs());
+}
+
+void TFrmUpgradeIVR::CountdownStep()
+{
+    BtnUpdate->setText(QStringLiteral("بروزرساني ") + QString::number(5 - m_pass));
+    if (++m_pass < 6)
+        return;
+    m_countdown->stop();
     PageControl1->setCurrentIndex(1);
     Updater->download();
+}
+
+bool TFrmUpgradeIVR::countingDown() const
+{
+    return m_countdown->isActive();
 }

@@ -20,6 +20,14 @@ class TFrmUpgradeIVR : public QDialog
     Q_OBJECT
 public:
     explicit TFrmUpgradeIVR(QWidget *parent = nullptr);
+    ~TFrmUpgradeIVR() override;
+
+    // What the window says when the address is missing or unusable, and when
+    // the program has no publisher's key or the list's signature fails.
+    static QString NoAddressText();
+    static QString BadAddressText();
+    static QString NotSetUpText();
+    static QString NotSignedText();
 
     // The information file's address: Address of the Upgrade section of "InitPrg.ini".
     static QString InformationAddress();
@@ -49,6 +57,10 @@ public:
     bool staged() const { return m_staged; }
     // True once the check or the download has come to an end.
     bool finished() const { return m_finished; }
+    // True while the countdown before the download runs.
+    bool countingDown() const;
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,9 +68,13 @@ protected:
 private:
     void Timer1Timer();
     void BeginUpgrade(const QString &message, const QStringList &files);
+    void CountdownStep();
 
     int m_fileCount = 0;
     int m_started = 0;
     bool m_staged = false;
     bool m_finished = false;
+    int m_pass = 0;
+    QTimer *m_countdown = nullptr;
+    QByteArray m_key;
 };

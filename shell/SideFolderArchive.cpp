@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <quazip/quazip.h>
@@ -13,6 +14,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 constexpr qint64 ArchiveChunkSize = 64 * 1024;
@@ -26,6 +28,30 @@ struct ArchivePartialFile {
             QFile::remove(path);
     }
 };
+
+// The modes extracted files and folders get: the archive's own are not kept
+// (prompts arrive as 0777), the user's umask is.
+mode_t archiveUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Makes the folders down to `path` that are missing, each 0755 under the umask.
+bool archiveMakeFolders(const QString &root, const QString &path)
+{
+    QString at = root;
+    for (const QString &part : QDir(root).relativeFilePath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        const QFileInfo info(at);
+        if (info.isDir())
+            continue;
+        if (info.exists() || info.isSymLink() || ::mkdir(QFile::encodeName(at).constData(), 0755) != 0)
+            return false;
+    }
+    return true;
+}
 
 QString archivePartialName(const QString &finalPath)
 {
@@ -256,6 +282,46 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
         total += qint64(info.uncompressedSize);
     message(QStringLiteral("Beginning Extract from ") + zipFile);
 
+    // Every entry is checked before any is written: one that would put a
+    // file where a folder is (or a folder where a file is) stops the restore
+    // while everything is still as it was.
+    QHash<QString, bool> planned;   // target -> is a folder
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            m_error = QStringLiteral("Error in Extract; unreadable entry");
+            message(m_error);
+            return Failed;
+        }
+        QString target = targetOf(info.name, info.isSymbolicLink());
+        if (target.isEmpty())
+            continue;
+        const bool folder = target.endsWith(QLatin1Char('/'));
+        if (folder)
+            target.chop(1);
+        QString clash;
+        const QFileInfo onDisk(target);
+        if (onDisk.exists() && onDisk.isDir() != folder)
+            clash = target;
+        if (planned.contains(target) && planned.value(target) != folder)
+            clash = target;
+        // Every folder on the way must be, or become, a folder.
+        for (QString up = QFileInfo(target).path(); clash.isEmpty() && up.size() > m_root.size(); up = QFileInfo(up).path()) {
+            const QFileInfo upInfo(up);
+            if ((upInfo.exists() && !upInfo.isDir()) || (planned.contains(up) && !planned.value(up)))
+                clash = up;
+            planned.insert(up, true);
+        }
+        if (!clash.isEmpty()) {
+            m_error = QStringLiteral("Error in Extract; %1: %2 would be both a file and a folder, nothing was extracted")
+                          .arg(info.name, QDir(m_root).relativeFilePath(clash));
+            message(m_error);
+            return Failed;
+        }
+        planned.insert(target, folder);
+    }
+    const mode_t mask = archiveUmask();
+
     qint64 done = 0;
     QByteArray buffer(ArchiveChunkSize, Qt::Uninitialized);
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -272,11 +338,15 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
             continue;
         }
         if (target.endsWith(QLatin1Char('/'))) {
-            QDir().mkpath(target);
+            if (!archiveMakeFolders(m_root, target)) {
+                m_error = QStringLiteral("cannot write %1").arg(target);
+                message(QStringLiteral("Error Msg: ") + m_error);
+                return Failed;
+            }
             continue;
         }
         const QFileInfo targetInfo(target);
-        if (!QDir().mkpath(targetInfo.absolutePath()) || targetInfo.isDir()) {
+        if (!archiveMakeFolders(m_root, targetInfo.absolutePath()) || targetInfo.isDir()) {
             m_error = QStringLiteral("cannot write %1").arg(target);
             message(QStringLiteral("Error Msg: ") + m_error);
             return Failed;
@@ -314,15 +384,19 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
             }
         }
         in.close();
+        const bool written = out.flush();
         out.close();
         if (in.getZipError() != UNZ_OK) {   // a bad checksum shows here
             m_error = QStringLiteral("Error in Extract; %1 is damaged").arg(info.name);
             message(m_error);
             return Failed;
         }
-        const QFile::Permissions perms = info.getPermissions();
-        if (perms != QFile::Permissions())
-            out.setPermissions(perms | QFile::ReadOwner | QFile::WriteOwner);
+        if (!written || out.error() != QFileDevice::NoError
+            || ::chmod(QFile::encodeName(partial.path).constData(), 0644 & ~mask) != 0) {
+            m_error = QStringLiteral("cannot write %1").arg(target);
+            message(QStringLiteral("Error Msg: ") + m_error);
+            return Failed;
+        }
         if (::rename(QFile::encodeName(partial.path).constData(), QFile::encodeName(target).constData()) != 0) {
             m_error = QStringLiteral("cannot write %1").arg(target);
             message(QStringLiteral("Error Msg: ") + m_error);

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -93,6 +94,9 @@ QString TPortalAnswer::message() const
     case Unexpected: return QStringLiteral("پاسخ سايت قابل فهم نبود.");
     case Network: return QStringLiteral("ارتباط با سايت برقرار نشد : ") + detail;
     case Aborted: return QStringLiteral("ارسال متوقف شد.");
+    case Redirected:
+        return QStringLiteral("سايت درخواست را به آدرس ديگري فرستاد و ارسال انجام نشد : ") + detail;
+    case TooLarge: return QStringLiteral("پاسخ سايت بيش از 64 مگابايت بود و خوانده نشد.");
     }
     return {};
 }
@@ -160,7 +164,9 @@ void TPortalClient::call(const QString &operation, const QList<TPortalParam> &pa
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + (serviceNamespace() + operation).toUtf8() + '"');
-    request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : m_callTimeout);
+    // Whatever the answer says, the request (and the password in it) goes
+    // nowhere but the endpoint named.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!m_certificate.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         QList<QSslCertificate> cas = ssl.caCertificates();
@@ -170,6 +176,21 @@ void TPortalClient::call(const QString &operation, const QList<TPortalParam> &pa
     }
     QNetworkReply *reply = manager()->post(request, envelope(operation, params));
     m_pending << reply;
+    // The time-out is for the whole answer: a server sending a byte now and
+    // then does not keep the call open.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty("timedOut", true);
+        reply->abort();
+    });
+    deadline->start(timeoutMs > 0 ? timeoutMs : m_callTimeout);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > MaxAnswerSize && !reply->property("tooLarge").toBool()) {
+            reply->setProperty("tooLarge", true);
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, operation, done] { finished(reply, operation, done); });
 }
 
@@ -179,7 +200,8 @@ void TPortalClient::finished(QNetworkReply *reply, const QString &operation, con
     reply->deleteLater();
     TPortalAnswer answer;
     answer.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const bool tooLarge = reply->property("tooLarge").toBool();
+    const QByteArray body = reply->isOpen() && !tooLarge ? reply->read(MaxAnswerSize) : QByteArray();
 
     // A SOAP fault first: it may come with HTTP 500.
     QString faultString;
@@ -213,10 +235,16 @@ void TPortalClient::finished(QNetworkReply *reply, const QString &operation, con
         answer.text = resultText.trimmed();
     }
 
-    if (reply->error() == QNetworkReply::OperationCanceledError && !reply->property("aborted").toBool()) {
-        answer.failure = TPortalAnswer::TimedOut;
-    } else if (reply->property("aborted").toBool()) {
+    if (reply->property("aborted").toBool()) {
         answer.failure = TPortalAnswer::Aborted;
+    } else if (tooLarge) {
+        answer.failure = TPortalAnswer::TooLarge;
+    } else if (reply->property("timedOut").toBool()) {
+        answer.failure = TPortalAnswer::TimedOut;
+    } else if (answer.httpStatus >= 300 && answer.httpStatus < 400) {
+        answer.failure = TPortalAnswer::Redirected;
+        const QUrl to = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        answer.detail = to.isEmpty() ? QString::fromUtf8(reply->rawHeader("Location")) : reply->url().resolved(to).toString();
     } else if (fault) {
         answer.failure = TPortalAnswer::Fault;
         answer.detail = faultString;

@@ -22,7 +22,10 @@ class QNetworkReply;
 // Calls are asynchronous: each operation takes a callback, run once with the
 // answer or with what went wrong (time-out, HTTP status, the fault's text or
 // an answer that is not what the description promises). Creating a client
-// opens no connection.
+// opens no connection. A redirect is never followed (the school's password
+// goes to the endpoint named and nowhere else): it is a failure naming the
+// new address. An answer is read up to MaxAnswerSize, and a call's time-out
+// is for the whole answer, however slowly it arrives.
 //
 //   TPortalCredentials who{domain, QString(), "admin", password};
 //   portal.ConnectDB(who, [](const TPortalAnswer &a) { if (a.ok && a.toInt()) ...; });
@@ -31,11 +34,11 @@ struct TPortalCredentials {
 };
 
 struct TPortalAnswer {
-    enum Failure { NoFailure, TimedOut, HttpStatus, Fault, Unexpected, Network, Aborted };
+    enum Failure { NoFailure, TimedOut, HttpStatus, Fault, Unexpected, Network, Aborted, Redirected, TooLarge };
     bool ok = false;
     Failure failure = NoFailure;
     int httpStatus = 0;
-    QString detail;          // the fault's faultstring, the network error
+    QString detail;          // the fault's faultstring, the network error, the address redirected to
     QString text;            // a scalar result
     QStringList items;       // an ArrayOfString result
     int toInt() const { return text.trimmed().toInt(); }
@@ -66,8 +69,10 @@ public:
     QUrl endpoint() const { return m_endpoint; }
     void setEndpoint(const QUrl &url) { m_endpoint = url; }
     void setCertificateFile(const QString &file) { m_certificate = file; }
-    // Time-outs without progress: every call, and ConnectDB / GetDbVersion.
+    // Time-outs for the whole answer: every call, and ConnectDB / GetDbVersion.
     void setTimeouts(int callMs, int connectMs) { m_callTimeout = callMs; m_connectTimeout = connectMs; }
+    // The largest answer read; a longer one ends the call as TooLarge.
+    static constexpr qint64 MaxAnswerSize = 64 * 1024 * 1024;
 
     // --- the envelope, for the operation's parameters --------------------------
     static QByteArray envelope(const QString &operation, const QList<TPortalParam> &params);

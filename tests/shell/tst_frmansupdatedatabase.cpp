@@ -94,6 +94,23 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(f.readAll()), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 
+    // A log that cannot be written is told, in the window and in a message;
+    // the upgrade itself stands.
+    void unwritableLogIsReported()
+    {
+        QVERIFY(exec(QStringLiteral("UPDATE Str_DbVersion SET Minor = 61")));
+        const QString log = dir.filePath(QStringLiteral("no-such-folder/IVRDBUpdateLog.txt"));
+        MessageDlgScript::Scope answers;
+        TFrmAnsUpdateDatabase w;
+        w.setLogFile(log);
+        w.setBackupFolder(dir.filePath(QStringLiteral("backups-log")));
+        QVERIFY(runWindow(w, true));
+        QCOMPARE(w.outcome(), TFrmAnsUpdateDatabase::Outcome::Upgraded);
+        QCOMPARE(answers.texts(), QStringList{TFrmAnsUpdateDatabase::LogNotSavedText(log)});
+        QCOMPARE(w.memoLines().last(), TFrmAnsUpdateDatabase::LogNotSavedText(log));
+        QVERIFY(!QFileInfo::exists(log));
+    }
+
     // A failing script: its error is shown, the later ones wait, the version
     // stays at the last script that landed and the window stays open.
     void failingScript()

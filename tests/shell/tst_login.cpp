@@ -392,7 +392,9 @@ private Q_SLOTS:
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(w.Edit1->text(), QStringLiteral("old1"));
+        // The old password is never shown, and the window has its own title.
+        QVERIFY(w.Edit1->text().isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("تغيير كلمه عبور"));
         QCOMPARE(w.Edit2->echoMode(), QLineEdit::Password);
         MessageDlgScript::Scope messages;
         // Typed text that is not ASCII goes in as an input method would put it.

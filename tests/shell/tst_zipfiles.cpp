@@ -197,6 +197,74 @@ private Q_SLOTS:
         QVERIFY(check.open(QuaZip::mdUnzip));
     }
 
+    // Extracted files and folders get the usual modes under the user's
+    // umask, whatever modes the archive gives them.
+    void extractedModes()
+    {
+        const QString file = temp.filePath(QStringLiteral("modes.zip"));
+        QFile::remove(file);
+        {
+            QuaZip zip(file);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            const QList<std::pair<QString, quint32>> entries{{QStringLiteral("pMedia/open/"), S_IFDIR | 0777},
+                                                             {QStringLiteral("pMedia/open/prompt.wav"), S_IFREG | 0777},
+                                                             {QStringLiteral("pMedia/deep/er/note.txt"), S_IFREG | 0666}};
+            for (const auto &[name, mode] : entries) {
+                QuaZipNewInfo info(name);
+                info.externalAttr = mode << 16;
+                QuaZipFile f(&zip);
+                QVERIFY(f.open(QIODevice::WriteOnly, info));
+                if (!name.endsWith(QLatin1Char('/')))
+                    f.write("data");
+                f.close();
+            }
+            zip.close();
+        }
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        TSideFolderArchive zip(program);
+        QCOMPARE(zip.extract(file), TSideFolderArchive::Done);
+        const auto mode = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(mode(program + QStringLiteral("/pMedia/open")), int(0755 & ~mask));
+        QCOMPARE(mode(program + QStringLiteral("/pMedia/open/prompt.wav")), int(0644 & ~mask));
+        QCOMPARE(mode(program + QStringLiteral("/pMedia/deep")), int(0755 & ~mask));
+        QCOMPARE(mode(program + QStringLiteral("/pMedia/deep/er")), int(0755 & ~mask));
+        QCOMPARE(mode(program + QStringLiteral("/pMedia/deep/er/note.txt")), int(0644 & ~mask));
+    }
+
+    // An archive whose entries would make one path both a file and a folder
+    // is refused before anything is written.
+    void fileAndFolderOfOneName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a file named like a folder") << QStringList{"pImage/new.jpg", "pMenu"};
+        QTest::newRow("a folder under a file") << QStringList{"pImage/new.jpg", "pImage/1001.jpg/x.jpg"};
+        QTest::newRow("a file, then a folder of its name") << QStringList{"pImage/new.jpg", "pLesson/a", "pLesson/a/b"};
+        QTest::newRow("a folder, then a file of its name") << QStringList{"pImage/new.jpg", "pLesson/a/b", "pLesson/a"};
+        QTest::newRow("a folder entry over a file") << QStringList{"pImage/new.jpg", "pImage/1001.jpg/"};
+    }
+    void fileAndFolderOfOneName()
+    {
+        QFETCH(QStringList, names);
+        const QString file = temp.filePath(QStringLiteral("clash.zip"));
+        QFile::remove(file);
+        QList<std::tuple<QString, QByteArray, bool>> entries;
+        for (const QString &name : names)
+            entries.append({name, name.endsWith(QLatin1Char('/')) ? QByteArray() : QByteArray("new"), false});
+        craft(file, entries);
+        const QStringList before = tree(program);
+        TSideFolderArchive zip(program);
+        QCOMPARE(zip.extract(file), TSideFolderArchive::Failed);
+        QVERIFY2(zip.lastError().startsWith(QStringLiteral("Error in Extract; ")), qPrintable(zip.lastError()));
+        QCOMPARE(zip.fileCount(), 0);
+        QCOMPARE(tree(program), before);
+        QVERIFY(QFileInfo(program + QStringLiteral("/pMenu")).isDir());
+        QCOMPARE(read(program + QStringLiteral("/pImage/1001.jpg")), QByteArray(3000, 'j'));
+    }
+
     void notAnArchive_data()
     {
         QTest::addColumn<QString>("name");
@@ -238,6 +306,25 @@ private Q_SLOTS:
         QCOMPARE(answers.texts().last(), QStringLiteral("4 files were added"));
         QVERIFY(window.ZipMsgs->toPlainText().contains(QStringLiteral("Beginning Add to ") + file));
         QVERIFY(window.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zip-files.png"))));
+    }
+
+    // Cancelling the making of an archive in the window says so, not how
+    // many files were added, and leaves no archive.
+    void windowCancelsCreation()
+    {
+        const QString file = temp.filePath(QStringLiteral("cancelled.zip"));
+        QFile::remove(file);
+        TFrmAnsZipFiles::SetFileChooser([&](bool, const QString &) { return file; });
+        TFrmAnsZipFiles window;
+        window.show();
+        MessageDlgScript::Scope answers({mrOk});
+        // Esc arrives while the first file is being added.
+        QTimer::singleShot(0, &window, [&] { QTest::keyClick(&window, Qt::Key_Escape); });
+        window.BtnCreate->click();
+        QCOMPARE(answers.texts(), QStringList{TFrmAnsZipFiles::CreateCancelledText()});
+        QVERIFY(window.isVisible());
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!window.ZipMsgs->toPlainText().contains(QStringLiteral("added")));
     }
 
     void defaultName()

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 #include <QXmlStreamReader>
 
 SoapServer::SoapServer(QObject *parent)
@@ -11,8 +13,13 @@ SoapServer::SoapServer(QObject *parent)
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = m_server->nextPendingConnection()) {
+            ++m_open;
             connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                --m_open;
+                m_buffers.remove(s);
+                s->deleteLater();
+            });
         }
     });
     m_responder = [](const Request &r) { return result(r.operation, QStringLiteral("1")); };
@@ -29,6 +36,14 @@ SoapServer::Reply SoapServer::result(const QString &operation, const QString &va
                             "<%1Response xmlns=\"urn:school-portal:service1/\"><%1Result>%2</%1Result></%1Response>"
                             "</soap:Body></soap:Envelope>")
                  .arg(operation, value.toHtmlEscaped()).toUtf8();
+    return r;
+}
+
+SoapServer::Reply SoapServer::redirect(int status, const QString &to)
+{
+    Reply r;
+    r.status = status;
+    r.headers = "Location: " + to.toUtf8() + "\r\n";
     return r;
 }
 
@@ -74,10 +89,12 @@ void SoapServer::serve(QTcpSocket *socket)
                 request.operation = xml.name().toString();
                 request.operationNamespace = xml.namespaceUri().toString();
             } else if (depth == 4) {
+                request.innerNamespaces.insert(xml.namespaceUri().toString());
                 param = xml.name().toString();
                 request.children << param;
                 request.values[param];
             } else if (depth == 5) {
+                request.innerNamespaces.insert(xml.namespaceUri().toString());
                 request.itemNames.insert(param, xml.name().toString());
                 request.values[param] << xml.readElementText();
                 --depth;
@@ -92,10 +109,40 @@ void SoapServer::serve(QTcpSocket *socket)
     const Reply reply = m_responder(request);
     if (reply.silent)
         return;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Error")
-                     + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
-                     + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-    socket->write(out);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Error")
+                      + "\r\nContent-Type: text/xml; charset=utf-8\r\n" + reply.headers;
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (reply.endless) {
+        // More whenever what was sent has been taken, until the client goes.
+        socket->write(head);
+        const QByteArray chunk(1024 * 1024, 'x');
+        const auto more = [socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+        return;
+    }
+    if (reply.dripMs > 0) {
+        socket->write(head);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        const QByteArray body = reply.body;
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.dripMs);
+        return;
+    }
+    socket->write(head + reply.body);
     socket->flush();
     socket->disconnectFromHost();
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -25,11 +26,15 @@ public:
         QStringList children;                    // parameter element names, in order
         QHash<QString, QStringList> values;      // parameter -> text, or its items
         QHash<QString, QString> itemNames;       // array parameter -> its item element name
+        QSet<QString> innerNamespaces;           // of every parameter and item element
     };
     struct Reply {
         int status = 200;
         QByteArray body;
         bool silent = false;
+        QByteArray headers;      // more header lines, each ending "\r\n"
+        bool endless = false;    // a body that never ends, sent as fast as it is read
+        int dripMs = 0;          // the body one byte at a time, this far apart
     };
     using Responder = std::function<Reply(const Request &)>;
 
@@ -42,6 +47,9 @@ public:
 
     static Reply result(const QString &operation, const QString &value);
     static Reply fault(const QString &text);
+    static Reply redirect(int status, const QString &to);
+    // True once every connection the server accepted has been closed.
+    bool allClosed() const { return m_open == 0; }
 
 private:
     void serve(QTcpSocket *socket);
@@ -49,4 +57,5 @@ private:
     Responder m_responder;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    int m_open = 0;
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "AnsMainDM.h"
 #include "DataSet.h"
@@ -158,6 +159,130 @@ private Q_SLOTS:
             QCOMPARE(r.values.value(S("Type")), QStringList{S("2")});
     }
 
+    // Every request the client sends is the one the service description
+    // declares: the file is read here, not the client's copy of it.
+    void requestsMatchTheDescription()
+    {
+        QFile file(qEnvironmentVariable("TELVARINO_SOURCE_DIR") + QStringLiteral("/records/portal/TaviloSchool.wsdl"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        // What the description says: schema elements (their children and
+        // types), array item names, messages, port type, binding, address.
+        QString schemaNs, address, bindingType, portBinding;
+        QHash<QString, QList<QPair<QString, QString>>> elements;
+        QHash<QString, QString> arrayItems, messages, inputs, outputs, actions;
+        QXmlStreamReader xml(&file);
+        QString element, complexType, message, operation, section;
+        int depth = 0;
+        const QString wsdlNs = S("http://schemas.xmlsoap.org/wsdl/");
+        const auto local = [](QStringView name) { return name.mid(name.indexOf(QLatin1Char(':')) + 1).toString(); };
+        while (!xml.atEnd()) {
+            xml.readNext();
+            const auto tag = xml.name();
+            const bool wsdl = xml.namespaceUri() == wsdlNs;
+            const bool schema = xml.namespaceUri() == QLatin1String("http://www.w3.org/2001/XMLSchema");
+            if (xml.isEndElement()) {
+                --depth;
+                if (wsdl && (tag == QLatin1String("portType") || tag == QLatin1String("binding")))
+                    section.clear();
+                continue;
+            }
+            if (!xml.isStartElement())
+                continue;
+            ++depth;
+            const auto a = xml.attributes();
+            const QString name = a.value(QLatin1String("name")).toString();
+            if (schema && depth == 4) {   // definitions/types/schema/<this>
+                element = tag == QLatin1String("element") ? name : QString();
+                complexType = tag == QLatin1String("complexType") ? name : QString();
+                if (!element.isEmpty())
+                    elements[element];
+            } else if (schema && depth > 4 && tag == QLatin1String("element") && !element.isEmpty()) {
+                elements[element] << qMakePair(name, a.value(QLatin1String("type")).toString());
+            } else if (schema && depth > 4 && tag == QLatin1String("element") && !complexType.isEmpty()) {
+                arrayItems[complexType] = name;
+            } else if (tag == QLatin1String("schema")) {
+                schemaNs = a.value(QLatin1String("targetNamespace")).toString();
+                QCOMPARE(a.value(QLatin1String("elementFormDefault")).toString(), S("qualified"));
+            } else if (wsdl && tag == QLatin1String("message")) {
+                message = name;
+            } else if (wsdl && tag == QLatin1String("part")) {
+                messages[message] = local(a.value(QLatin1String("element")));
+            } else if (wsdl && (tag == QLatin1String("portType") || tag == QLatin1String("binding"))) {
+                section = tag.toString();
+                if (tag == QLatin1String("binding"))
+                    bindingType = local(a.value(QLatin1String("type")));
+            } else if (wsdl && tag == QLatin1String("operation")) {
+                operation = name;
+            } else if (wsdl && section == QLatin1String("portType") && tag == QLatin1String("input")) {
+                inputs[operation] = local(a.value(QLatin1String("message")));
+            } else if (wsdl && section == QLatin1String("portType") && tag == QLatin1String("output")) {
+                outputs[operation] = local(a.value(QLatin1String("message")));
+            } else if (!wsdl && section == QLatin1String("binding") && tag == QLatin1String("operation")) {
+                actions[operation] = a.value(QLatin1String("soapAction")).toString();
+            } else if (wsdl && tag == QLatin1String("port")) {
+                portBinding = local(a.value(QLatin1String("binding")));
+            } else if (!wsdl && tag == QLatin1String("address")) {
+                address = a.value(QLatin1String("location")).toString();
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(schemaNs, TPortalClient::serviceNamespace());
+        QCOMPARE(QUrl(address), TPortalClient::describedEndpoint());
+        QCOMPARE(portBinding, S("Service1Soap"));
+        QCOMPARE(bindingType, S("Service1Soap"));
+        QCOMPARE(inputs.size(), 16);
+        QCOMPARE(QSet<QString>(actions.keyBegin(), actions.keyEnd()), QSet<QString>(inputs.keyBegin(), inputs.keyEnd()));
+
+        const auto who = this->who();
+        const QHash<QString, std::function<void(TPortalClient &, TPortalClient::Callback)>> calls{
+            {S("ConnectDB"), [&](TPortalClient &c, auto done) { c.ConnectDB(who, done); }},
+            {S("DeleteUsers"), [&](TPortalClient &c, auto done) { c.DeleteUsers(who, 1, done); }},
+            {S("AddUsers"), [&](TPortalClient &c, auto done) {
+                 c.AddUsers(who, 1, QList<QStringList>(15, QStringList{S("x")}), done); }},
+            {S("DeleteClass"), [&](TPortalClient &c, auto done) { c.DeleteClass(who, done); }},
+            {S("AddClass"), [&](TPortalClient &c, auto done) { c.AddClass(who, S("a"), S("1"), done); }},
+            {S("DeleteCourse"), [&](TPortalClient &c, auto done) { c.DeleteCourse(who, done); }},
+            {S("AddCourse"), [&](TPortalClient &c, auto done) { c.AddCourse(who, {S("1")}, {S("r")}, {S("2")}, done); }},
+            {S("DeleteAzmoon"), [&](TPortalClient &c, auto done) { c.DeleteAzmoon(who, done); }},
+            {S("AddAzmoon"), [&](TPortalClient &c, auto done) { c.AddAzmoon(who, S("1"), S("m"), done); }},
+            {S("DeleteEnzebatItem"), [&](TPortalClient &c, auto done) { c.DeleteEnzebatItem(who, done); }},
+            {S("AddEnzebatItem"), [&](TPortalClient &c, auto done) { c.AddEnzebatItem(who, S("t"), S("1"), 1.5, 2, done); }},
+            {S("DeleteTempScore"), [&](TPortalClient &c, auto done) { c.DeleteTempScore(who, done); }},
+            {S("AddScore"), [&](TPortalClient &c, auto done) {
+                 c.AddScore(who, {S("a")}, {S("1")}, {17}, {20}, {S("1404/01/01")}, {S("1001")}, done); }},
+            {S("DeleteEnzebatStd"), [&](TPortalClient &c, auto done) { c.DeleteEnzebatStd(who, done); }},
+            {S("AddEnzebatStd"), [&](TPortalClient &c, auto done) {
+                 c.AddEnzebatStd(who, {S("1001")}, {S("1")}, {S("1404/01/01")}, {S("d")}, done); }},
+            {S("GetDbVersion"), [&](TPortalClient &c, auto done) { c.GetDbVersion(S("madrese.ir"), done); }},
+        };
+        QCOMPARE(QSet<QString>(calls.keyBegin(), calls.keyEnd()), QSet<QString>(inputs.keyBegin(), inputs.keyEnd()));
+        for (auto it = calls.cbegin(); it != calls.cend(); ++it) {
+            const QString op = it.key();
+            server->clear();
+            TPortalClient client;
+            client.setEndpoint(QUrl(server->url()));
+            const TPortalAnswer answer = callAndWait(client, [&](TPortalClient::Callback done) { it.value()(client, done); });
+            QVERIFY2(answer.ok, qPrintable(op + QLatin1Char(' ') + answer.message()));
+            QCOMPARE(server->requests().size(), 1);
+            const SoapServer::Request &r = server->requests().first();
+            const QString requestElement = messages.value(inputs.value(op));
+            QVERIFY2(!requestElement.isEmpty(), qPrintable(op));
+            QCOMPARE(messages.value(outputs.value(op)), op + S("Response"));
+            QCOMPARE(r.operation, requestElement);
+            QCOMPARE(r.operationNamespace, schemaNs);
+            QCOMPARE(r.innerNamespaces, QSet<QString>{schemaNs});
+            QCOMPARE(r.headers.value("soapaction"), '"' + actions.value(op).toUtf8() + '"');
+            QStringList declared;
+            for (const auto &[child, type] : elements.value(requestElement)) {
+                declared << child;
+                if (type.startsWith(QLatin1String("tns:")))
+                    QCOMPARE(r.itemNames.value(child), arrayItems.value(type.mid(4)));
+            }
+            QVERIFY2(!declared.isEmpty(), qPrintable(op));
+            QCOMPARE(r.children, declared);
+        }
+    }
+
     // What went wrong is told apart.
     void failures_data()
     {
@@ -191,6 +316,70 @@ private Q_SLOTS:
             QCOMPARE(a.detail, S("کاربر ناشناس"));
         if (kind == 1)
             QCOMPARE(a.httpStatus, 500);
+    }
+
+    // A redirect is never followed: the request (and the password in it)
+    // reaches no other address, and the call fails naming the new one.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307 keeps the method") << 307;
+        QTest::newRow("302 becomes a GET") << 302;
+        QTest::newRow("301") << 301;
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(int, status);
+        SoapServer elsewhere;
+        elsewhere.setResponder([](const SoapServer::Request &) { return SoapServer::result(S("ConnectDB"), S("1")); });
+        server->setResponder([&](const SoapServer::Request &) { return SoapServer::redirect(status, elsewhere.url()); });
+        TPortalClient client;
+        client.setEndpoint(QUrl(server->url()));
+        const TPortalAnswer a = callAndWait(client, [&](TPortalClient::Callback done) { client.ConnectDB(who(), done); });
+        QVERIFY(!a.ok);
+        QCOMPARE(int(a.failure), int(TPortalAnswer::Redirected));
+        QCOMPARE(a.detail, elsewhere.url());
+        QVERIFY2(a.message().contains(elsewhere.url()), qPrintable(a.message()));
+        QTest::qWait(100);
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
+    // An answer that never ends is cut at the cap; one that drips a byte at
+    // a time ends at the call's time-out, not at the end of time.
+    void hugeAndDrippingAnswers_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("endless") << true << int(TPortalAnswer::TooLarge);
+        QTest::newRow("dripping") << false << int(TPortalAnswer::TimedOut);
+    }
+    void hugeAndDrippingAnswers()
+    {
+        QFETCH(bool, endless);
+        QFETCH(int, failure);
+        server->setResponder([endless](const SoapServer::Request &r) {
+            SoapServer::Reply reply = SoapServer::result(r.operation, S("1"));
+            if (endless)
+                reply.endless = true;
+            else
+                reply.dripMs = 100;
+            return reply;
+        });
+        TPortalClient client;
+        client.setEndpoint(QUrl(server->url()));
+        client.setTimeouts(1000, endless ? 60000 : 1000);
+        QElapsedTimer clock;
+        clock.start();
+        TPortalAnswer got;
+        bool done = false;
+        client.ConnectDB(who(), [&](const TPortalAnswer &a) { got = a; done = true; });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 20000));
+        QVERIFY(!got.ok);
+        QCOMPARE(int(got.failure), failure);
+        QVERIFY(!got.message().isEmpty());
+        if (!endless)
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(server->allClosed());
     }
 
     // Members of the window's school go 89 to a call, every array 89 long;
