@@ -37,6 +37,11 @@ public:
 
     explicit TDateEdit(QWidget *parent = nullptr);
 
+    // Never narrower than a whole date: a crowded row squeezes its other
+    // controls, not the date's first digit.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // Shows the text when it is a date within the bounds; otherwise nothing changes.
     void SetDateText(const QString &text);
     void SetMonth(int month);
@@ -71,11 +76,6 @@ Q_SIGNALS:
     void changed();
     void dateTextChanged(const QString &text);
     void dateValueChanged(const QDateTime &value);
-
-    // Never narrower than a whole date: a crowded row squeezes its other
-    // controls, not the date's first digit.
-    QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
