@@ -3,6 +3,7 @@
 #include "AnsMainDM.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "FrmAnsStudentDef.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
@@ -254,6 +255,10 @@ void TFrmAnsStudentList::openRecordWindow(bool insert)
         // A new student needs a class to belong to.
         if (!qr->isActive())
             return;
+        if (TFrmAnsStudentDef::ChosenClass().isNull()) {
+            MessageDlgPersian(QString(), TFrmAnsStudentDef::NoClassText(), mbOK, mtWarning);
+            return;
+        }
         TFrmList::NInsertClick();
     } else {
         if (!qr->isActive() || qr->isEmpty())
