@@ -252,13 +252,14 @@ void TFrmAnsStudentList::openRecordWindow(bool insert)
         return;
     }
     if (insert) {
-        // A new student needs a class to belong to.
-        if (!qr->isActive())
-            return;
+        // A new student needs a class to belong to: a grade without classes
+        // is told so rather than left without an answer.
         if (TFrmAnsStudentDef::ChosenClass().isNull()) {
             MessageDlgPersian(QString(), TFrmAnsStudentDef::NoClassText(), mbOK, mtWarning);
             return;
         }
+        if (!qr->isActive())
+            return;
         TFrmList::NInsertClick();
     } else {
         if (!qr->isActive() || qr->isEmpty())
