@@ -155,6 +155,7 @@ using SheetParts::Reading;
 
 constexpr int XlsxRows = 1048576;
 constexpr int XlsxColumns = 16384;
+constexpr qint64 MaxElements = 3LL * SheetWorkbook::MaxCells;
 
 // A zip part read through, refusing to give more than the bytes left of the
 // workbook's allowance: a small zip may inflate to gigabytes.
@@ -202,6 +203,9 @@ public:
     // Streams the part through body(xml), which returns false after setting
     // the reading's problem. A part missing, broken or holding a DTD (entity
     // declarations have no place in a workbook) makes the workbook damaged.
+    // XML elements read so far, in every part.
+    qint64 elements = 0;
+
     template<class Body> bool parse(const QString &part, Body &&body)
     {
         if (part.isEmpty() || !has(part))
@@ -219,6 +223,8 @@ public:
         m_left -= device.taken();
         if (device.passedAllowance())
             return m_reading.tooLarge(SheetWorkbook::DataSize);
+        if (elements > MaxElements)
+            return m_reading.tooLarge(SheetWorkbook::Cells);
         if (!ok)
             return false;
         if (xml.hasError())
@@ -236,23 +242,27 @@ private:
     qint64 m_left = SheetWorkbook::MaxDataBytes;
 };
 
-// The next token of a part; a DTD ends the reading as an error.
-QXmlStreamReader::TokenType nextToken(QXmlStreamReader &xml)
+// The next token of a part; a DTD, or an element beyond the workbook's
+// allowance (counted in `elements`), ends the reading as an error.
+QXmlStreamReader::TokenType nextToken(QXmlStreamReader &xml, qint64 &elements)
 {
-    if (xml.readNext() == QXmlStreamReader::DTD)
+    const auto type = xml.readNext();
+    if (type == QXmlStreamReader::DTD)
         xml.raiseError(QStringLiteral("DTD"));
+    else if (type == QXmlStreamReader::StartElement && ++elements > MaxElements)
+        xml.raiseError(QStringLiteral("elements"));
     return xml.tokenType();
 }
 
 // Text of an <si> or <is>: its <t>, or the <t> of each run; phonetic runs
 // (<rPh>) are guides, not content.
-QString readRichText(QXmlStreamReader &xml)
+QString readRichText(QXmlStreamReader &xml, qint64 &elements)
 {
     const QString end = xml.name().toString();
     QString text;
     int phonetic = 0;
     while (!xml.atEnd()) {
-        nextToken(xml);
+        nextToken(xml, elements);
         if (xml.isStartElement()) {
             if (xml.name() == QLatin1String("rPh")) ++phonetic;
             else if (xml.name() == QLatin1String("t") && !phonetic) text += xml.readElementText();
@@ -326,6 +336,7 @@ QString packagePart(const QString &target)
 bool SheetParts::readXlsx(const QString &path, Reading &reading)
 {
     XlsxPackage package(path, reading);
+    qint64 &elements = package.elements;
     if (!package.open())
         return reading.fail(SheetWorkbook::Damaged);
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -344,7 +355,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
     bool outside = false;
     bool ok = package.parse(relsPart, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
-            nextToken(xml);
+            nextToken(xml, elements);
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
                 const auto a = xml.attributes();
                 const QString part = packagePart(a.value(QLatin1String("Target")).toString());
@@ -363,7 +374,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
     QList<QPair<QString, QString>> sheetParts;   // name, part
     ok = package.parse(workbookPart, [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
-            if (nextToken(xml) != QXmlStreamReader::StartElement)
+            if (nextToken(xml, elements) != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == QLatin1String("workbookPr")) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
@@ -397,7 +408,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
     if (package.has(stringsPart)) {
         ok = package.parse(stringsPart, [&](QXmlStreamReader &xml) {
             while (!xml.atEnd()) {
-                if (nextToken(xml) != QXmlStreamReader::StartElement)
+                if (nextToken(xml, elements) != QXmlStreamReader::StartElement)
                     continue;
                 if (xml.name() == QLatin1String("sst")) {
                     const auto declared = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong();
@@ -406,7 +417,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
                 } else if (xml.name() == QLatin1String("si")) {
                     if (shared.size() >= SheetWorkbook::MaxTexts)
                         return reading.tooLarge(SheetWorkbook::Texts);
-                    shared.append(readRichText(xml));
+                    shared.append(readRichText(xml, elements));
                 }
             }
             return true;
@@ -422,7 +433,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
             QHash<int, QString> formats;
             bool inCellXfs = false;
             while (!xml.atEnd()) {
-                nextToken(xml);
+                nextToken(xml, elements);
                 if (xml.isStartElement()) {
                     if (xml.name() == QLatin1String("numFmt")) {
                         const auto a = xml.attributes();
@@ -453,7 +464,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
             int style = 0;
             QVariant cell;
             while (!xml.atEnd()) {
-                nextToken(xml);
+                nextToken(xml, elements);
                 if (xml.isStartElement()) {
                     const auto n = xml.name();
                     if (n == QLatin1String("row")) {
@@ -499,7 +510,7 @@ bool SheetParts::readXlsx(const QString &path, Reading &reading)
                             else cell = SheetCells::numberText(d);
                         }
                     } else if (n == QLatin1String("is")) {
-                        cell = readRichText(xml);
+                        cell = readRichText(xml, elements);
                     }
                 } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && rowIndex >= 0
                            && cell.isValid()) {

@@ -45,11 +45,13 @@ public:
     // workbook stream of an .xls.
     static constexpr qint64 MaxDataBytes = 256LL * 1024 * 1024;
     // Cells holding a value in the whole workbook, and the cells (rows times
-    // columns) of the table one sheet becomes.
-    static constexpr int MaxCells = 2000000;
+    // columns) of the table one sheet becomes. An .xlsx may hold at most
+    // three XML elements per such cell. The limits are also set so that a
+    // workbook beyond them is refused within about a second.
+    static constexpr int MaxCells = 1000000;
     static constexpr int MaxSheets = 1000;
     // Texts of the shared string table.
-    static constexpr int MaxTexts = 2000000;
+    static constexpr int MaxTexts = 1000000;
 
     // Reads the whole workbook. On failure nothing is kept: no sheets.
     bool open(const QString &path);

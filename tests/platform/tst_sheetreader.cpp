@@ -273,9 +273,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QString>("named");
         QTest::newRow("data") << int(SheetWorkbook::DataSize) << "256 مگابايت";
-        QTest::newRow("cells") << int(SheetWorkbook::Cells) << "2,000,000 خانه";
+        QTest::newRow("cells") << int(SheetWorkbook::Cells) << "1,000,000 خانه";
         QTest::newRow("sheets") << int(SheetWorkbook::Sheets) << "1,000 شيت";
-        QTest::newRow("texts") << int(SheetWorkbook::Texts) << "2,000,000 متن";
+        QTest::newRow("texts") << int(SheetWorkbook::Texts) << "1,000,000 متن";
     }
     void limitMessagesNameTheLimit()
     {

@@ -383,6 +383,9 @@ QList<Case> cases()
                          {{"xl/sharedStrings.xml",
                            "<sst>" + QByteArray("<si><t>a</t></si>").repeated(W::MaxTexts + 1) + "</sst>"}});
     });
+    add("xlsx: more elements than the cells allow", W::TooLarge, W::Cells, [=](const QString &dir) {
+        return writeXlsx(at(dir, "elements.xlsx"), QByteArray("<x/>").repeated(3 * W::MaxCells + 1));
+    });
     garbage("xlsx: row beyond 1,048,576", "1048577", "A1048577");
     garbage("xlsx: column past XFD", "1", "XFE1");
     garbage("xlsx: column letters overflowing a number", "1", "MWLQKWX1");
