@@ -133,25 +133,35 @@ bool RemoveFirstWhereCondition(TDataSet *query)
     } else {
         // Scan to the end of the first condition: its AND keyword at the top
         // level, or the line end.
-        f.clear();
+        // The scan starts at the condition's first character, so a condition
+        // that opens with a quoted value is read with its quotes paired.
         int depth = 0;
         bool quoted = false;
-        for (qsizetype i = start + 1; i < text.size(); ++i) {
+        bool removed = false;
+        for (qsizetype i = start; i < text.size() && !removed; ++i) {
             const QChar c = text.at(i);
             if (c == u'\'') { quoted = !quoted; continue; }
             if (quoted) continue;   // a literal may hold line breaks and the letters AND
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
                 text.remove(w, i - w);
-                break;
-            }
-            if (c == u'(') ++depth;
-            else if (c == u')') --depth;
-            else if (depth <= 0 && up.mid(i, 3) == QLatin1String("AND")
-                     && !isWordChar(text.at(i - 1)) && (i + 3 >= text.size() || !isWordChar(text.at(i + 3)))) {
+                removed = true;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            } else if (depth <= 0 && up.mid(i, 3) == QLatin1String("AND")
+                       && !isWordChar(text.at(i - 1)) && (i + 3 >= text.size() || !isWordChar(text.at(i + 3)))) {
                 text.remove(start, i + 3 - start);
-                break;
+                removed = true;
             }
         }
+        // No end found (a quote never closed): the text stays as it was and
+        // the caller hears that nothing was removed.
+        if (!removed) {
+            g.reopen();
+            return false;
+        }
+        f.clear();
     }
     const qsizetype empty = text.indexOf(QStringLiteral("\r\n\r\n"));
     if (empty >= 0)

@@ -23,7 +23,9 @@ bool SetWhereCondition(TDataSet *query, const QString &condition);
 // Removes what the last AddWhereCondition with the joiner AND inserted, exactly
 // that fragment; otherwise the first condition after WHERE up to its AND
 // keyword (a whole word outside quotes and parentheses) or to the line end,
-// where the whole WHERE line goes.
+// where the whole WHERE line goes. When the first condition has no end (a
+// quote left open) nothing is removed and the result is false, whether or
+// not the query was reopened.
 bool RemoveFirstWhereCondition(TDataSet *query);
 bool ReplaceWhereCondition(TDataSet *query, const QString &condition, const QString &joiner);
 // The select-list expression behind a column alias (WHERE cannot use the

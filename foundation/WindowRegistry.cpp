@@ -17,15 +17,21 @@ QHash<QString, WindowFactory> &registry()
     return r;
 }
 
-// Ends the local event loop of a plain widget window when it hides.
+// Ends the local event loop when the window is really hidden (closed, or a
+// dialog's done()). Minimising it, or the desktop switching away, sends a
+// hide event too while the window stays visible: that is no end, or a
+// minimised record window would be freed without its unsaved-changes question.
 class HideWatcher : public QObject
 {
 public:
     explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::Hide)
-            m_loop->quit();
+        if (e->type() == QEvent::Hide) {
+            const auto *w = qobject_cast<QWidget *>(watched);
+            if (!w || !w->isVisible())
+                m_loop->quit();
+        }
         return false;
     }
 

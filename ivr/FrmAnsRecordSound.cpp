@@ -20,6 +20,7 @@
 
 namespace {
 const char *const NormalizingText = "در حال نرمال سازي ...";
+const char *const LeaveWhileRecordingText = "ضبط صدا در جريان است. صداي ضبط شده نگه داشته شود ؟\n\nبلي : توقف ضبط و نگه داشتن صدا\nخير : دور انداختن صداي ضبط شده (صداي قبلي مي ماند)\nانصراف : ادامه ضبط";
 
 QLineEdit *timeBox(QGridLayout *grid, int row, int col, const QString &caption, const QString &name)
 {
@@ -469,21 +470,41 @@ void TFrmAnsRecordSound::stopDevices()
         m_device->stopRecording();
 }
 
-void TFrmAnsRecordSound::closeEvent(QCloseEvent *event)
+// Leaving while recording asks what becomes of the recording: kept (as
+// Stop would keep it), thrown away (the old prompt stays), or recording goes
+// on and the window stays. False for the last.
+bool TFrmAnsRecordSound::mayLeave()
 {
-    // Closing in the middle keeps the old prompt: an unfinished recording is dropped.
+    if (m_state == Recording) {
+        const int answer = MessageDlgPersian(QStringLiteral("ضبط صدا"), QString::fromUtf8(LeaveWhileRecordingText),
+                                             mbYes | mbNo | mbCancel, mtConfirmation);
+        if (answer == mrYes) {
+            BtnStopClick();
+            return true;
+        }
+        if (answer != mrNo)
+            return false;
+    }
+    // Playing, or a recording thrown away: the old prompt stays.
     stopDevices();
     if (m_writer)
         m_writer->discard();
     setState(Idle);
+    return true;
+}
+
+void TFrmAnsRecordSound::closeEvent(QCloseEvent *event)
+{
+    if (!mayLeave()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
 void TFrmAnsRecordSound::reject()
 {
-    stopDevices();
-    if (m_writer)
-        m_writer->discard();
-    setState(Idle);
+    if (!mayLeave())
+        return;
     QDialog::reject();
 }

@@ -83,6 +83,7 @@ protected:
     void reject() override;
 
 private:
+    bool mayLeave();
     void setState(State state);
     void loadTarget();
     void showSize();

@@ -32,9 +32,26 @@ struct SheetTable {
     QString text(int row, int column) const;
 };
 
+// A workbook comes from outside the office and may have been made to harm the
+// station: nothing is sized from what the file declares, and a workbook beyond
+// the limits below (far above any school's list) is refused as TooLarge with a
+// message naming the limit passed.
 class SheetWorkbook {
 public:
-    enum Problem { NoProblem, Missing, Damaged, Encrypted, UnknownFormat };
+    enum Problem { NoProblem, Missing, Damaged, Encrypted, UnknownFormat, TooLarge };
+    enum Limit { NoLimit, DataSize, Cells, Sheets, Texts };
+
+    // Bytes of sheet data: the parts of an .xlsx together once inflated, the
+    // workbook stream of an .xls.
+    static constexpr qint64 MaxDataBytes = 256LL * 1024 * 1024;
+    // Cells holding a value in the whole workbook, and the cells (rows times
+    // columns) of the table one sheet becomes. An .xlsx may hold at most
+    // three XML elements per such cell. The limits are also set so that a
+    // workbook beyond them is refused within about a second.
+    static constexpr int MaxCells = 1000000;
+    static constexpr int MaxSheets = 1000;
+    // Texts of the shared string table.
+    static constexpr int MaxTexts = 1000000;
 
     // Reads the whole workbook. On failure nothing is kept: no sheets.
     bool open(const QString &path);
@@ -44,16 +61,17 @@ public:
     // A message for the office, in Persian, naming what is wrong with the file.
     QString problemMessage() const;
     static QString problemMessage(Problem problem);
+    // Which limit a TooLarge workbook passed, and the message naming it.
+    Limit limit() const { return m_limit; }
+    static QString limitMessage(Limit limit);
 
     int sheetCount() const { return int(m_sheets.size()); }
     QStringList sheetNames() const;
     const SheetTable &sheet(int index) const;
 
 private:
-    bool openXls(const QString &path);
-    bool openXlsx(const QString &path);
-
     Problem m_problem = NoProblem;
+    Limit m_limit = NoLimit;
     QList<SheetTable> m_sheets;
 };
 

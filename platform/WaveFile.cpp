@@ -66,6 +66,51 @@ private:
     int m_last = 0;
 };
 
+// The longest sound a prompt tool reads: two hours at 8000 Hz (about
+// 110 MB as 16-bit samples), far beyond any prompt.
+constexpr qint64 MaxReadFrames = qint64(2) * 60 * 60 * PromptSampleRate;
+
+QString tooLongText(int sampleRate)
+{
+    return QStringLiteral("The file is too long for a voice prompt (more than %1 samples at %2 Hz).")
+        .arg(MaxReadFrames)
+        .arg(sampleRate);
+}
+
+// A header is taken at its word only where the file could hold what it
+// claims: a sane channel count and rate, a length under the cap, and for
+// uncompressed samples no more bytes than the file has.
+bool plausibleLength(const QString &path, const SF_INFO &info, QString *error)
+{
+    auto refuse = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (info.channels < 1 || info.frames < 0)
+        return refuse(QStringLiteral("The file holds no sound channels."));
+    if (info.channels > 32 || info.samplerate < 1 || info.samplerate > 768000)
+        return refuse(QStringLiteral("The file's header is not that of a sound file (%1 channels at %2 Hz).")
+                          .arg(info.channels)
+                          .arg(info.samplerate));
+    if (info.frames > MaxReadFrames)
+        return refuse(tooLongText(info.samplerate));
+    int bytesPerSample = 0;
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: case SF_FORMAT_ULAW: case SF_FORMAT_ALAW: bytesPerSample = 1; break;
+    case SF_FORMAT_PCM_16: bytesPerSample = 2; break;
+    case SF_FORMAT_PCM_24: bytesPerSample = 3; break;
+    case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: bytesPerSample = 4; break;
+    case SF_FORMAT_DOUBLE: bytesPerSample = 8; break;
+    default: break;   // compressed: only the cap and the decoder bound it
+    }
+    if (bytesPerSample && info.frames * info.channels * bytesPerSample > QFileInfo(path).size())
+        return refuse(QStringLiteral("The file is shorter than its header claims (%1 samples in %2 bytes).")
+                          .arg(info.frames)
+                          .arg(QFileInfo(path).size()));
+    return true;
+}
+
 } // namespace
 
 qint64 DivideRoundHalfEven(qint64 n, qint64 d)
@@ -99,25 +144,31 @@ bool ReadWaveFile(const QString &path, TWaveData &wave, QString *error)
             *error = QFileInfo::exists(path) ? sndError(nullptr) : QStringLiteral("File not found: %1").arg(path);
         return false;
     }
-    if (info.channels < 1 || info.frames < 0) {
-        if (error)
-            *error = QStringLiteral("The file holds no sound channels.");
+    if (!plausibleLength(path, info, error))
         return false;
-    }
+    // Read in blocks until the decoder runs dry: the header's length is a
+    // claim, and memory grows only with samples that were really there.
+    constexpr sf_count_t BlockFrames = 65536;
+    std::vector<short> block(size_t(BlockFrames) * size_t(info.channels));
     QVector<qint16> samples;
-    if (info.channels == 1) {
-        samples.resize(qsizetype(info.frames));
-        const sf_count_t got = sf_readf_short(f.get(), samples.data(), info.frames);
-        samples.resize(qsizetype(std::max<sf_count_t>(got, 0)));
-    } else {
-        std::vector<short> frames(size_t(info.frames) * size_t(info.channels));
-        const sf_count_t got = sf_readf_short(f.get(), frames.data(), info.frames);
-        samples.resize(qsizetype(std::max<sf_count_t>(got, 0)));
-        for (qsizetype i = 0; i < samples.size(); ++i) {
+    for (;;) {
+        const sf_count_t got = sf_readf_short(f.get(), block.data(), BlockFrames);
+        if (got <= 0)
+            break;
+        if (samples.size() + got > MaxReadFrames) {
+            if (error)
+                *error = tooLongText(info.samplerate);
+            return false;
+        }
+        if (info.channels == 1) {
+            samples.append(QVector<qint16>(block.cbegin(), block.cbegin() + got));
+            continue;
+        }
+        for (sf_count_t i = 0; i < got; ++i) {
             qint64 sum = 0;
             for (int c = 0; c < info.channels; ++c)
-                sum += frames[size_t(i) * size_t(info.channels) + size_t(c)];
-            samples[i] = qint16(DivideRoundHalfEven(sum, info.channels));
+                sum += block[size_t(i) * size_t(info.channels) + size_t(c)];
+            samples.append(qint16(DivideRoundHalfEven(sum, info.channels)));
         }
     }
     wave.samples = std::move(samples);

@@ -36,6 +36,10 @@ struct TWaveData {
 // Reads a file libsndfile knows; more than one channel is mixed down to one
 // (the rounded mean), other sample sizes become 16 bits. `error` receives a
 // readable English text on failure (the windows show it after "Error: ").
+// The header is not trusted: a file claiming more channels than a sound
+// file has, more than two hours at 8000 Hz, or more uncompressed samples
+// than it has bytes is refused, and samples are read in blocks as they
+// decode, so memory follows what the file really holds.
 bool ReadWaveFile(const QString &path, TWaveData &wave, QString *error = nullptr);
 
 // Reads a file to be inserted into or mixed with a prompt: only 8000 Hz mono

@@ -18,6 +18,12 @@
 
 namespace {
 QString G(const char *text) { return QString::fromUtf8(text); }
+
+QString noClassText()
+{
+    return G("كلاس دانش آموزان انتخاب نشده است و اطلاعاتي منتقل نشد.\n"
+             "ابتدا كلاس را تعريف كنيد (اطلاعات پايه) و در «كلاس :» انتخاب نماييد.");
+}
 }
 
 TFrmAnsGetFileListStdName::TFrmAnsGetFileListStdName(QWidget *parent)
@@ -148,6 +154,13 @@ void TFrmAnsGetFileListStdName::BitBtn1Click()
         return;
     }
 
+    // Students need a class: without one they would be written into no
+    // list at all. A school without classes is told what to do first.
+    if (rbStudent->isChecked() && cbClass->currentData().toInt() <= 0) {
+        MessageDlgPersian(QString(), noClassText(), mbOK, mtWarning);
+        return;
+    }
+
     TMemberImport run(TDMMain::HisDB());
     for (int f = 0; f < TMemberImport::FieldCount; ++f)
         run.setColumn(TMemberImport::Field(f), fieldColumn[f]->value(), fieldTick[f]->isChecked());
@@ -179,6 +192,9 @@ void TFrmAnsGetFileListStdName::BitBtn1Click()
         MessageDlgPersian(QString(), G("%1 رديف از فايل اشکال دارد و اطلاعاتي منتقل نشد.\n"
                                        "رديف ها در صفحه ديباگ آمده اند.").arg(run.badRowCount()),
                           mbOK, mtWarning);
+        return;
+    case TMemberImport::NoClass:
+        MessageDlgPersian(QString(), noClassText(), mbOK, mtWarning);
         return;
     case TMemberImport::DatabaseError:
         PageControl1->setCurrentWidget(Memo1);

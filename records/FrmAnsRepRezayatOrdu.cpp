@@ -6,6 +6,7 @@
 #include "MessageDlgPersian.h"
 #include "RecordsPrinting.h"
 #include "Report.h"
+#include "QueryText.h"
 #include "ReportDataSource.h"
 
 #include <QFormLayout>
@@ -61,10 +62,13 @@ bool TFrmAnsRepRezayatOrdu::PrepareReport()
     if (!MarkedRows().isEmpty()) {
         ok = PrintSelectionQuery();
     } else {
-        // Nothing marked: a form for every student of the school's list.
+        // Nothing marked: a form for every student of the school's list. The
+        // list also keeps a row for each class without students and each
+        // grade without classes (for the tree); those are no one's form.
         TDataSet *own = ownQuery();
         own->close();
         own->setSql(designedOwnSql());
+        AddWhereCondition(own, QStringLiteral("(Student_Id IS NOT NULL)"), QStringLiteral("AND"));
         ok = own->open();
     }
     if (ok)

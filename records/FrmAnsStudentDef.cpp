@@ -747,11 +747,17 @@ bool TFrmAnsStudentDef::BtnSaveClick()
         }
     }
 
+    // An active student in no class would be in no list at all.
+    const QVariant cls = ChosenClass();
+    if (cls.isNull() && m_ds->value(QStringLiteral("Class_ref")).toInt() <= 0) {
+        MessageDlgPersian(QString(), NoClassText(), mbOK, mtWarning);
+        return false;
+    }
+
     if (m_ds->state() == TDataSet::Browse)
         m_ds->edit();
-    TDataSet *classes = DMAnsMain->qrClassList;
-    if (classes->isActive() && classes->currentRow() >= 0)
-        m_ds->setValue(QStringLiteral("Class_ref"), classes->value(QStringLiteral("Class_Id")));
+    if (!cls.isNull())
+        m_ds->setValue(QStringLiteral("Class_ref"), cls);
     m_ds->setValue(QStringLiteral("Center_Ref"), LoginContext().CenterId);
     m_ds->setValue(QStringLiteral("BirthDate"), birthDate);
     // The dates in the boxes are what the user sees: typed or picked, they are saved.
@@ -759,6 +765,21 @@ bool TFrmAnsStudentDef::BtnSaveClick()
     dateBoxChanged(deExitDate, "OutPutDate");
     m_ds->setValue(QStringLiteral("PersonType"), 0);
     return TFrmListMain::BtnSaveClick();
+}
+
+QVariant TFrmAnsStudentDef::ChosenClass()
+{
+    TDataSet *classes = DMAnsMain ? DMAnsMain->qrClassList : nullptr;
+    if (!classes || !classes->isActive() || classes->currentRow() < 0)
+        return QVariant();
+    const QVariant id = classes->value(QStringLiteral("Class_Id"));
+    return id.isNull() || id.toInt() <= 0 ? QVariant() : id;
+}
+
+QString TFrmAnsStudentDef::NoClassText()
+{
+    return S("كلاس دانش آموز مشخص نيست و اطلاعات ذخيره نشد.\n"
+             "ابتدا براي اين پايه كلاس تعريف كنيد و آن را در ليست دانش آموزان انتخاب نماييد.");
 }
 
 // --- photo -------------------------------------------------------------------------------------

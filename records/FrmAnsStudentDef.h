@@ -53,6 +53,11 @@ public:
     static QString PhotoFile(const QString &code);
     // The member code as text, a whole number without decimals.
     static QString CodeText(const QVariant &code);
+    // The class chosen on the student list (the current row of the shared
+    // class list), null when there is none: a grade without classes.
+    static QVariant ChosenClass();
+    // Said when a student would be written in no class.
+    static QString NoClassText();
 
     QTabWidget *PageControl1 = nullptr;
     TKvpDBEdit *KvpDBEdit2 = nullptr;   // member code

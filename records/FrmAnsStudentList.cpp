@@ -3,6 +3,7 @@
 #include "AnsMainDM.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "FrmAnsStudentDef.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
@@ -251,7 +252,12 @@ void TFrmAnsStudentList::openRecordWindow(bool insert)
         return;
     }
     if (insert) {
-        // A new student needs a class to belong to.
+        // A new student needs a class to belong to: a grade without classes
+        // is told so rather than left without an answer.
+        if (TFrmAnsStudentDef::ChosenClass().isNull()) {
+            MessageDlgPersian(QString(), TFrmAnsStudentDef::NoClassText(), mbOK, mtWarning);
+            return;
+        }
         if (!qr->isActive())
             return;
         TFrmList::NInsertClick();

@@ -88,6 +88,10 @@ TMemberImport::Outcome TMemberImport::execute(const SheetTable &sheet)
     m_dbError.clear();
     if (sheet.rowCount() == 0)
         return NothingToRead;
+    if (personType == 0 && classId <= 0) {
+        m_log << S("كلاس دانش آموزان انتخاب نشده است؛ اطلاعاتي منتقل نشد.");
+        return NoClass;
+    }
 
     for (int f = 0; f < FieldCount; ++f) {
         if (m_ticked[f] && (m_columns[f] < 1 || m_columns[f] > sheet.columnCount())) {

@@ -32,7 +32,9 @@ public:
     // The twelve target fields in the order of the window's column map.
     enum Field { Code, Name, Family, FatherName, Ident, MelliCode, BirthDate, Mobile, FatherMobile,
                  ModerMobile, Address, KartNumber, FieldCount };
-    enum Outcome { Done, NothingToRead, BadColumns, BadRows, DatabaseError };
+    // NoClass: students were asked for with no class to put them in; nothing
+    // is written (a student without a class is in no list).
+    enum Outcome { Done, NothingToRead, BadColumns, BadRows, DatabaseError, NoClass };
 
     explicit TMemberImport(QSqlDatabase db);
 

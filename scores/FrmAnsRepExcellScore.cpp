@@ -147,12 +147,23 @@ bool TFrmAnsRepExcellScore::ExportToFile(const QString &path)
     return true;
 }
 
+QString TFrmAnsRepExcellScore::AskFileName()
+{
+    // The dialog adds ".xlsx" to a name typed without it, before it asks
+    // about replacing a file of that name: a sheet is never replaced unasked.
+    QFileDialog dialog(this, G("ذخيره فايل"), QString(), G("فايل اکسل (*.xlsx)"));
+    dialog.setObjectName(G("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(G("xlsx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 void TFrmAnsRepExcellScore::BtnExcelClick()
 {
-    QString path = QFileDialog::getSaveFileName(this, G("ذخيره فايل"), QString(), G("فايل اکسل (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(G(".xlsx"), Qt::CaseInsensitive))
-        path += G(".xlsx");
-    ExportToFile(path);
+    const QString path = AskFileName();
+    if (!path.isEmpty())
+        ExportToFile(path);
 }

@@ -20,6 +20,9 @@ public:
 
     // Writes the sheet of the current choices; false (after a message) on failure.
     bool ExportToFile(const QString &path);
+    // The save dialog: the file to write, ".xlsx" added to a name typed
+    // without an extension; empty when cancelled.
+    QString AskFileName();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,6 +1,7 @@
 #include "FrmAnsScore.h"
 
 #include "AnsMainDM.h"
+#include "BrDateForm.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
@@ -30,6 +31,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +39,7 @@
 #include <QSqlQuery>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -204,6 +207,7 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
 
     // --- left: what the list is --------------------------------------------------------
     auto *left = new QWidget(this);
+    pnlLeft = left;
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(new QLabel(SC("ليست آزمونها"), left));
     cbAzmoon = new QComboBox(left);
@@ -248,6 +252,9 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     cbDateFilter = new QComboBox(right);
     cbDateFilter->setToolTip(SC("انتخاب تاريخ جهت جستجو"));
     search->addWidget(cbDateFilter);
+    BtnZoom = new QPushButton(SC("بزرگ نمايي ليست"), right);
+    BtnZoom->setCheckable(true);
+    search->addWidget(BtnZoom);
     rightLayout->addLayout(search);
     wwDBGrid1 = new QTableView(right);
     m_model = new TDataSetModel(qrScore, this);
@@ -278,20 +285,64 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     remark->addWidget(BtnSave);
     remark->addWidget(BtnCopyDesc);
     rightLayout->addLayout(remark);
+
+    // Three tabs under the list: settings (the ceiling, the colours' legend,
+    // the record counter), the list menu, and help.
+    PageControl2 = new QTabWidget(right);
+    auto *settings = new QWidget(PageControl2);
+    auto *settingsLayout = new QVBoxLayout(settings);
     auto *ceiling = new QHBoxLayout;
-    ceiling->addWidget(new QLabel(SC("سقف نمرات از "), right));
-    NumericEdit1 = new QLineEdit(SC("20"), right);
+    lbCeilingFrom = new QLabel(SC("سقف نمرات از "), settings);
+    ceiling->addWidget(lbCeilingFrom);
+    NumericEdit1 = new QLineEdit(SC("20"), settings);
     NumericEdit1->setMaximumWidth(70);
     ceiling->addWidget(NumericEdit1);
-    ceiling->addWidget(new QLabel(SC("محاسبه گردد"), right));
-    BitBtn3 = new QPushButton(SC("تاييد"), right);
+    lbCeilingTo = new QLabel(SC("محاسبه گردد"), settings);
+    ceiling->addWidget(lbCeilingTo);
+    BitBtn3 = new QPushButton(SC("تاييد"), settings);
     BitBtn3->setToolTip(SC("عدد روبرو براي تمامي دانش آموزان ليست بالا اعمال مي گردد"));
     ceiling->addWidget(BitBtn3);
     ceiling->addStretch();
-    rightLayout->addLayout(ceiling);
+    settingsLayout->addLayout(ceiling);
+    auto *legend = new QHBoxLayout;
+    auto swatch = [settings](const QColor &colour, const char *text) {
+        auto *mark = new QLabel(settings);
+        mark->setFixedSize(14, 14);
+        mark->setStyleSheet(SC("background-color: %1; border: 1px solid gray;").arg(colour.name()));
+        auto *caption = new QLabel(SC(text), settings);
+        return QPair<QLabel *, QLabel *>(mark, caption);
+    };
+    for (const auto &[mark, caption] : {swatch(QColor(Qt::red), "خطاي نمره"),
+                                        swatch(QColor(234, 234, 234), "غير قابل تغيير")}) {
+        legend->addWidget(mark);
+        legend->addWidget(caption);
+        legend->addSpacing(12);
+    }
+    legend->addStretch();
+    lbRecord = new QLabel(settings);
+    legend->addWidget(lbRecord);
+    settingsLayout->addLayout(legend);
+    PageControl2->addTab(settings, SC("تنظيمات"));
+    auto *tools = new QWidget(PageControl2);
+    auto *toolsLayout = new QHBoxLayout(tools);
+    BtnListMenu = new QPushButton(SC("مديريت فهرست"), tools);
+    toolsLayout->addWidget(BtnListMenu);
+    toolsLayout->addStretch();
+    PageControl2->addTab(tools, SC("امكانات"));
+    auto *helpTab = new QWidget(PageControl2);
+    auto *helpLayout = new QVBoxLayout(helpTab);
+    for (const char *line : {"در صورتيكه دانش آموزي بيشتر از يك نمره در يك درس دارد از راست كليكجهت اضافه و كم نمودن به ليست استفاده نماييد.",
+                             "لطفا جهت اعلام غيبت دانش آموزنمره (1-) منهاي يك را وارد نماييد"}) {
+        auto *label = new QLabel(SC(line), helpTab);
+        label->setWordWrap(true);
+        helpLayout->addWidget(label);
+    }
+    helpLayout->addStretch();
+    PageControl2->addTab(helpTab, SC("راهنمايي"));
+    PageControl2->setMaximumHeight(PageControl2->sizeHint().height());
+    rightLayout->addWidget(PageControl2);
     lbStatus = new QLabel(right);
     rightLayout->addWidget(lbStatus);
-    rightLayout->addWidget(new QLabel(SC("لطفا جهت اعلام غيبت دانش آموزنمره (1-) منهاي يك را وارد نماييد"), right));
 
     auto *split = new QSplitter(this);
     split->addWidget(left);
@@ -379,6 +430,13 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     addAction(help);
     connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, SC("Amaliat_Score.html")); });
     connect(cbDateFilter, &QComboBox::currentIndexChanged, this, &TFrmAnsScore::ApplyScoreSearch);
+    // The list alone, as wide as the window, and back.
+    connect(BtnZoom, &QPushButton::toggled, this, [this](bool wide) { pnlLeft->setVisible(!wide); });
+    connect(BtnListMenu, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+    for (auto signal : {&TDataSet::afterOpen, &TDataSet::afterClose, &TDataSet::afterDelete})
+        connect(qrScore, signal, this, &TFrmAnsScore::showRecordCount);
+    connect(qrScore, &TDataSet::currentRowChanged, this, &TFrmAnsScore::showRecordCount);
+    wwDBGrid1->viewport()->installEventFilter(this);
     auto *remarkKey = new QAction(this);
     remarkKey->setShortcut(QKeySequence(Qt::Key_F9));
     addAction(remarkKey);
@@ -561,8 +619,45 @@ void TFrmAnsScore::openList(bool withSearch)
     wwDBGrid1->setColumnHidden(scoreColumn, !m_descriptive);
     wwDBGrid1->setColumnHidden(m_model->columnOfField(SC("Num")), m_descriptive);
     wwDBGrid1->setColumnHidden(m_model->columnOfField(SC("AzNum")), m_descriptive);
-    NumericEdit1->setEnabled(!m_descriptive);
-    BitBtn3->setEnabled(!m_descriptive);
+    for (QWidget *ceilingPart : std::initializer_list<QWidget *>{lbCeilingFrom, NumericEdit1, lbCeilingTo, BitBtn3})
+        ceilingPart->setVisible(!m_descriptive);
+    // A date typed in a row belongs to the list that was shown.
+    m_dateTypedId = 0;
+    showRecordCount();
+}
+
+void TFrmAnsScore::showRecordCount()
+{
+    const int count = qrScore->isActive() ? qrScore->rowCount() : 0;
+    const int current = count > 0 && qrScore->currentRow() >= 0 ? qrScore->currentRow() + 1 : 0;
+    lbRecord->setText(SC("ركورد %1 از %2").arg(current).arg(count));
+}
+
+// A double click on a row's exam date opens the date picker for it; the
+// picked date is written as a typed one.
+bool TFrmAnsScore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wwDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex cell = wwDBGrid1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (cell.isValid() && m_model->columnField(cell.column()).compare(SC("DateNum"), Qt::CaseInsensitive) == 0) {
+            wwDBGrid1->setCurrentIndex(cell);
+            PickRowDate(cell.row());
+            return true;
+        }
+    }
+    return TShownListsDialog::eventFilter(watched, event);
+}
+
+bool TFrmAnsScore::PickRowDate(int row)
+{
+    if (row < 0 || row >= qrScore->rowCount() || IsRowLocked(row))
+        return false;
+    TBrDateForm picker(this);
+    const QVariant day = qrScore->value(row, SC("DateNum"));
+    picker.SetDateText(day.isNull() ? DateEdit->text() : DateToJalaliStr(day.toDateTime()));
+    if (picker.exec() != QDialog::Accepted)
+        return false;
+    return PostScore(row, SC("DateNum"), picker.GetDateText());
 }
 
 void TFrmAnsScore::ApplyScoreSearch()
@@ -748,7 +843,9 @@ bool TFrmAnsScore::PostScore(int row, const QString &field, const QVariant &type
     } else if (f == SC("description")) {
         c.description = typed.toString();
     }
-    // A post stamps the date box's date, unless the row's own date was typed.
+    // A write stamps the date box's date, unless the row's own date was typed
+    // in the grid: that date is kept until the row is next written with it.
+    const int scoreId = qrScore->value(row, SC("Score_Id")).toInt();
     if (f == SC("datenum")) {
         const QDateTime day = typed.typeId() == QMetaType::QString ? JalaliStrToDate(typed.toString()) : typed.toDateTime();
         if (!day.isValid()) {
@@ -756,7 +853,7 @@ bool TFrmAnsScore::PostScore(int row, const QString &field, const QVariant &type
             return false;
         }
         c.dateNum = day;
-    } else {
+    } else if (scoreId != m_dateTypedId) {
         c.dateNum = dateBoxValue();
     }
     // A new ceiling must still hold the row's score.
@@ -781,6 +878,7 @@ bool TFrmAnsScore::PostScore(int row, const QString &field, const QVariant &type
     qrScore->setValue(SC("Description"), c.description);
     qrScore->post();
     qrScore->setCurrentRow(keep);
+    m_dateTypedId = f == SC("datenum") ? scoreId : 0;
     return true;
 }
 
@@ -809,7 +907,10 @@ bool TFrmAnsScore::applyToAll(const QString &field, const QVariant &value, const
         } else if (f == SC("description")) {
             c.description = value;
         }
-        c.dateNum = f == SC("datenum") ? value : dateBoxValue();
+        if (f == SC("datenum"))
+            c.dateNum = value;
+        else if (qrScore->value(r, SC("Score_Id")).toInt() != m_dateTypedId)
+            c.dateNum = dateBoxValue();
         if (numericList() && !c.num.isNull() && !ScoreValue::acceptsScore(c.num.toDouble(), c.azNum.toDouble())) {
             MessageDlgPersian(SC(ScoreWarning), SC(ScoreError), mbOK, mtError);
             return false;
@@ -875,6 +976,7 @@ bool TFrmAnsScore::applyToAll(const QString &field, const QVariant &value, const
         MessageDlgPersian(SC(ScoreWarning), SC(ScoreError), mbOK, mtError);
         return false;
     }
+    m_dateTypedId = 0;
     return true;
 }
 
@@ -943,7 +1045,7 @@ void TFrmAnsScore::N1Click()
     ApplyScoreSearch();
 }
 
-bool TFrmAnsScore::readdRows(const QList<int> &rows)
+bool TFrmAnsScore::readdRows(const QList<int> &rows, bool boxCeiling)
 {
     const auto box = ScoreValue::ceilingFromText(NumericEdit1->text());
     QSqlDatabase db = QSqlDatabase::database();
@@ -958,7 +1060,7 @@ bool TFrmAnsScore::readdRows(const QList<int> &rows)
         q.addBindValue(currentLesson());
         q.addBindValue(qrAzmoonList->value(SC("Azmoon_Id")).toInt());
         // One student: the box's ceiling; the whole list: each row's own.
-        q.addBindValue(rows.size() == 1 && box ? *box : qrScore->value(r, SC("AzNum")).toDouble());
+        q.addBindValue(boxCeiling && box ? *box : qrScore->value(r, SC("AzNum")).toDouble());
         q.addBindValue(LoginContext().YearId);
         q.addBindValue(LoginContext().UserId);
         q.addBindValue(qrClass->value(SC("Class_Id")).toInt());
@@ -981,7 +1083,7 @@ void TFrmAnsScore::N2Click()
         || MessageDlgPersian(QString(), SC("اين دانش آموز مجددا به ليست اضافه گردد ؟"), mbOK | mbCancel,
                              mtConfirmation) != mrOk)
         return;
-    readdRows({qrScore->currentRow()});
+    readdRows({qrScore->currentRow()}, true);
     ApplyScoreSearch();
 }
 
@@ -994,7 +1096,7 @@ void TFrmAnsScore::N4Click()
     QList<int> rows;
     for (int r = 0; r < qrScore->rowCount(); ++r)
         rows << r;
-    readdRows(rows);
+    readdRows(rows, false);
     ApplyScoreSearch();
 }
 

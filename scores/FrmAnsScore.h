@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QMenu;
 class TDataSet;
@@ -46,7 +47,13 @@ public:
     QPushButton *BtnSave = nullptr;
     QPushButton *BtnCopyDesc = nullptr;
     QLineEdit *NumericEdit1 = nullptr;     // the ceiling
+    QLabel *lbCeilingFrom = nullptr, *lbCeilingTo = nullptr;
     QPushButton *BitBtn3 = nullptr;        // apply the ceiling
+    QWidget *pnlLeft = nullptr;            // exam, class, lesson, date and the list buttons
+    QPushButton *BtnZoom = nullptr;        // "بزرگ نمايي ليست": the list alone, and back
+    QTabWidget *PageControl2 = nullptr;    // settings, list commands, help
+    QLabel *lbRecord = nullptr;            // "ركورد R از N"
+    QPushButton *BtnListMenu = nullptr;    // "مديريت فهرست"
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenuCheckList = nullptr;
 
@@ -72,7 +79,11 @@ public:
     void ApplyScoreSearch();
     // Writes one typed value of a row (field Num, ScoreName, DateNum or
     // Description); false when it was refused (and said why).
+    // A date typed (or picked) in a row is kept by that row's next write;
+    // every other write takes the date box's date.
     bool PostScore(int row, const QString &field, const QVariant &typed);
+    // The date picker for a row's exam date (a double click on the cell).
+    bool PickRowDate(int row);
 
     // The commands on the whole list; each asks first.
     void BitBtn3Click();        // the ceiling for every row
@@ -85,6 +96,9 @@ public:
     void BtnDeleteClick();      // delete the whole list
     void N11Click();            // the class score list window, preset to this list
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Change {
         QVariant num, azNum, scoreName, dateNum, description;
@@ -93,10 +107,11 @@ private:
     Change rowValues(int row) const;
     bool writeRow(int row, const Change &c, bool withAudit);
     bool applyToAll(const QString &field, const QVariant &value, const QString &auditLine);
-    bool readdRows(const QList<int> &rows);
+    bool readdRows(const QList<int> &rows, bool boxCeiling);
     void reloadList();
     void openList(bool withSearch);
     void fillDateFilter(const QList<QVariant> &dates);
+    void showRecordCount();
     int currentItem() const;
     QString currentLesson() const;
     QString names(const char *what) const;
@@ -108,5 +123,6 @@ private:
     bool m_mayChange = true;
     bool m_descriptive = false;
     bool m_shown = false;
+    int m_dateTypedId = 0;   // the Score_Id whose date was typed in the grid and not yet written with
     TDataSetModel *m_model = nullptr;
 };

@@ -521,9 +521,9 @@ TSheetImportRun::RowResult TLessonListImport::importRow(const SheetTable &sheet,
         const QString text = asciiDigits(cell(sheet, row, m_column[Zarib]));
         bool ok = false;
         const double v = text.toDouble(&ok);
-        // A lesson without a coefficient would drop out of every average.
-        if (!ok || v <= 0) {
-            reason = G("ضريب درس %1 عددي بزرگتر از صفر نيست : %2").arg(code, text);
+        // 0 is a coefficient too: the averages leave such a lesson out.
+        if (!ok || v < 0) {
+            reason = G("ضريب درس %1 عدد صفر يا بزرگتر نيست : %2").arg(code, text);
             return Refused;
         }
         zarib = v;

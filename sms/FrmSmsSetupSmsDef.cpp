@@ -93,6 +93,7 @@ void TFrmSmsSetupSmsDef::FormShow()
     TFrmListMain::FormShow();
     TDataSet *qr = controlQuery();
     qr->close();
+    m_made.clear();
     if (qr->open() && qr->isEmpty()) {
         qr->append();
         qr->setValue(QStringLiteral("StatusRecive"), 0);
@@ -100,6 +101,29 @@ void TFrmSmsSetupSmsDef::FormShow()
     }
     m_binder->refresh();
     proxyUseChanged();
+    if (qr->state() == TDataSet::Insert)
+        m_made = rowValues();
+}
+
+QVariantList TFrmSmsSetupSmsDef::rowValues() const
+{
+    QVariantList values;
+    TDataSet *qr = controlQuery();
+    for (const QString &field : qr->fieldNames())
+        values << qr->value(field);
+    return values;
+}
+
+void TFrmSmsSetupSmsDef::FormCloseQuery(bool &canClose)
+{
+    // The row this window made for an empty table, left as it was made, is
+    // no change of the user's: it goes without a question.
+    TDataSet *qr = controlQuery();
+    if (!m_made.isEmpty() && qr->isActive() && qr->state() == TDataSet::Insert && rowValues() == m_made) {
+        qr->cancelUpdates(TDataSet::AffectAll);
+        return;
+    }
+    TFrmListMain::FormCloseQuery(canClose);
 }
 
 bool TFrmSmsSetupSmsDef::BtnSaveClick()

@@ -1,6 +1,8 @@
 #pragma once
 #include "FrmListMain.h"
 
+#include <QVariantList>
+
 class QCheckBox;
 class QGroupBox;
 class TDBRadioGroup;
@@ -18,6 +20,7 @@ public:
     void FormShow() override;
     bool BtnSaveClick() override;
     void FormClose() override;
+    void FormCloseQuery(bool &canClose) override;
 
     TKvpDBEdit *edFarsi = nullptr;
     TKvpDBEdit *edEnglish = nullptr;
@@ -31,6 +34,8 @@ public:
 
 private:
     void proxyUseChanged();
+    QVariantList rowValues() const;
 
     TDataBinder *m_binder = nullptr;
+    QVariantList m_made;   // the new row as this window made it, while untouched
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev
-  libcrypto++-dev libsndfile1-dev libzint-dev libgif-dev libfreexl-dev libxlsxwriter-dev libquazip1-qt6-dev
+  libcrypto++-dev libsndfile1-dev libzint-dev libgif-dev libxlsxwriter-dev libquazip1-qt6-dev
   postgresql-15 postgresql-client-15 postgresql-15-cron libpq-dev
   fonts-noto-core qt6-translations-l10n
 )

@@ -1,7 +1,10 @@
 #include <QtTest>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -59,6 +62,28 @@ public:
     ~TFrmPlainWidget() override { --g_alive; }
 protected:
     void showEvent(QShowEvent *) override { QTimer::singleShot(0, this, &QWidget::close); }
+};
+
+// A record window with a typed box: closing it with text in the box asks
+// first, as the station's record windows do.
+class TFrmRecordProbe : public QWidget
+{
+public:
+    static inline QPointer<TFrmRecordProbe> last;
+    explicit TFrmRecordProbe(QWidget *owner) : QWidget(owner), box(new QLineEdit(this))
+    {
+        ++g_alive;
+        last = this;
+    }
+    ~TFrmRecordProbe() override { --g_alive; }
+    QLineEdit *box;
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (!box->text().isEmpty()
+            && MessageDlgPersian(QString(), "اطلاعات ذخيره نشده، خارج ميشويد ؟", mbOK | mbCancel, mtConfirmation) != mrOk)
+            e->ignore();
+    }
 };
 
 // Runs `act` on the message dialog once it is up.
@@ -246,6 +271,39 @@ private Q_SLOTS:
         QCOMPARE(g_alive, 0);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ShowFormByClassWithTag("TFrmThrowing", 1));
         QCOMPARE(g_alive, 0);
+    }
+
+    // Minimising a window opened by class name (or a desktop switch) is no
+    // close: the window, its typed data and its question on closing stay.
+    void minimisedWindowStaysOpen()
+    {
+        RegisterWindowClass<TFrmRecordProbe>("TFrmRecordProbe");
+        MessageDlgScript::Scope script({int(mrCancel), int(mrOk)});
+        bool aliveWhileMinimised = false, keptText = false, stillOpenAfterNo = false;
+        QTimer::singleShot(0, [&] {
+            QPointer<TFrmRecordProbe> w = TFrmRecordProbe::last;
+            QVERIFY(w);
+            w->box->setText("رضايي");
+            w->showMinimized();
+            // Back in the opening's loop before looking again: a wait that
+            // ended on the minimising has freed the window by then, and this
+            // second step (tied to the window) never runs.
+            QTimer::singleShot(50, w.data(), [&, w] {
+                aliveWhileMinimised = w->isMinimized();
+                w->showNormal();
+                keptText = w->box->text() == QString("رضايي");
+                w->close();                     // "خير": stays open
+                stillOpenAfterNo = w && w->isVisible();
+                if (w)
+                    w->close();                 // "بلي": closes
+            });
+        });
+        ShowFormModalByClass("TFrmRecordProbe");
+        QVERIFY(aliveWhileMinimised);
+        QVERIFY(keptText);
+        QVERIFY(stillOpenAfterNo);
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(g_alive, 0);               // freed once really closed
     }
 };
 

@@ -94,6 +94,12 @@ private Q_SLOTS:
         QTest::newRow("line break inside a literal, no AND")
             << "SELECT * FROM t\nWHERE Note = 'one\ntwo'\nORDER BY x" << QStringList{"remove"}
             << "SELECT * FROM t\nORDER BY x\n";
+        QTest::newRow("remove: first condition opens with a quoted value")
+            << "SELECT * FROM t\nWHERE 'a b' = Name AND X=1\nORDER BY x" << QStringList{"remove"}
+            << "SELECT * FROM t\nWHERE  X=1\nORDER BY x\n";
+        QTest::newRow("remove: quoted value holding AND first")
+            << "SELECT * FROM t\nWHERE 'x AND y' = Note AND X=1" << QStringList{"remove"}
+            << "SELECT * FROM t\nWHERE  X=1\n";
         QTest::newRow("order toggles") << "SELECT * FROM t\nORDER BY Name" << QStringList{"order|Family", "order|Family", "order|Family"}
                                        << "SELECT * FROM t\nORDER BY FAMILY ASC\n";
         QTest::newRow("order twice") << "SELECT * FROM t\nORDER BY Name" << QStringList{"order|Family", "order|Family"}
@@ -133,6 +139,23 @@ private Q_SLOTS:
         RemoveFirstWhereCondition(&a);
         RemoveFirstWhereCondition(&b);
         QCOMPARE(a.sqlText(), b.sqlText());
+    }
+
+    // A first condition that never ends (its quote left open) removes
+    // nothing, and the caller is told so, not "open again".
+    void removalWithoutEndReportsFailure()
+    {
+        TDataSet ds;
+        ds.setSql({"SELECT Id FROM q_people", "WHERE Name = 'O AND Id > 3", "ORDER BY Id"});
+        const QString before = ds.sqlText();
+        QVERIFY(!RemoveFirstWhereCondition(&ds));
+        QCOMPARE(ds.sqlText(), before);
+        ds.setSql({"SELECT Id FROM q_people", "WHERE 'b' = 'b' AND Id > 3", "ORDER BY Id"});
+        QVERIFY(ds.open());
+        QCOMPARE(ds.rowCount(), 7);
+        QVERIFY(RemoveFirstWhereCondition(&ds));   // reopened with the quoted test gone
+        QCOMPARE(ds.rowCount(), 7);
+        QCOMPARE(ds.sql().at(1), QString("WHERE  Id > 3"));
     }
 
     void selectExpression_data()

@@ -169,6 +169,56 @@ private Q_SLOTS:
         QCOMPARE(WaveFixture::samples(target), original);
     }
 
+    // Closing the window or pressing Esc while recording asks what becomes
+    // of the recording: kept (as Stop keeps it), thrown away (the old prompt
+    // stays), or recording goes on in the open window.
+    void leavingWhileRecording_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QVector<qint16>>("file");
+        const QVector<qint16> kept{32767, -16384};
+        QTest::newRow("close, keep") << false << int(mrYes) << true << kept;
+        QTest::newRow("close, discard") << false << int(mrNo) << true << original;
+        QTest::newRow("close, go on") << false << int(mrCancel) << false << original;
+        QTest::newRow("Esc, keep") << true << int(mrYes) << true << kept;
+        QTest::newRow("Esc, discard") << true << int(mrNo) << true << original;
+        QTest::newRow("Esc, go on") << true << int(mrCancel) << false << original;
+    }
+    void leavingWhileRecording()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QVector<qint16>, file);
+        MessageDlgScript::Scope answers({mrOk, answer});
+        auto w = open(target);
+        click(w->BtnRecord);
+        device->feed({100, -50});
+        if (esc)
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        else
+            w->close();
+        QCOMPARE(answers.texts().size(), 2);
+        QVERIFY(answers.messages().at(1).buttons == (mbYes | mbNo | mbCancel));
+        QCOMPARE(w->isVisible(), !closed);
+        if (!closed) {
+            // Still recording: what comes now is in the recording too.
+            QCOMPARE(w->state(), TFrmAnsRecordSound::Recording);
+            device->feed({25});
+            click(w->BtnStop);
+            QCOMPARE(WaveFixture::samples(target), (QVector<qint16>{32767, -16384, 8192}));
+            return;
+        }
+        QCOMPARE(WaveFixture::samples(target), file);
+        QCOMPARE(QDir(dir->filePath(QStringLiteral("pLesson"))).entryList(QDir::Files), QStringList{"101.wav"});
+        // Not recording: leaving asks nothing.
+        auto again = open(target);
+        again->close();
+        QCOMPARE(answers.texts().size(), 2);
+    }
+
     void failuresKeepTheOldPrompt_data()
     {
         QTest::addColumn<QString>("how");

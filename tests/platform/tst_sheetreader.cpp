@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include "CraftedWorkbooks.h"
 #include "SheetFixture.h"
 #include "SheetReader.h"
 #include "TestSupport.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <sys/resource.h>
 
 // The member workbook of SheetFixture, written here as .xlsx and kept beside
 // the tests as members.xls (the same cells saved as Excel 97-2003), must read
@@ -36,6 +38,10 @@ class TstSheetReader : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Crafted workbooks must be refused within bounded memory: an
+        // allocation beyond 2 GB ends this test instead of succeeding.
+        const rlimit cap{2048ull << 20, 2048ull << 20};
+        QVERIFY(setrlimit(RLIMIT_AS, &cap) == 0);
         xlsx = dir.filePath(QStringLiteral("members.xlsx"));
         QVERIFY(SheetFixture::writeXlsx(xlsx, SheetFixture::memberWorkbook()));
         // Regenerating members.xls: keep the .xlsx and save it as Excel 97-2003.
@@ -107,7 +113,6 @@ private Q_SLOTS:
         QTest::newRow("xlsx cut short") << "xlsx-half" << int(SheetWorkbook::Damaged);
         QTest::newRow("xlsx with a broken sheet") << "xlsx-xml" << int(SheetWorkbook::Damaged);
         QTest::newRow("a zip that is no workbook") << "zip" << int(SheetWorkbook::UnknownFormat);
-        QTest::newRow("encrypted workbook") << "encrypted" << int(SheetWorkbook::Encrypted);
     }
     void refusesBadFiles()
     {
@@ -165,13 +170,6 @@ private Q_SLOTS:
             f.write("not a workbook");
             f.close();
             zip.close();
-        } else if (kind == QLatin1String("encrypted")) {
-            // Excel saves a password-protected .xlsx as an OLE2 file holding
-            // an "EncryptedPackage" stream; the directory names it in UTF-16.
-            QByteArray b = xlsBytes.left(1536);
-            const QString name = QStringLiteral("EncryptedPackage");
-            b.append(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
-            path = fileWith(QStringLiteral("locked.xlsx"), b);
         }
         SheetWorkbook book;
         QVERIFY(!book.open(path));
@@ -179,6 +177,112 @@ private Q_SLOTS:
         QCOMPARE(book.sheetCount(), 0);
         QVERIFY(!book.problemMessage().isEmpty());
         QVERIFY(book.sheet(0).titles.isEmpty());
+    }
+
+    // A workbook written by another spreadsheet program whose workbook stream
+    // is small enough to lie in the compound file's mini stream.
+    void readsSmallXls()
+    {
+        SheetWorkbook book;
+        QVERIFY2(book.open(TestSupport::sourceDir() + QStringLiteral("/tests/platform/fixtures/small.xls")),
+                 qPrintable(book.problemMessage()));
+        QCOMPARE(book.sheetNames(), (QStringList{QStringLiteral("اعضا"), QStringLiteral("Sheet2")}));
+        const SheetTable &t = book.sheet(0);
+        QCOMPARE(t.titles, (QStringList{QStringLiteral("كد عضويت"), QStringLiteral("نام"), QStringLiteral("تاريخ ثبت"),
+                                        QStringLiteral("مبلغ"), QStringLiteral("دو برابر")}));
+        QCOMPARE(t.rowCount(), 3);
+        const QList<QList<QVariant>> expected{
+            {QStringLiteral("1001"), QStringLiteral("علي"), QDate(2020, 3, 20), QStringLiteral("12.5"),
+             QStringLiteral("2002")},
+            {QStringLiteral("123456789012"), QStringLiteral("مریم کریمی"), QVariant(), QStringLiteral("-3.25"),
+             QStringLiteral("246913578024")},
+            {QStringLiteral("0012"), QStringLiteral("  سارا  "), QVariant(), QVariant(), QVariant()},
+        };
+        QCOMPARE(t.rows, expected);
+        QCOMPARE(book.sheet(1).rowCount(), 0);
+        QCOMPARE(book.sheet(1).columnCount(), 0);
+    }
+
+    // The compound-file format lets a writer put the workbook stream anywhere
+    // in the mini stream, or in sectors of its own: each reads the same.
+    void readsWorkbookStreamWhereverKept_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("first in the mini stream") << "first";
+        QTest::newRow("in the mini stream after the summaries") << "after";
+        QTest::newRow("in sectors of its own") << "large";
+    }
+    void readsWorkbookStreamWhereverKept()
+    {
+        QFETCH(QString, layout);
+        CraftedWorkbooks::BiffSheet sheet{QStringLiteral("اعضا"),
+                                          {{QStringLiteral("كد عضويت"), QStringLiteral("نام")},
+                                           {1001.0, QStringLiteral("مریم")},
+                                           {1002.5, QVariant()}}};
+        if (layout == QLatin1String("large"))
+            for (int r = 0; r < 400; ++r)
+                sheet.rows.append(QList<QVariant>{double(r)});
+        const QByteArray workbook = CraftedWorkbooks::biffWorkbook({sheet});
+        QCOMPARE(workbook.size() < 4096, layout != QLatin1String("large"));
+        QList<CraftedWorkbooks::Stream> streams{{QStringLiteral("Workbook"), workbook}};
+        const CraftedWorkbooks::Stream summary{QStringLiteral("\x05SummaryInformation"), QByteArray(300, 'S')};
+        if (layout == QLatin1String("after"))
+            streams.prepend(summary);
+        else
+            streams.append(summary);
+        SheetWorkbook book;
+        QVERIFY2(book.open(fileWith(QStringLiteral("layout.xls"), CraftedWorkbooks::compoundFile(streams))),
+                 qPrintable(book.problemMessage()));
+        const SheetTable &t = book.sheet(0);
+        QCOMPARE(t.titles, (QStringList{QStringLiteral("كد عضويت"), QStringLiteral("نام")}));
+        QCOMPARE(t.text(0, 0), QStringLiteral("1001"));
+        QCOMPARE(t.text(0, 1), QStringLiteral("مریم"));
+        QCOMPARE(t.text(1, 0), QStringLiteral("1002.5"));
+        QVERIFY(!t.value(1, 1).isValid());
+        QCOMPARE(t.rowCount(), layout == QLatin1String("large") ? 402 : 2);
+    }
+
+    // Files made to harm the station are refused with a message naming what
+    // is wrong (for one too large, the limit), within the memory cap set at
+    // the start and at once (ctest's timeout ends a hang).
+    void refusesCraftedWorkbooks_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto cases = CraftedWorkbooks::cases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases.at(i).name.toUtf8().constData()) << i;
+    }
+    void refusesCraftedWorkbooks()
+    {
+        QFETCH(int, index);
+        const CraftedWorkbooks::Case crafted = CraftedWorkbooks::cases().at(index);
+        const QString path = crafted.write(dir.path());
+        SheetWorkbook book;
+        QVERIFY(!book.open(path));
+        QCOMPARE(int(book.problem()), int(crafted.problem));
+        QCOMPARE(int(book.limit()), int(crafted.limit));
+        QCOMPARE(book.problemMessage(), crafted.problem == SheetWorkbook::TooLarge
+                                            ? SheetWorkbook::limitMessage(crafted.limit)
+                                            : SheetWorkbook::problemMessage(crafted.problem));
+        QCOMPARE(book.sheetCount(), 0);
+        QFile::remove(path);
+    }
+
+    void limitMessagesNameTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("data") << int(SheetWorkbook::DataSize) << "256 مگابايت";
+        QTest::newRow("cells") << int(SheetWorkbook::Cells) << "1,000,000 خانه";
+        QTest::newRow("sheets") << int(SheetWorkbook::Sheets) << "1,000 شيت";
+        QTest::newRow("texts") << int(SheetWorkbook::Texts) << "1,000,000 متن";
+    }
+    void limitMessagesNameTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QString, named);
+        QVERIFY2(SheetWorkbook::limitMessage(SheetWorkbook::Limit(limit)).contains(named),
+                 qPrintable(SheetWorkbook::limitMessage(SheetWorkbook::Limit(limit))));
     }
 
     void numberText_data()

@@ -27,6 +27,35 @@ class TstWaveFile : public QObject
         return names;
     }
 
+    // A FLAC stream of nothing but its STREAMINFO block (42 bytes) that
+    // claims `total` samples: no frame follows.
+    static QByteArray flacHeader(quint64 total, int rate, int channels)
+    {
+        QByteArray b("fLaC");
+        b += char(0x80);                      // last metadata block, STREAMINFO
+        b += QByteArray::fromHex("000022");   // 34 bytes
+        b += QByteArray::fromHex("10001000"); // block sizes 4096
+        b += QByteArray::fromHex("000000000000");
+        // rate (20 bits), channels - 1 (3), bits - 1 (5), total samples (36)
+        quint64 packed = (quint64(rate) << 44) | (quint64(channels - 1) << 41) | (quint64(15) << 36)
+                       | (total & ((quint64(1) << 36) - 1));
+        for (int i = 7; i >= 0; --i)
+            b += char((packed >> (i * 8)) & 0xff);
+        b += QByteArray(16, '\0');            // MD5 unknown
+        return b;
+    }
+    // A RIFF WAVE header for 16-bit PCM with the given channel count and
+    // claimed data size, followed by `tail`.
+    static QByteArray waveHeader(int channels, quint32 dataBytes, const QByteArray &tail)
+    {
+        auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+        auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+        QByteArray b("RIFF");
+        b += le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(quint16(channels)) + le32(8000)
+           + le32(8000u * 2u * quint32(channels)) + le16(quint16(2 * channels)) + le16(16) + "data" + le32(dataBytes);
+        return b + tail;
+    }
+
 private Q_SLOTS:
     void isPromptFormat_data()
     {
@@ -275,6 +304,49 @@ private Q_SLOTS:
 
         QVERIFY(WritePromptFile(program.filePath(QStringLiteral("pExamName/12.Wav")), {5}, &error));
         QVERIFY(IsPromptFormat(program.filePath(QStringLiteral("pExamName/12.Wav"))));
+    }
+
+    // Files from outside whose header claims more than the file holds are
+    // refused with a readable text before anything is sized from the claim;
+    // the station goes on.
+    void craftedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal");   // empty: read, with `samples` samples; "*": any refusal
+        QTest::addColumn<int>("samples");
+        QTest::newRow("FLAC claiming 2^36 samples") << flacHeader((quint64(1) << 36) - 1, 8000, 1)
+                                                    << QStringLiteral("too long") << 0;
+        QTest::newRow("FLAC stereo claiming 2^35 samples") << flacHeader(quint64(1) << 35, 8000, 2)
+                                                           << QStringLiteral("too long") << 0;
+        QTest::newRow("FLAC claiming one minute, holding none") << flacHeader(480000, 8000, 1) << QStringLiteral("*") << 0;
+        QTest::newRow("WAV claiming 1000 channels") << waveHeader(1000, 4000, QByteArray(4000, '\1'))
+                                                    << QStringLiteral("not that of a sound file") << 0;
+        QTest::newRow("WAV whose data size runs past the file")
+            << waveHeader(1, 0x7ffffff0u, QByteArray::fromHex("01000200")) << QString() << 2;
+    }
+    void craftedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        QFETCH(int, samples);
+        const QString file = path(QStringLiteral("crafted.wav"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TWaveData wave;
+        QString error;
+        QCOMPARE(ReadWaveFile(file, wave, &error), refusal.isEmpty());
+        QVector<qint16> prompt;
+        QString promptError;
+        QCOMPARE(ReadPromptSamples(file, prompt, &promptError), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QCOMPARE(wave.samples.size(), samples);
+            QCOMPARE(prompt.size(), samples);
+        } else {
+            QVERIFY2(refusal == QLatin1String("*") ? !error.isEmpty() : error.contains(refusal), qPrintable(error));
+            QVERIFY(!promptError.isEmpty());   // a prompt tool's refusal, whichever check met it first
+        }
     }
 
     void readPromptSamplesRefusesOtherFormats_data()

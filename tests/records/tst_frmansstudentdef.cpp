@@ -342,6 +342,35 @@ private Q_SLOTS:
         closeWindow(w);
     }
 
+    // A grade without classes: Save would write an active student in no
+    // class, who then shows in no list; it is refused with what is missing.
+    void gradeWithoutClassRefused()
+    {
+        const int bare = insertId(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT Reshte_Ref, 'دوازدهم'"
+                                    " FROM Ans_Paye WHERE Paye_Id = %1 RETURNING Paye_Id").arg(paye));
+        DMAnsMain->qrPayeList->close();
+        DMAnsMain->qrPayeList->open();
+        QVERIFY(DMAnsMain->qrPayeList->locate(QStringLiteral("Paye_Id"), bare));
+        QVERIFY(DMAnsMain->qrClassList->isEmpty());
+        QVERIFY(TFrmAnsStudentDef::ChosenClass().isNull());
+        const int before = scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt();
+        auto *w = open(true);
+        w->KvpDBEdit2->clear();
+        typeText(w->KvpDBEdit2, QStringLiteral("950"));
+        w->DBEditKart->setText(QStringLiteral("950"));
+        typeText(w->DBEditFamily, S("بي كلاس"));
+        {
+            MessageDlgScript::Scope answer;
+            QVERIFY(!w->BtnSaveClick());
+            QCOMPARE(answer.texts(), QStringList{TFrmAnsStudentDef::NoClassText()});
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_Student")).toInt(), before);
+        closeWindow(w);
+        QVERIFY(DMAnsMain->qrPayeList->locate(QStringLiteral("Paye_Id"), paye));
+        chooseClass(classA);
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_Paye WHERE Paye_Id = %1").arg(bare)));
+    }
+
     // A staff member's code is no student's: the student is saved.
     void codeOfStaffAccepted()
     {

@@ -336,6 +336,21 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, marked);
         QFETCH(int, pages);
+        // A class without students and a grade without classes: the list keeps
+        // a row for each (for its tree), but they are no one's form.
+        const int grade = TestSupport::scalar(QStringLiteral("SELECT Paye_Ref FROM Ans_Class WHERE ClassName = 'الف'")).toInt();
+        const int emptyClass = insertId(QStringLiteral("INSERT INTO Ans_Class (Paye_Ref, ClassName) VALUES (?, 'ج') RETURNING Class_Id"),
+                                        {grade});
+        const int emptyGrade = insertId(QStringLiteral("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT Reshte_Ref, 'دوم'"
+                                                       " FROM Ans_Paye WHERE Paye_Id = ? RETURNING Paye_Id"), {grade});
+        struct Cleanup {
+            int cls, paye;
+            ~Cleanup()
+            {
+                TestSupport::exec(QStringLiteral("DELETE FROM Ans_Class WHERE Class_Id = %1").arg(cls));
+                TestSupport::exec(QStringLiteral("DELETE FROM Ans_Paye WHERE Paye_Id = %1").arg(paye));
+            }
+        } cleanup{emptyClass, emptyGrade};
         QPointer<TFrmAnsRepRezayatOrdu> w = openWindow<TFrmAnsRepRezayatOrdu>();
         // The list narrowed by a search still prints the whole school when nothing is marked.
         w->SrchClass->setText(QStringLiteral("الف"));

@@ -302,6 +302,48 @@ private Q_SLOTS:
         w.close();
     }
 
+    // Students with no class to go into are refused before anything is
+    // written, as new rows and as updates; staff need no class.
+    void noClassWritesNothing()
+    {
+        const int old = member(7, 0, S("قديمي"));
+        QVERIFY(exec(S("UPDATE Ans_Student SET Class_Ref = %1 WHERE Student_Id = %2").arg(classA).arg(old)));
+        const SheetTable t = sheet({{S("7"), S("الف"), S("ب")}, {S("8"), S("ج"), S("د")}});
+        TMemberImport run = student();
+        run.classId = 0;
+        run.updateExisting = true;
+        QCOMPARE(run.execute(t), TMemberImport::NoClass);
+        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student")).toInt(), 1);
+        QCOMPARE(scalar(S("SELECT Class_Ref FROM Ans_Student WHERE Student_Id = %1").arg(old)).toInt(), classA);
+        TMemberImport staff = student();
+        staff.personType = 1;
+        staff.classId = 0;
+        staff.jobName = S("دبير");
+        QCOMPARE(staff.execute(t), TMemberImport::Done);
+        QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student WHERE PersonType = 1")).toInt(), 2);
+
+        // A school without classes: the window says what is missing and
+        // never "عمليات با موفقيت خاتمه يافت.".
+        QVERIFY(exec(S("DELETE FROM Ans_Student")));
+        const int bare = scalar(S("INSERT INTO Ans_Center (CenterName) VALUES ('بي كلاس') RETURNING Center_Id")).toInt();
+        LoginContext().CenterId = bare;
+        const QString path = dir.filePath(S("noclass.xlsx"));
+        QVERIFY(SheetFixture::writeXlsx(path, {{S("s"), {{S("كد"), S("نام"), S("فاميل")}, {1, S("الف"), S("ب")}}}}));
+        {
+            TFrmAnsGetFileListStdName w;
+            w.show();
+            QVERIFY(w.OpenWorkbook(path));
+            QCOMPARE(w.cbClass->count(), 0);
+            MessageDlgScript::Scope answers;
+            w.BitBtn1Click();
+            QCOMPARE(answers.texts().size(), 1);
+            QVERIFY2(answers.texts().first().contains(S("كلاس دانش آموزان انتخاب نشده است")), qPrintable(answers.texts().first()));
+            QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student")).toInt(), 0);
+            w.close();
+        }
+        LoginContext().CenterId = center;
+    }
+
     // A database error rolls back the rows before it and names its row.
     void databaseErrorRollsBack()
     {

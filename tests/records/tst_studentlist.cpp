@@ -5,6 +5,7 @@
 #include "AnsMainDM.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "FrmAnsStudentDef.h"
 #include "FrmAnsStudentList.h"
 #include "KvpDBLookupComboBox.h"
 #include "KvpEditBox.h"
@@ -447,6 +448,38 @@ private Q_SLOTS:
             QCOMPARE(answers.texts(), QStringList{QStringLiteral("Class not Found!")});
             QCOMPARE(dm->qrStudentDef->state(), TDataSet::Browse);
         }
+    }
+
+    // A grade without classes: Ins would open the record window on a
+    // student of no class; it says what is missing instead.
+    void insertRefusedInAGradeWithoutClasses()
+    {
+        const int bare = scalar("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT Reshte_Id, 'دوازدهم' FROM Ans_Reshte"
+                                " WHERE ReshteName = 'رياضي' RETURNING Paye_Id").toInt();
+        {
+            MessageDlgScript::Scope answers({mrOk});
+            w->close();
+            delete w;
+        }
+        openWindow();
+        bool opened = false;
+        RegisterWindowClass(QStringLiteral("TFrmAnsStudentDef"), [&opened](QWidget *) -> QWidget * {
+            opened = true;
+            auto *d = new QDialog;
+            QTimer::singleShot(0, d, &QDialog::reject);
+            return d;
+        });
+        choose(w->dblPayeList, QStringLiteral("دوازدهم"));
+        QCOMPARE(w->dblClassList->count(), 0);
+        {
+            MessageDlgScript::Scope answers;
+            QTest::keyClick(w->DBGrid1, Qt::Key_Insert);
+            QCOMPARE(answers.texts(), QStringList{TFrmAnsStudentDef::NoClassText()});
+        }
+        QVERIFY(!opened);
+        QVERIFY(dm->qrStudentDef->state() != TDataSet::Insert);   // no row half made
+        choose(w->dblPayeList, QStringLiteral("دهم"));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_Paye WHERE Paye_Id = %1").arg(bare)));
     }
 
     void recordWindowWorksOnTheSharedRow()

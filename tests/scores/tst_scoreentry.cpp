@@ -1,11 +1,19 @@
 #include <QtTest>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "AnsMainDM.h"
+#include "BrDateForm.h"
+#include "DateEdit.h"
+#include "SysUtil.h"
 #include "DataSet.h"
 #include "FrmAnsScore.h"
 #include "LoginContext.h"
@@ -258,6 +266,224 @@ private Q_SLOTS:
         w->N8Click();
         QCOMPARE(nums(), locked);
         delete w;
+    }
+
+    // A date typed in a row's date cell is kept by that row's next write
+    // (a score typed after it) and only then does the date box's date come
+    // back; another row's write takes the date box's date.
+    void typedDateKeptByTheNextWrite()
+    {
+        auto *w = openOn(classA);
+        const QDateTime box(QDate(2024, 11, 5), QTime(0, 0));
+        w->DateEdit->setDateValue(box);
+        const QDateTime typed = JalaliStrToDate(S("1403/08/15"));
+        const int first = w->qrScore->value(0, S("Score_Id")).toInt();
+        const int second = w->qrScore->value(1, S("Score_Id")).toInt();
+        auto dateOf = [](int id) { return scalar(S("SELECT DateNum FROM Ans_Score WHERE Score_Id = %1").arg(id)).toDateTime(); };
+        QVERIFY(w->PostScore(0, S("DateNum"), S("1403/08/15")));
+        QCOMPARE(dateOf(first), typed);
+        QVERIFY(w->PostScore(0, S("Num"), S("12")));
+        QCOMPARE(dateOf(first), typed);           // kept by the write after it
+        QVERIFY(w->PostScore(0, S("Num"), S("13")));
+        QCOMPARE(dateOf(first), box);             // the next one stamps the box's date
+        QVERIFY(w->PostScore(0, S("DateNum"), S("1403/08/15")));
+        QVERIFY(w->PostScore(1, S("Num"), S("9")));
+        QCOMPARE(dateOf(second), box);
+        QCOMPARE(dateOf(first), typed);
+        // A refused score changes nothing, the typed date stays for the next write.
+        QVERIFY(w->PostScore(0, S("DateNum"), S("1403/08/16")));
+        QVERIFY(!w->PostScore(0, S("Num"), S("25")));
+        QVERIFY(w->PostScore(0, S("Description"), S("خوب")));
+        QCOMPARE(dateOf(first), JalaliStrToDate(S("1403/08/16")));
+        delete w;
+    }
+
+    // A double click on the date cell opens the date picker; the picked date
+    // is the row's and the score typed next keeps it.
+    void dateCellDoubleClickPicks()
+    {
+        auto *w = openOn(classA);
+        QTableView *grid = w->wwDBGrid1;
+        const int dateColumn = 6;   // Family, Name, Code, Num, AzNum, ScoreName, DateNum
+        QVERIFY(!grid->isColumnHidden(dateColumn));
+        const QModelIndex cell = grid->model()->index(1, dateColumn);
+        grid->scrollTo(cell);
+        QTimer::singleShot(0, [] {
+            auto *picker = qobject_cast<TBrDateForm *>(QApplication::activeModalWidget());
+            QVERIFY(picker);
+            picker->SetDateText(S("1403/09/01"));
+            picker->accept();
+        });
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        const int id = w->qrScore->value(1, S("Score_Id")).toInt();
+        const QDateTime picked = JalaliStrToDate(S("1403/09/01"));
+        QCOMPARE(scalar(S("SELECT DateNum FROM Ans_Score WHERE Score_Id = %1").arg(id)).toDateTime(), picked);
+        QVERIFY(!grid->findChild<QLineEdit *>());   // no text editor opened over the cell
+        QVERIFY(w->PostScore(1, S("Num"), S("17")));
+        QCOMPARE(scalar(S("SELECT DateNum FROM Ans_Score WHERE Score_Id = %1").arg(id)).toDateTime(), picked);
+        delete w;
+    }
+
+    // The list buttons with no exam chosen say so and write nothing.
+    void noExamChosen()
+    {
+        auto *w = new TFrmAnsScore;
+        w->show();
+        w->qrClass->locate(S("Class_Id"), classA);
+        QCOMPARE(w->cbAzmoon->currentIndex(), 0);   // the blank entry
+        MessageDlgScript::clearRecorded();
+        w->BitBtn1Click();
+        w->qrClass->locate(S("Class_Id"), classB);
+        w->BitBtn1Click();                           // a descriptive class too
+        QCOMPARE(messages(), (QStringList{S("ابتدا آزمون مورد نظر را انتخاب نماييد"),
+                                          S("ابتدا آزمون مورد نظر را انتخاب نماييد")}));
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score")), 0);
+        delete w;
+    }
+
+    // One more row for the current student (the ceiling box's ceiling), one
+    // more for every row of the list (each row's own ceiling), a row removed.
+    void readdAndRemoveRows()
+    {
+        auto *w = openOn(classA);
+        const QDateTime box(QDate(2024, 12, 1), QTime(0, 0));
+        w->DateEdit->setDateValue(box);
+        QVERIFY(w->PostScore(0, S("AzNum"), S("30")));
+        w->NumericEdit1->setText(S("25"));
+        w->qrScore->setCurrentRow(0);
+        const int student = w->qrScore->value(0, S("Student_Id")).toInt();
+        MessageDlgScript::clearRecorded();
+        w->N2Click();
+        QCOMPARE(messages(), QStringList{S("اين دانش آموز مجددا به ليست اضافه گردد ؟")});
+        QCOMPARE(w->qrScore->rowCount(), 4);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Student_Ref = %1 AND Num IS NULL AND AzNum = 25"
+                         " AND DateNum = '2024-12-01' AND Azmoon_Ref = %2 AND Class_Ref = %3")
+                           .arg(student).arg(exam).arg(classA)),
+                 1);
+        w->N4Click();
+        QCOMPARE(w->qrScore->rowCount(), 8);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Student_Ref = %1").arg(student)), 4);
+        QCOMPARE(nums().mid(4), (QStringList{S("-/30"), S("-/25"), S("-/20"), S("-/20")}));
+
+        // Removing: "خير" keeps the row; "بلي" deletes the current one only.
+        const int removed = w->qrScore->value(2, S("Score_Id")).toInt();
+        w->qrScore->setCurrentRow(2);
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrCancel); });
+        w->N1Click();
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score")), 8);
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        w->N1Click();
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Score_Id = %1").arg(removed)), 0);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score")), 7);
+        QCOMPARE(w->qrScore->rowCount(), 7);
+        QCOMPARE(w->lbRecord->text(), S("ركورد %1 از 7").arg(w->qrScore->currentRow() + 1));
+        delete w;
+
+        // A list of one row: re-adding all still takes the row's own ceiling.
+        w = openOn(classB);
+        QCOMPARE(w->qrScore->rowCount(), 1);
+        QVERIFY(w->PostScore(0, S("AzNum"), S("40")));
+        w->NumericEdit1->setText(S("25"));
+        w->N4Click();
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1 AND AzNum = 40").arg(classB)), 2);
+        delete w;
+    }
+
+    // Deleting the list takes every row of its exam, lesson, year and class,
+    // a re-added row and the rows of a student who moved away too; the other
+    // class's list stays.
+    void deleteTheWholeList()
+    {
+        delete openOn(classB);
+        auto *w = openOn(classA);
+        const int other = count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1").arg(classB));
+        QVERIFY(other > 0);
+        QVERIFY(exec(S("INSERT INTO Ans_Score (Student_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, xYear_Ref, Class_Ref, CheckList_Ref)"
+                       " SELECT Student_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, xYear_Ref, Class_Ref, NULL FROM Ans_Score"
+                       " WHERE Class_Ref = %1 LIMIT 1").arg(classA)));
+        QVERIFY(exec(S("UPDATE Ans_Student SET Class_Ref = %1 WHERE Family = 'چيتساز'").arg(classB)));
+        MessageDlgScript::clearRecorded();
+        w->BtnDeleteClick();
+        QCOMPARE(messages(), QStringList{S("حذف ليست جاري را تاييد مي كنيد ؟")});
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1").arg(classA)), 0);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1").arg(classB)), other);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Log WHERE xDescLOg = 'حذف ليست نمرات كلاس الف - آزمون : مهر - درس : رياضي'")), 1);
+        QCOMPARE(w->qrScore->rowCount(), 0);
+        QVERIFY(exec(S("UPDATE Ans_Student SET Class_Ref = %1 WHERE Family = 'چيتساز'").arg(classA)));
+        delete w;
+    }
+
+    // "اعمال تاريخ" puts the date box's date on every row, after its question
+    // and with its audit line; "کپي براي همه" copies the remark, and a date
+    // just typed in a row is kept by that row.
+    void applyDateAndCopyRemark()
+    {
+        auto *w = openOn(classA);
+        const QDateTime first = w->qrScore->value(0, S("DateNum")).toDateTime();
+        const QDateTime box(QDate(2025, 1, 20), QTime(0, 0));
+        w->DateEdit->setDateValue(box);
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrCancel); });
+        w->SpeedButton4Click();
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE DateNum = '2025-01-20'")), 0);
+        MessageDlgScript::install([](const PersianMessage &) { return int(mrOk); });
+        MessageDlgScript::clearRecorded();
+        w->SpeedButton4Click();
+        QCOMPARE(messages(), QStringList{S("تاريخ امتحان تغيير يابد ؟")});
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1 AND DateNum = '2025-01-20'").arg(classA)), 3);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Log WHERE xDescLOg = 'تغيير تاريخ امتحان - كلاس : الف  - درس :رياضي"
+                         " - آزمون: مهر از: %1 به :%2'")
+                           .arg(DateToJalaliStr(first), w->DateEdit->text())),
+                 1);
+
+        QVERIFY(w->PostScore(1, S("DateNum"), S("1403/10/10")));
+        w->DBMemo1->setPlainText(S("تلاش بيشتر"));
+        MessageDlgScript::clearRecorded();
+        w->BtnCopyDescClick();
+        QCOMPARE(messages(), QStringList{S("آيا اطمينان داريد ؟")});
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1 AND Description = 'تلاش بيشتر'").arg(classA)), 3);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE Class_Ref = %1 AND DateNum = '2025-01-20'").arg(classA)), 2);
+        QCOMPARE(count(S("SELECT count(*) FROM Ans_Score WHERE DateNum = %1").arg(S("'%1'").arg(
+                           JalaliStrToDate(S("1403/10/10")).toString(S("yyyy-MM-dd"))))), 1);
+        QCOMPARE(w->qrScore->value(0, S("Description")).toString(), S("تلاش بيشتر"));
+        delete w;
+    }
+
+    // The window's parts: the list alone and back, the three tabs, the
+    // legend, the record counter; a descriptive list hides the ceiling.
+    void windowParts()
+    {
+        auto *w = openOn(classA);
+        QCOMPARE(w->PageControl2->count(), 3);
+        QCOMPARE(w->PageControl2->tabText(0), S("تنظيمات"));
+        QCOMPARE(w->PageControl2->tabText(1), S("امكانات"));
+        QCOMPARE(w->PageControl2->tabText(2), S("راهنمايي"));
+        QStringList texts;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            texts << l->text();
+        for (const char *t : {"خطاي نمره", "غير قابل تغيير",
+                              "در صورتيكه دانش آموزي بيشتر از يك نمره در يك درس دارد از راست كليكجهت اضافه و كم نمودن به ليست استفاده نماييد."})
+            QVERIFY2(texts.contains(S(t)), t);
+        QCOMPARE(w->BtnListMenu->text(), S("مديريت فهرست"));
+        QCOMPARE(w->lbRecord->text(), S("ركورد 1 از 3"));
+        w->wwDBGrid1->setCurrentIndex(w->wwDBGrid1->model()->index(2, 0));
+        QCOMPARE(w->lbRecord->text(), S("ركورد 3 از 3"));
+        QVERIFY(w->pnlLeft->isVisible());
+        w->BtnZoom->click();
+        QVERIFY(!w->pnlLeft->isVisible());
+        w->BtnZoom->click();
+        QVERIFY(w->pnlLeft->isVisible());
+        QVERIFY(w->NumericEdit1->isVisible() && w->lbCeilingFrom->isVisible());
+        delete w;
+        w = openOn(classB);
+        QVERIFY(exec(S("INSERT INTO Ans_CheckList (LessonCodeAmoozesh_Ref, CheckListCode, CheckListName) VALUES ('L1', 'C1', 'جمع')")));
+        QVERIFY(exec(S("UPDATE Ans_Score SET CheckList_Ref = (SELECT max(CheckList_Id) FROM Ans_CheckList) WHERE Class_Ref = %1").arg(classB)));
+        w->ApplyScoreSearch();
+        QVERIFY(w->IsDescriptive());
+        for (QWidget *part : std::initializer_list<QWidget *>{w->NumericEdit1, w->lbCeilingFrom, w->lbCeilingTo, w->BitBtn3})
+            QVERIFY(!part->isVisible());
+        delete w;
+        QVERIFY(exec(S("DELETE FROM Ans_Score")));
+        QVERIFY(exec(S("DELETE FROM Ans_CheckList")));
     }
 
     // Typing in the grid: Enter writes the score and opens the next student's.

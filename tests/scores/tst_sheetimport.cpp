@@ -7,6 +7,7 @@
 // written here with libxlsxwriter.
 #include "DateEdit.h"
 #include "FrmAnsGetFileScore.h"
+#include "FrmAnsRepExcellScore.h"
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
@@ -16,7 +17,12 @@
 #include "SheetReader.h"
 #include "TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -343,6 +349,47 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT Num FROM Ans_Score WHERE Student_Ref = ?"), {rezaei}).toDouble(), -1.0);
     }
 
+    // A name typed without ".xlsx" gets it in the save dialog, so the dialog
+    // asks before an existing sheet of that name is replaced.
+    void entrySheetDialogAddsTheExtension()
+    {
+        const QString existing = tmp.filePath(QStringLiteral("sheet.xlsx"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old sheet");
+        old.close();
+        TFrmAnsRepExcellScore w;
+        QStringList asked;
+        auto choose = [&](bool replace) {
+            QTimer::singleShot(0, [&, replace] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QCOMPARE(dialog->defaultSuffix(), QStringLiteral("xlsx"));
+                dialog->setDirectory(tmp.path());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(QStringLiteral("sheet"));
+                QTimer::singleShot(0, [&, dialog, replace] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    asked << (box ? box->text() : QString());
+                    if (box)
+                        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                    if (!replace)
+                        QTimer::singleShot(0, dialog, &QDialog::reject);
+                });
+                static_cast<QDialog *>(dialog)->accept();   // the file dialog's own accept: checks the name
+            });
+            return w.AskFileName();
+        };
+        QCOMPARE(choose(false), QString());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(QStringLiteral("sheet.xlsx")), qPrintable(asked.first()));
+        QCOMPARE(choose(true), existing);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old sheet"));   // asking wrote nothing
+    }
+
     // A sheet that cannot be written leaves what was there and says why.
     void entrySheetFailureKeepsTheFile()
     {
@@ -442,6 +489,35 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L400'")).toInt(), 0);
         scalar(QStringLiteral("UPDATE Ans_LessonList SET LessonName = 'رياضي', Zarib = 2, Hon = 0 WHERE LessonCodeAmoozesh = 'L100' RETURNING 1"));
         scalar(QStringLiteral("DELETE FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L300' RETURNING 1"));
+    }
+
+    // A coefficient of 0 is a lesson left out of the averages, and is taken;
+    // below 0 or no number at all is refused.
+    void lessonCoefficient_data()
+    {
+        QTest::addColumn<QVariant>("zarib");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::newRow("zero") << QVariant(0) << QStringLiteral("0");
+        QTest::newRow("zero as text") << QVariant(QStringLiteral("0")) << QStringLiteral("0");
+        QTest::newRow("half") << QVariant(0.5) << QStringLiteral("0.5");
+        QTest::newRow("negative") << QVariant(-1) << QString();
+        QTest::newRow("not a number") << QVariant(QStringLiteral("x")) << QString();
+    }
+    void lessonCoefficient()
+    {
+        QFETCH(QVariant, zarib);
+        QFETCH(QString, stored);
+        const Row titles{QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("local"), QStringLiteral("zarib")};
+        TLessonListImport run(QSqlDatabase::database());
+        run.levels[2] = true;
+        run.setColumn(TLessonListImport::Zarib, 4, true);
+        QCOMPARE(run.execute(sheetOf({{QStringLiteral("L700"), QStringLiteral("ورزش"), QString(), zarib}}, titles)),
+                 TSheetImportRun::Done);
+        QCOMPARE(run.refusedCount(), stored.isEmpty() ? 1 : 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT coalesce(Zarib::text, '') FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L700'"
+                                       " UNION ALL SELECT '' LIMIT 1")).toString(),
+                 stored);
+        scalar(QStringLiteral("DELETE FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'L700' RETURNING 1"));
     }
 
     // A value the database refuses (too long for its column) is a refused

@@ -83,6 +83,19 @@ private Q_SLOTS:
         QVERIFY(!fresh.TimerRefresh->isActive());
         QCOMPARE(fresh.TimerRefresh->interval(), 5000);
         QVERIFY(fresh.findChild<QLabel *>(QStringLiteral("DBText5"))->text().isEmpty());
+        // Neither server is shown running (nor stopped) before it was read.
+        for (const char *name : {"shIVRServer", "shSMSServer"}) {
+            const TStatusCircle *circle = fresh.findChild<TStatusCircle *>(QLatin1String(name));
+            QVERIFY(circle->isUnknown());
+            QCOMPARE(circle->toolTip(), QStringLiteral("وضعيت نامشخص"));
+            const QImage shown = const_cast<TStatusCircle *>(circle)->grab().toImage();
+            const QColor middle = shown.pixelColor(shown.width() / 2 - 4, shown.height() / 2);
+            QVERIFY2(middle.saturation() < 30, qPrintable(middle.name()));   // grey, not lime or red
+        }
+        fresh.setDateLabel(dateLabel);
+        QVERIFY(fresh.Refresh());
+        QCOMPARE(fresh.findChild<TStatusCircle *>(QStringLiteral("shIVRServer"))->color(), QColor(0, 255, 0));
+        QVERIFY(fresh.findChild<TStatusCircle *>(QStringLiteral("shIVRServer"))->toolTip().isEmpty());
         fresh.Start();
         QVERIFY(fresh.TimerRefresh->isActive());
         fresh.Stop();

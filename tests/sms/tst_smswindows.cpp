@@ -441,6 +441,30 @@ private Q_SLOTS:
     }
 
     // --- settings, line, texts and menus --------------------------------------------------------------
+    // On a new database the window makes its row; closed untouched it asks
+    // nothing and writes nothing. A typed value is a change: it asks.
+    void settingsClosedUntouchedAskNothing()
+    {
+        QVERIFY(exec(S("DELETE FROM Sms_Setup")));
+        {
+            std::unique_ptr<TFrmSmsSetupSmsDef> w(make<TFrmSmsSetupSmsDef>());
+            w->show();
+            MessageDlgScript::Scope answers;
+            QVERIFY(w->close());
+            QCOMPARE(answers.texts(), QStringList());
+        }
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_Setup")), 0);
+        std::unique_ptr<TFrmSmsSetupSmsDef> w(make<TFrmSmsSetupSmsDef>());
+        w->show();
+        w->edFarsi->setText(S("90"));
+        MessageDlgScript::Scope answers({mrCancel, mrOk});
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(w->close());
+        QCOMPARE(answers.texts(), (QStringList{S("اطلاعات ذخيره نشده، خارج ميشويد ؟"), S("اطلاعات ذخيره نشده، خارج ميشويد ؟")}));
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_Setup")), 0);
+    }
+
     void settingsMakeTheirRowAndTrimTheLines()
     {
         std::unique_ptr<TFrmSmsSetupSmsDef> w(make<TFrmSmsSetupSmsDef>());
