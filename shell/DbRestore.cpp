@@ -1,5 +1,6 @@
 #include "DbRestore.h"
 
+#include "BaseDatabase.h"
 #include "DbBackup.h"
 #include "ServerOperations.h"
 
@@ -19,10 +20,10 @@ QString replacedMark(qint64 successorOid) { return QStringLiteral("telvarino: re
 
 // A connection of the calling thread with the station's values to
 // `database`, removed when it goes.
-class OwnConnection
+class RestoreConnection
 {
 public:
-    OwnConnection(const TDbAddress &address, const QString &database)
+    RestoreConnection(const TDbAddress &address, const QString &database)
     {
         static QAtomicInt serial;
         m_name = QStringLiteral("db_restore_%1").arg(serial.fetchAndAddRelaxed(1));
@@ -30,7 +31,7 @@ public:
         address.applyTo(db);
         db.setDatabaseName(database);
     }
-    ~OwnConnection()
+    ~RestoreConnection()
     {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -39,22 +40,22 @@ public:
         }
         QSqlDatabase::removeDatabase(m_name);
     }
-    OwnConnection(const OwnConnection &) = delete;
-    OwnConnection &operator=(const OwnConnection &) = delete;
+    RestoreConnection(const RestoreConnection &) = delete;
+    RestoreConnection &operator=(const RestoreConnection &) = delete;
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
 private:
     QString m_name;
 };
 
-struct DatabaseInfo {
+struct RestoreDbInfo {
     bool exists = false;
     qint64 oid = 0;
     bool allowsConnections = true;
     QString comment;
 };
 
-bool readInfo(const QSqlDatabase &admin, const QString &name, DatabaseInfo *info, QString *error)
+bool restoreReadInfo(const QSqlDatabase &admin, const QString &name, RestoreDbInfo *info, QString *error)
 {
     QSqlQuery q(admin);
     q.prepare(QStringLiteral("SELECT oid, datallowconn, shobj_description(oid, 'pg_database')"
@@ -65,7 +66,7 @@ bool readInfo(const QSqlDatabase &admin, const QString &name, DatabaseInfo *info
             *error = q.lastError().text();
         return false;
     }
-    *info = DatabaseInfo();
+    *info = RestoreDbInfo();
     if (q.next()) {
         info->exists = true;
         info->oid = q.value(0).toLongLong();
@@ -75,7 +76,7 @@ bool readInfo(const QSqlDatabase &admin, const QString &name, DatabaseInfo *info
     return true;
 }
 
-bool exec(const QSqlDatabase &admin, const QString &sql, const QVariantList &values, QString *error)
+bool restoreExec(const QSqlDatabase &admin, const QString &sql, const QVariantList &values, QString *error)
 {
     QSqlQuery q(admin);
     bool ok = false;
@@ -92,34 +93,29 @@ bool exec(const QSqlDatabase &admin, const QString &sql, const QVariantList &val
     return ok;
 }
 
-bool lockRestore(const QSqlDatabase &admin, const QString &dbName, bool take, QString *error)
+bool restoreLock(const QSqlDatabase &admin, const QString &dbName, bool take, QString *error)
 {
-    return exec(admin,
+    return restoreExec(admin,
                 take ? QStringLiteral("SELECT pg_advisory_lock(hashtextextended(?, 0))")
                      : QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"),
                 {TDbRestore::restoreLockKey(dbName)}, error);
 }
 
-QString quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+QString restoreQuoted(const QString &name) { return TBaseDatabase::QuoteIdentifier(name); }
 
-QString commentOn(const QString &name, const QString &text)
+QString restoreComment(const QString &name, const QString &text)
 {
     // The texts are this file's own (letters, digits and blanks).
     return QStringLiteral("COMMENT ON DATABASE %1 IS %2")
-        .arg(quoted(name), text.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\''));
+        .arg(restoreQuoted(name), text.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\''));
 }
 
 // Whether "<name>_before_restore" exists without being known older than "<name>".
-bool previousAtRisk(const QSqlDatabase &admin, const QString &dbName, bool *risk, QString *error)
+bool restorePreviousAtRisk(const QSqlDatabase &admin, const QString &dbName, bool *risk, QString *error)
 {
-    DatabaseInfo previous, current;
-    if (!readInfo(admin, TDbRestore::previousName(dbName), &previous, error)
-        || !readInfo(admin, dbName, &current, error))
+    RestoreDbInfo previous, current;
+    if (!restoreReadInfo(admin, TDbRestore::previousName(dbName), &previous, error)
+        || !restoreReadInfo(admin, dbName, &current, error))
         return false;
     *risk = previous.exists && !(current.exists && previous.comment == replacedMark(current.oid));
     return true;
@@ -182,13 +178,13 @@ bool TDbRestore::clearSessionRows(const QString &intoDb)
     // The backup was taken while stations ran: their published commands
     // came with it, and a station would take its own for the leftovers of
     // a run that did not exit properly.
-    OwnConnection restored(m_station, intoDb);
+    RestoreConnection restored(m_station, intoDb);
     QSqlDatabase db = restored.db();
     if (!db.open()) {
         m_error = db.lastError().text();
         return false;
     }
-    return exec(db,
+    return restoreExec(db,
                 QStringLiteral("DO $$ BEGIN IF to_regclass('lev_stationact') IS NOT NULL THEN "
                                "DELETE FROM lev_stationact; END IF; END $$"),
                 {}, &m_error);
@@ -197,13 +193,13 @@ bool TDbRestore::clearSessionRows(const QString &intoDb)
 bool TDbRestore::previousMayBeNewer(bool *mayBe)
 {
     m_error.clear();
-    OwnConnection own(m_station, QString());
+    RestoreConnection own(m_station, QString());
     TServerOperations server(own.db());
     if (!server.open()) {
         m_error = server.lastError();
         return false;
     }
-    return previousAtRisk(server.connection(), m_dbName, mayBe, &m_error);
+    return restorePreviousAtRisk(server.connection(), m_dbName, mayBe, &m_error);
 }
 
 bool TDbRestore::restore(const QString &file)
@@ -212,7 +208,7 @@ bool TDbRestore::restore(const QString &file)
     m_interrupted = false;
     m_refusedForPrevious = false;
     m_statement = 0;
-    OwnConnection own(m_station, QString());
+    RestoreConnection own(m_station, QString());
     TServerOperations server(own.db());
     if (!server.open()) {
         m_error = server.lastError();
@@ -227,7 +223,7 @@ bool TDbRestore::restore(const QString &file)
     };
     auto previousRefused = [&](bool *refused) {
         bool risk = false;
-        if (!previousAtRisk(admin, m_dbName, &risk, &m_error))
+        if (!restorePreviousAtRisk(admin, m_dbName, &risk, &m_error))
             return false;
         *refused = risk && !m_dropPrevious;
         if (*refused) {
@@ -263,13 +259,13 @@ bool TDbRestore::restore(const QString &file)
         return dropFresh();
     if (!proceed())
         return false;
-    if (!exec(admin, commentOn(fresh, WholeMark), {}, &m_error))
+    if (!restoreExec(admin, restoreComment(fresh, WholeMark), {}, &m_error))
         return dropFresh();
 
     // From here until the swap a start on another station must not open
     // the database this restore closes.
     step(EndingSessions);
-    if (!proceed() || !lockRestore(admin, m_dbName, true, &m_error))
+    if (!proceed() || !restoreLock(admin, m_dbName, true, &m_error))
         return dropFresh();
     if (!proceed())
         return false;
@@ -277,14 +273,16 @@ bool TDbRestore::restore(const QString &file)
         serverError();
         return dropFresh();
     }
+    bool swapping = false;
     auto giveUp = [&](const QString &error) {
         if (m_interrupted)
             return false;
         m_error = error;
-        admin.rollback();
+        if (swapping)
+            admin.rollback();
         server.setAllowConnections(m_dbName, true);
         server.dropDatabase(fresh);
-        lockRestore(admin, m_dbName, false, nullptr);
+        restoreLock(admin, m_dbName, false, nullptr);
         return false;
     };
     if (!proceed())
@@ -298,8 +296,8 @@ bool TDbRestore::restore(const QString &file)
         return giveUp(m_error);
     if (refused)
         return giveUp(m_error);
-    DatabaseInfo old;
-    if (!readInfo(admin, previous, &old, &m_error))
+    RestoreDbInfo old;
+    if (!restoreReadInfo(admin, previous, &old, &m_error))
         return giveUp(m_error);
     if (old.exists) {
         if (!proceed())
@@ -311,39 +309,40 @@ bool TDbRestore::restore(const QString &file)
         if (!server.dropDatabase(previous))
             return giveUp(server.lastError());
     }
-    DatabaseInfo restored;
-    if (!readInfo(admin, fresh, &restored, &m_error) || !restored.exists)
+    RestoreDbInfo restored;
+    if (!restoreReadInfo(admin, fresh, &restored, &m_error) || !restored.exists)
         return giveUp(m_error.isEmpty() ? QStringLiteral("%1 is gone").arg(fresh) : m_error);
 
     // The swap: one transaction, so that the name always names a whole
     // database, open to connections.
-    QSqlDatabase swap = admin;
     if (!proceed())
         return false;
-    if (!swap.transaction())
-        return giveUp(swap.lastError().text());
+    if (!admin.transaction())
+        return giveUp(admin.lastError().text());
+    swapping = true;
     const QStringList statements{
-        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(m_dbName), quoted(previous)),
-        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(fresh), quoted(m_dbName)),
-        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(quoted(m_dbName)),
-        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(quoted(previous)),
-        commentOn(previous, replacedMark(restored.oid)),
-        commentOn(m_dbName, QString()),
+        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(restoreQuoted(m_dbName), restoreQuoted(previous)),
+        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(restoreQuoted(fresh), restoreQuoted(m_dbName)),
+        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(restoreQuoted(m_dbName)),
+        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(restoreQuoted(previous)),
+        restoreComment(previous, replacedMark(restored.oid)),
+        restoreComment(m_dbName, QString()),
     };
     for (const QString &sql : statements) {
         if (!proceed())
             return false;
         QString error;
-        if (!exec(admin, sql, {}, &error))
+        if (!restoreExec(admin, sql, {}, &error))
             return giveUp(error);
     }
     if (!proceed())
         return false;
-    if (!swap.commit())
-        return giveUp(swap.lastError().text());
+    swapping = false;   // a commit that fails has ended the transaction
+    if (!admin.commit())
+        return giveUp(admin.lastError().text());
     if (!proceed())
         return false;
-    lockRestore(admin, m_dbName, false, nullptr);
+    restoreLock(admin, m_dbName, false, nullptr);
     step(Done);
     return true;
 }
@@ -358,12 +357,12 @@ TDbRestore::Recovery TDbRestore::putBackInService(const QSqlDatabase &serverDb, 
     }
     QSqlDatabase admin = server.connection();
     // A restore that is still at work holds the lock for its last steps.
-    if (!lockRestore(admin, dbName, true, error))
+    if (!restoreLock(admin, dbName, true, error))
         return Failed;
-    const auto unlock = qScopeGuard([&] { lockRestore(admin, dbName, false, nullptr); });
-    DatabaseInfo current, previous, fresh;
-    if (!readInfo(admin, dbName, &current, error) || !readInfo(admin, previousName(dbName), &previous, error)
-        || !readInfo(admin, restoreName(dbName), &fresh, error))
+    const auto unlock = qScopeGuard([&] { restoreLock(admin, dbName, false, nullptr); });
+    RestoreDbInfo current, previous, fresh;
+    if (!restoreReadInfo(admin, dbName, &current, error) || !restoreReadInfo(admin, previousName(dbName), &previous, error)
+        || !restoreReadInfo(admin, restoreName(dbName), &fresh, error))
         return Failed;
     auto fail = [&] {
         if (error)
@@ -394,12 +393,12 @@ TDbRestore::Recovery TDbRestore::putBackInService(const QSqlDatabase &serverDb, 
     if (!admin.transaction())
         return fail();
     const QStringList statements{
-        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(dbName)),
-        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(quoted(dbName)),
-        commentOn(dbName, QString()),
+        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(restoreQuoted(from), restoreQuoted(dbName)),
+        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(restoreQuoted(dbName)),
+        restoreComment(dbName, QString()),
     };
     for (const QString &sql : statements) {
-        if (!exec(admin, sql, {}, error)) {
+        if (!restoreExec(admin, sql, {}, error)) {
             admin.rollback();
             return Failed;
         }
