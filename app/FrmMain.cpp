@@ -4,6 +4,7 @@
 #include "AnsMainDM.h"
 #include "DMSal.h"
 #include "DMSmsMain.h"
+#include "DbRestore.h"
 #include "AnsSdiDM.h"
 #include "BaseDatabase.h"
 #include "Clock.h"
@@ -490,21 +491,22 @@ void TFrmMain::FailStartUp(const QString &error)
 bool TFrmMain::ConnectStation()
 {
     // A missing database is created with the base schema, on a maintenance
-    // connection of its own.
-    bool ready = false;
-    {
-        TKvpBusy busy(this);
-        busy.setOptions(TKvpBusy::abdShowAVI | TKvpBusy::abdShowMessage1);
-        busy.setAnimationFile(QStringLiteral("DataLr.avi"));
-        busy.setMessage1(S("در حال تنظيم بانك اطلاعاتي ..."));
-        busy.setMinDuration(500);
-        busy.show();
-        const TConnectionSettings settings = AttachDbConnectionString();
-        if (settings.isValid()) {
-            const QString name = QStringLiteral("telvarino_attach");
-            {
-                QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                settings.applyTo(server);
+    // connection of its own; what an interrupted restore left is put back in
+    // service first, and never replaced by an empty database unasked.
+    const TConnectionSettings settings = AttachDbConnectionString();
+    if (settings.isValid()) {
+        const QString name = QStringLiteral("telvarino_attach");
+        bool stop = false;
+        {
+            QSqlDatabase server = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            settings.applyTo(server);
+            const auto prepare = [&] {
+                TKvpBusy busy(this);
+                busy.setOptions(TKvpBusy::abdShowAVI | TKvpBusy::abdShowMessage1);
+                busy.setAnimationFile(QStringLiteral("DataLr.avi"));
+                busy.setMessage1(S("در حال تنظيم بانك اطلاعاتي ..."));
+                busy.setMinDuration(500);
+                busy.show();
                 QString error;
                 const TBaseDatabase::Outcome made =
                     TBaseDatabase::ensureDatabase(server, configuredDatabaseName(), &error,
@@ -514,14 +516,34 @@ bool TFrmMain::ConnectStation()
                                                       QCoreApplication::processEvents(
                                                           QEventLoop::ExcludeUserInputEvents);
                                                   });
-                ready = made != TBaseDatabase::Failed;
+                busy.close();
                 m_schemaChanged = made == TBaseDatabase::Created;
-                if (!ready)
+                if (made == TBaseDatabase::Failed || made == TBaseDatabase::UnfinishedRestore)
                     qWarning("The database could not be made ready: %s", qPrintable(error));
+                return made;
+            };
+            if (prepare() == TBaseDatabase::UnfinishedRestore) {
+                stop = true;
+                const QString unfinished = TDbRestore::restoreName(configuredDatabaseName());
+                if (MessageDlgPersian(QString(),
+                                      S("بانك اطلاعاتي مدرسه يافت نشد و تنها نسخه ناتمام يك بازگرداني اطلاعات (")
+                                          + unfinished + S(") باقي مانده است.") + QStringLiteral("\r\n")
+                                          + S("آيا بانك اطلاعاتي جديد و خالي ساخته شود ؟ (نسخه ناتمام حذف مي شود)"),
+                                      mbYes | mbNo, mtWarning)
+                    == mrYes) {
+                    TServerOperations operations(server);
+                    if (operations.dropDatabase(unfinished))
+                        stop = prepare() == TBaseDatabase::UnfinishedRestore;
+                    else
+                        qWarning("%s", qPrintable(operations.lastError()));
+                }
             }
-            QSqlDatabase::removeDatabase(name);
         }
-        busy.close();
+        QSqlDatabase::removeDatabase(name);
+        if (stop) {
+            EndStation();
+            return false;
+        }
     }
     // A server that refuses the maintenance step (a remote one without access
     // to its "postgres" database) may still hold the station's database: the

@@ -1,6 +1,7 @@
 #include "BaseDatabase.h"
 
 #include "DMUpdate.h"
+#include "DbRestore.h"
 
 #include <QAtomicInteger>
 #include <QCryptographicHash>
@@ -342,6 +343,12 @@ TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server,
         setError(error, QStringLiteral("no database name"));
         return Failed;
     }
+    // A server that keeps the station from its postgres database has no
+    // restore of the station's to put back; the look below says the rest.
+    if (TDbRestore::putBackInService(server, name) == TDbRestore::UnfinishedCopyOnly) {
+        setError(error, QStringLiteral("only an unfinished restore of \"%1\" is left").arg(name));
+        return UnfinishedRestore;
+    }
     ScopedConnection primary(server, QStringLiteral("postgres"));
     ScopedConnection fallback(server, QStringLiteral("template1"));
     QSqlDatabase admin;
@@ -364,5 +371,15 @@ TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server,
         return Failed;
     if (exists)
         return Existed;
+    for (const QString &leftover : {TDbRestore::previousName(name), TDbRestore::restoreName(name)}) {
+        bool found = false;
+        if (!existsOn(admin, leftover, &found, error))
+            return Failed;
+        if (found) {
+            setError(error, QStringLiteral("\"%1\" is missing but \"%2\" exists; no new database is made in its place")
+                                .arg(name, leftover));
+            return leftover == TDbRestore::restoreName(name) ? UnfinishedRestore : Failed;
+        }
+    }
     return buildDatabase(server, admin, name, error, progress) ? Created : Failed;
 }

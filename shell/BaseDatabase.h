@@ -18,7 +18,9 @@
 class TBaseDatabase
 {
 public:
-    enum Outcome { Failed, Existed, Created };
+    // UnfinishedRestore: the database is missing and only an unfinished
+    // copy of a restore stands in its place; nothing was made.
+    enum Outcome { Failed, Existed, Created, UnfinishedRestore };
 
     // A database (or other) name as a quoted SQL identifier, exactly as
     // given: quotes doubled, dots and case kept.
@@ -62,10 +64,14 @@ public:
     static bool createDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr,
                                const Progress &progress = {});
 
-    // The start-up's step: when the server lacks the database `name`, create
-    // it as createDatabase does. A station that waited while another built it
-    // finds it made (Existed). A building copy left beside an existing
-    // database is dropped.
+    // The start-up's step: first what a restore that was cut off left
+    // behind is put back in service (TDbRestore::putBackInService); then,
+    // when the server lacks the database `name`, it is created as
+    // createDatabase does, but never while a "<name>_before_restore" or a
+    // "<name>_restore" exists: their rows are the school's, and a new empty
+    // database would take their place. A station that waited while another
+    // built it finds it made (Existed). A building copy left beside an
+    // existing database is dropped.
     static Outcome ensureDatabase(const QSqlDatabase &server, const QString &name, QString *error = nullptr,
                                   const Progress &progress = {});
 };

@@ -16,8 +16,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+TDbAddress TDbAddress::of(const QSqlDatabase &db)
+{
+    TDbAddress a;
+    a.host = db.hostName();
+    a.port = db.port();
+    a.user = db.userName();
+    a.password = db.password();
+    a.connectOptions = db.connectOptions();
+    a.database = db.databaseName();
+    a.open = db.isOpen();
+    return a;
+}
+
+void TDbAddress::applyTo(QSqlDatabase &db) const
+{
+    db.setHostName(host);
+    db.setPort(port);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions(connectOptions);
+    db.setDatabaseName(database);
+}
+
 TDbBackup::TDbBackup(const QSqlDatabase &db)
-    : m_db(db)
+    : m_db(TDbAddress::of(db))
+{
+}
+
+TDbBackup::TDbBackup(const TDbAddress &address)
+    : m_db(address)
 {
 }
 
@@ -56,26 +84,26 @@ static QString postgresProgram(const QString &name)
 QString TDbBackup::pgDumpProgram() { return postgresProgram(QStringLiteral("pg_dump")); }
 QString TDbBackup::pgRestoreProgram() { return postgresProgram(QStringLiteral("pg_restore")); }
 
-QStringList TDbBackup::clientArguments(const QSqlDatabase &db, const QString &dbName)
+QStringList TDbBackup::clientArguments(const TDbAddress &db, const QString &dbName)
 {
     QString name = dbName;
     name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
     QStringList args{QStringLiteral("--no-password")};
-    if (!db.hostName().isEmpty())
-        args << QStringLiteral("--host") << db.hostName();
-    if (db.port() > 0)
-        args << QStringLiteral("--port") << QString::number(db.port());
-    if (!db.userName().isEmpty())
-        args << QStringLiteral("--username") << db.userName();
+    if (!db.host.isEmpty())
+        args << QStringLiteral("--host") << db.host;
+    if (db.port > 0)
+        args << QStringLiteral("--port") << QString::number(db.port);
+    if (!db.user.isEmpty())
+        args << QStringLiteral("--username") << db.user;
     args << QStringLiteral("--dbname") << QStringLiteral("dbname='%1'").arg(name);
     return args;
 }
 
-QProcessEnvironment TDbBackup::clientEnvironment(const QSqlDatabase &db)
+QProcessEnvironment TDbBackup::clientEnvironment(const TDbAddress &db)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
+    if (!db.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), db.password);
     return env;
 }
 
@@ -129,7 +157,7 @@ bool TDbBackup::backup(const QString &filePath)
 {
     m_fileWritten.clear();
     m_error.clear();
-    if (!m_db.isOpen()) {
+    if (!m_db.open) {
         m_error = QStringLiteral("the database is not connected");
         return false;
     }
@@ -157,7 +185,7 @@ bool TDbBackup::backup(const QString &filePath)
     // Connection values go to pg_dump as arguments and environment, never
     // through a shell.
     const QStringList args = QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file"), partial}
-        + clientArguments(m_db, m_db.databaseName());
+        + clientArguments(m_db, m_db.database);
 
     QProcess dump;
     dump.setProcessEnvironment(clientEnvironment(m_db));

@@ -4,6 +4,25 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// What a PostgreSQL client program needs to reach a database, as plain
+// values. A Qt SQL connection belongs to the thread that opened it: work that
+// runs on another thread (pg_dump, pg_restore, a restore's server
+// statements) takes these values, read on the connection's own thread, and
+// never touches the connection itself.
+struct TDbAddress {
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    QString connectOptions;
+    QString database;
+    bool open = false;   // whether the connection was open when read
+
+    static TDbAddress of(const QSqlDatabase &db);
+    // Puts the values on a closed connection (made by the caller on its own thread).
+    void applyTo(QSqlDatabase &db) const;
+};
+
 // A full backup of the connected database (pg_dump in its custom format)
 // into a named file. Used before a schema upgrade, by the exit window, the
 // backup window, before a restore and before data is deleted.
@@ -21,10 +40,14 @@
 //       say(backup.fileWritten());          // maybe ".../Telvarino_2.Bak"
 //   else
 //       log(backup.lastError());
+//
+// The connection's values are read when the object is made; backup() may then
+// run on any thread.
 class TDbBackup
 {
 public:
     explicit TDbBackup(const QSqlDatabase &db = QSqlDatabase::database());
+    explicit TDbBackup(const TDbAddress &address);
 
     // Writes the backup; false with lastError() when it failed (nothing is
     // left behind then). fileWritten() is the file that holds it.
@@ -56,15 +79,20 @@ public:
     // (pg_dump, pg_restore) at database `dbName` on the server of `db`. The
     // name goes inside a connection string of its own, so that a name holding
     // "=" is read as a name and never as connection settings.
-    static QStringList clientArguments(const QSqlDatabase &db, const QString &dbName);
-    static QProcessEnvironment clientEnvironment(const QSqlDatabase &db);
+    static QStringList clientArguments(const TDbAddress &address, const QString &dbName);
+    static QProcessEnvironment clientEnvironment(const TDbAddress &address);
+    static QStringList clientArguments(const QSqlDatabase &db, const QString &dbName)
+    {
+        return clientArguments(TDbAddress::of(db), dbName);
+    }
+    static QProcessEnvironment clientEnvironment(const QSqlDatabase &db) { return clientEnvironment(TDbAddress::of(db)); }
 
     // Moves `from` to `to` in one step, failing (with errno EEXIST) rather
     // than replacing a file that holds `to`.
     static bool renameNoReplace(const QString &from, const QString &to);
 
 private:
-    QSqlDatabase m_db;
+    TDbAddress m_db;
     QString m_fileWritten;
     QString m_error;
     int m_timeoutMs = 30 * 60 * 1000;

@@ -245,14 +245,26 @@ void TFrmAnsBackup_New::SpeedButton1Click()
         EdtBackPath->setText(QDir::cleanPath(folder));
 }
 
+QString TFrmAnsBackup_New::StartingFolder()
+{
+    bool found = false;
+    const QString folder = DMAnsMain ? DMAnsMain->ConfigValue(QStringLiteral("Backup"), &found).trimmed() : QString();
+    if (!found || folder.isEmpty() || QDir::isRelativePath(folder) || !QDir(folder).exists())
+        return TDbBackup::defaultFolder();
+    return folder;
+}
+
+QString TFrmAnsBackup_New::ChooseBackupToRestore(QWidget *owner, const QString &title, const QString &filter)
+{
+    const QString folder = StartingFolder();
+    return backupFileChooser() ? backupFileChooser()(false, folder)
+                               : QFileDialog::getOpenFileName(owner, title, folder, filter);
+}
+
 void TFrmAnsBackup_New::BitBtn1Click()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    bool found = false;
-    QString folder = DMAnsMain ? DMAnsMain->ConfigValue(QStringLiteral("Backup"), &found).trimmed() : QString();
-    if (!found || folder.isEmpty() || QDir::isRelativePath(folder) || !QDir(folder).exists())
-        folder = TDbBackup::defaultFolder();
-    const QString suggested = QDir(folder).filePath(BackupFileName(QDateTime::currentDateTime()));
+    const QString suggested = QDir(StartingFolder()).filePath(BackupFileName(QDateTime::currentDateTime()));
     QString file = backupFileChooser()
         ? backupFileChooser()(true, suggested)
         : QFileDialog::getSaveFileName(this, QStringLiteral("تهيه نسخه پشتيبان"), suggested,
@@ -290,10 +302,8 @@ void TFrmAnsBackup_New::BitBtn2Click()
                           mbOK | mbCancel, mtWarning)
         != mrOk)
         return;
-    const QString file = backupFileChooser()
-        ? backupFileChooser()(false, QString())
-        : QFileDialog::getOpenFileName(this, QStringLiteral("بازگرداندن نسخه پشتيبان"), TDbBackup::defaultFolder(),
-                                       QStringLiteral("*.Bak (*.Bak *.bak);;* (*)"));
+    const QString file = ChooseBackupToRestore(this, QStringLiteral("بازگرداندن نسخه پشتيبان"),
+                                               QStringLiteral("*.Bak (*.Bak *.bak);;* (*)"));
     if (RestoreDatabase(this, lbMsg, file, true)) {
         accept();
         EndProgram();
@@ -330,6 +340,20 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
 
     const QString dbName = LoginContext().DbName;
     QSqlDatabase station = TDMMain::HisDB();
+    TDbRestore restore(station, dbName);
+    // The database an earlier restore replaced goes now; when it was not
+    // replaced by the one in service it may hold the newest rows.
+    bool previousAtRisk = false;
+    if (restore.previousMayBeNewer(&previousAtRisk) && previousAtRisk) {
+        if (MessageDlgPersian(QString(),
+                              QStringLiteral("نسخه قبلي بانك اطلاعاتي (") + TDbRestore::previousName(dbName)
+                                  + QStringLiteral(") ممكن است اطلاعاتي جديدتر از بانك فعلي داشته باشد و با اين بازگرداني حذف مي شود.")
+                                  + QLatin1Char('\n') + QStringLiteral("آيا از ادامه عمليات اطمينان داريد ؟"),
+                              mbYes | mbNo, mtWarning)
+            != mrYes)
+            return false;
+        restore.setDropPrevious(true);
+    }
     station.close();
 
     if (endPrograms && !backupEndDeliveryPrograms())
@@ -338,7 +362,6 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
                           mbOK, mtWarning);
 
     std::unique_ptr<TKvpBusy> busy(backupBusyBox(owner, QStringLiteral("در حال بازگرداندن فايل پشتيبان ...")));
-    TDbRestore restore(station, dbName);
     QPointer<QLabel> label(status);
     restore.setStepCallback([label](TDbRestore::Step step) {
         QString text;
@@ -357,11 +380,14 @@ bool TFrmAnsBackup_New::RestoreDatabase(QWidget *owner, QLabel *status, const QS
     busy->close();
     if (status)
         status->clear();
+    // The station's connection is closed: it ends after this message, and says so.
+    const QString closing = QLatin1Char('\n') + QStringLiteral("برنامه اكنون بسته مي شود؛ لطفا آن را دوباره اجرا نماييد.");
     if (ok) {
-        MessageDlgPersian(QString(), QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد."), mbOK, mtInformation);
+        MessageDlgPersian(QString(), QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد.") + closing, mbOK,
+                          mtInformation);
     } else {
         qWarning("restore failed: %s", qPrintable(restore.lastError()));
-        MessageDlgPersian(QString(), BackupRestoreFailed, mbOK, mtError);
+        MessageDlgPersian(QString(), BackupRestoreFailed + closing, mbOK, mtError);
     }
     return true;
 }

@@ -41,6 +41,13 @@ public:
     // when the station has to end (its connection is closed).
     static bool RestoreDatabase(QWidget *owner, QLabel *status, const QString &file, bool endDeliveryPrograms);
 
+    // Where the backup and restore dialogs start: the save-and-restore
+    // folder of the settings (the exit backup's), else "Backup" beside the
+    // program.
+    static QString StartingFolder();
+    // The restore's file dialog (or the tests' chooser), starting there.
+    static QString ChooseBackupToRestore(QWidget *owner, const QString &title, const QString &filter);
+
     // The name proposed for a backup taken at `when`.
     static QString BackupFileName(const QDateTime &when);
 

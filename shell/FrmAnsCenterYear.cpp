@@ -279,12 +279,16 @@ bool TFrmAnsCenterYear::RegisterStationSession(int yearId)
             error = sdi->QRSetInfo->lastError();
     }
     if (ownTransaction) {
-        if (error.isEmpty())
-            db.commit();
-        else
+        // A commit the server refuses (a check deferred to it, a lost
+        // connection) wrote nothing: it is said like any other failure.
+        if (error.isEmpty() && !db.commit())
+            error = db.lastError().text();
+        if (!error.isEmpty())
             db.rollback();
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         MessageDlgPersian(QString(), error, mbOK, mtError);
+        return false;
+    }
     return true;
 }

@@ -26,7 +26,8 @@ public:
     // Replaces this station's login row in Lev_StationStat with one for the
     // logged-in user and `yearId`, in one transaction. The station code comes
     // from "IpSt.txt" (empty, after a message, when the file is missing). A
-    // database error is shown; the choice stands either way.
+    // database error (the commit's included) is shown, the row is rolled
+    // back and the result is false; the choice stands either way.
     static bool RegisterStationSession(int yearId);
 
     QTableView *dbgCenter;

@@ -1,11 +1,9 @@
 #include "FrmAnsRestoreData.h"
 
-#include "DbBackup.h"
 #include "FrmAnsBackup_New.h"
 #include "MainDM.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,8 +65,8 @@ void TFrmAnsRestoreData::showEvent(QShowEvent *event)
 
 void TFrmAnsRestoreData::SpeedButton1Click()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("بازگرداندن اطلاعات"), TDbBackup::defaultFolder(),
-                                                      QStringLiteral("پشتيبان بانك (*.Bak *.bak)"));
+    const QString file = TFrmAnsBackup_New::ChooseBackupToRestore(this, QStringLiteral("بازگرداندن اطلاعات"),
+                                                                  QStringLiteral("پشتيبان بانك (*.Bak *.bak)"));
     if (!file.isEmpty())
         EdtFile->setText(file);
 }

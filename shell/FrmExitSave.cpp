@@ -225,7 +225,9 @@ bool TFrmExitSave::RunBackup(const QString &fileName, QString *error)
     // dashboard keeps refreshing) meanwhile; it tells no progress, so the
     // bar only shows that work goes on.
     ProgressBar1->setRange(0, 0);
-    TDbBackup backup(QSqlDatabase::database(QSqlDatabase::defaultConnection, false));
+    // The worker gets the connection's values, read here: the connection
+    // itself stays with this thread, where the dashboard keeps using it.
+    TDbBackup backup(TDbAddress::of(QSqlDatabase::database(QSqlDatabase::defaultConnection, false)));
     bool ok = false;
     QEventLoop loop;
     QThread *worker = QThread::create([&backup, &ok, fileName] { ok = backup.backup(fileName); });

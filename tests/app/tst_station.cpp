@@ -14,6 +14,7 @@
 #include "AnsMainDM.h"
 #include "AnsSdiDM.h"
 #include "DataSet.h"
+#include "DbRestore.h"
 #include "DMSal.h"
 #include "DMSmsMain.h"
 #include "FrmAnsCenterYear.h"
@@ -28,6 +29,7 @@
 #include "MainMenuItem.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
+#include "ServerOperations.h"
 #include "ShellWindows.h"
 #include "StationCommand.h"
 #include "StatusDashboard.h"
@@ -174,6 +176,33 @@ private Q_SLOTS:
         QCOMPARE(schools, 2);
         QVERIFY(texts(answers).contains(S("ابتدا سال تحصيلي جديد تعريف نماييد")));
         QCOMPARE(scalar("SELECT count(*) FROM Lev_StationStat").toInt(), 0);
+    }
+
+    // The school's database is missing and only an unfinished copy of a
+    // restore stands in its place: the start asks before it makes an empty
+    // database, and "no" ends the station with nothing made.
+    void unfinishedRestoreIsAskedAbout()
+    {
+        const QString gone = db.name() + QStringLiteral("_gone");
+        const QString unfinished = TDbRestore::restoreName(gone);
+        TServerOperations server(QSqlDatabase::database());
+        QVERIFY2(server.createEmptyLike(unfinished, db.name()), qPrintable(server.lastError()));
+        writeIni(TestDatabase::host(), gone);
+        const auto restore = qScopeGuard([&] {
+            writeIni(TestDatabase::host(), db.name());
+            server.dropDatabase(unfinished);
+            server.dropDatabase(gone);
+        });
+        MessageDlgScript::Scope answers({mrNo});
+        TFrmMain w;
+        QVERIFY(!w.StartUp());
+        QCOMPARE(texts(answers).size(), 1);
+        QVERIFY2(texts(answers).first().contains(unfinished), qPrintable(texts(answers).first()));
+        bool exists = true;
+        QVERIFY(server.databaseExists(gone, &exists));
+        QVERIFY(!exists);
+        QVERIFY(server.databaseExists(unfinished, &exists));
+        QVERIFY(exists);
     }
 
     void adminRunsTheStation()

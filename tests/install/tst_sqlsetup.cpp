@@ -200,6 +200,41 @@ private Q_SLOTS:
         QVERIFY(answers(second));
     }
 
+    // A start opens again a database that a restore closed to connections
+    // and left so; a database whose restore is still at work (it holds the
+    // restore's lock) stays closed, and so does template0.
+    void startOpensWhatARestoreLeftClosed()
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("restore_left"));
+        admin.setHostName(recordedSocketFolder());
+        admin.setUserName(QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
+        const auto cleanup = qScopeGuard([&] {
+            QSqlQuery(admin).exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS school_left"));
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS school_busy"));
+            admin.close();
+            admin = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("restore_left"));
+        });
+        QSqlQuery q(admin);
+        for (const char *name : {"school_left", "school_busy"}) {
+            QVERIFY2(q.exec(QStringLiteral("CREATE DATABASE %1").arg(QLatin1String(name))), qPrintable(q.lastError().text()));
+            QVERIFY(q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(QLatin1String(name))));
+        }
+        QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtextextended('telvarino: restore school_busy', 0))")));
+
+        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
+        QVERIFY(q.exec(QStringLiteral("SELECT datname, datallowconn FROM pg_database"
+                                      " WHERE datname IN ('school_left', 'school_busy', 'template0') ORDER BY datname")));
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+        QCOMPARE(found, (QStringList{QStringLiteral("school_busy=false"), QStringLiteral("school_left=true"),
+                                     QStringLiteral("template0=false")}));
+    }
+
     // An ordinary desktop user (here a throw-away account) runs the server
     // of its own program folder and its station logs in over the socket.
     void ordinaryUserRunsItsOwnServer()

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "BaseDatabase.h"
 #include "DbBackup.h"
@@ -50,6 +51,29 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, name);
         QCOMPARE(TDbBackup::upgradeFileName(when, version), name);
+    }
+
+    // The values of the connection are read when the backup is made ready:
+    // the dump may then run on another thread while the connection is used,
+    // closed or even gone on its own.
+    void runsBesideWithoutTheConnection()
+    {
+        QTemporaryDir dir;
+        const QString connection = QStringLiteral("beside");
+        std::unique_ptr<TDbBackup> backup;
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), connection);
+            QVERIFY(c.open());
+            backup = std::make_unique<TDbBackup>(c);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        bool ok = false;
+        std::unique_ptr<QThread> worker(QThread::create([&] { ok = backup->backup(dir.filePath(QStringLiteral("beside.Bak"))); }));
+        worker->start();
+        QVERIFY(worker->wait(120000));
+        QVERIFY2(ok, qPrintable(backup->lastError()));
+        QVERIFY(listing(backup->fileWritten()).contains(QStringLiteral("backup_probe")));
     }
 
     void backupAndNeverOverwrite()

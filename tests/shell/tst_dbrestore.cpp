@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "AnsMainDM.h"
+#include "BaseDatabase.h"
 #include "DbBackup.h"
 #include "DbRestore.h"
 #include "FrmAnsBackup_New.h"
@@ -32,6 +34,7 @@ class TstDbRestore : public QObject
 
     const QString restoreFailed = QStringLiteral("اشکال در باز گرداندن اطلاعات ...");
     const QString restored = QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد.");
+    const QString closing = QStringLiteral("برنامه اكنون بسته مي شود؛ لطفا آن را دوباره اجرا نماييد.");
 
     static QSqlDatabase station() { return QSqlDatabase::database(QSqlDatabase::defaultConnection, false); }
 
@@ -73,6 +76,98 @@ class TstDbRestore : public QObject
     {
         TServerOperations server(station());
         server.dropDatabase(TDbRestore::previousName(db.name()));
+    }
+
+    // --- a small school of its own, for the restores cut short -----------------
+    // "<fixture>_k" with a table probe: the backup holds "before", the
+    // database "before" and "after". Its leftovers of earlier rows go first.
+    QString small() const { return db.name() + QStringLiteral("_k"); }
+    const QStringList oldRows{QStringLiteral("before"), QStringLiteral("after")};
+    const QStringList restoredRows{QStringLiteral("before")};
+
+    // A connection of the station's role to `database`, under `connection`.
+    QSqlDatabase connectTo(const QString &database, const QString &connection)
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(station(), connection);
+        c.setDatabaseName(database);
+        c.open();
+        return c;
+    }
+
+    // The probe rows of `database`, read on a connection of its own; "no
+    // connection: ..." when it refuses one.
+    QStringList rowsOf(const QString &database)
+    {
+        QStringList rows;
+        {
+            QSqlDatabase c = connectTo(database, QStringLiteral("rows_of"));
+            rows = c.isOpen() ? probeRows(c) : QStringList{QStringLiteral("no connection: ") + c.lastError().text()};
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rows_of"));
+        return rows;
+    }
+
+    bool execIn(const QString &database, const QString &sql)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase c = connectTo(database, QStringLiteral("exec_in"));
+            ok = c.isOpen() && QSqlQuery(c).exec(sql);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("exec_in"));
+        return ok;
+    }
+
+    bool smallExists(const QString &name) { return databaseExists(name); }
+
+    // Makes the small school afresh; its backup file, empty on failure.
+    QString makeSmall()
+    {
+        const QString name = small();
+        TServerOperations server(station());
+        for (const QString &n : smallNames())
+            if (!server.dropDatabase(n))
+                return QString();
+        if (!server.createEmptyLike(name, db.name())
+            || !execIn(name, QStringLiteral("CREATE TABLE probe(id serial PRIMARY KEY, name text UNIQUE);"
+                                            "INSERT INTO probe(name) VALUES ('before')")))
+            return QString();
+        QString file;
+        {
+            QSqlDatabase c = connectTo(name, QStringLiteral("small_backup"));
+            TDbBackup backup(c);
+            const QString target = dir.filePath(QStringLiteral("small.Bak"));
+            QFile::remove(target);
+            if (backup.backup(target))
+                file = backup.fileWritten();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("small_backup"));
+        if (file.isEmpty() || !execIn(name, QStringLiteral("INSERT INTO probe(name) VALUES ('after')")))
+            return QString();
+        return file;
+    }
+
+    // The small school and what restores and tests leave beside it.
+    QStringList smallNames() const
+    {
+        return {small(), TDbRestore::previousName(small()), TDbRestore::restoreName(small()),
+                small() + QStringLiteral("_moved")};
+    }
+
+    void dropSmall()
+    {
+        TServerOperations server(station());
+        for (const QString &n : smallNames())
+            server.dropDatabase(n);
+    }
+
+    // What a station's start does before it connects.
+    TBaseDatabase::Outcome startStation(QString *error)
+    {
+        return TBaseDatabase::ensureDatabase(station(), small(), error);
     }
 
 private Q_SLOTS:
@@ -233,12 +328,21 @@ private Q_SLOTS:
     void questionsDeclined_data()
     {
         QTest::addColumn<QList<int>>("answers");
-        QTest::newRow("first question") << QList<int>{mrCancel};
-        QTest::newRow("second question") << QList<int>{mrOk, mrNo};
+        QTest::addColumn<bool>("newerPrevious");
+        QTest::newRow("first question") << QList<int>{mrCancel} << false;
+        QTest::newRow("second question") << QList<int>{mrOk, mrNo} << false;
+        QTest::newRow("database kept by an earlier restore") << QList<int>{mrOk, mrYes, mrNo} << true;
     }
     void questionsDeclined()
     {
         QFETCH(QList<int>, answers);
+        QFETCH(bool, newerPrevious);
+        // A "<name>_before_restore" that the database in service did not replace.
+        const QString previous = TDbRestore::previousName(db.name());
+        if (newerPrevious) {
+            TServerOperations server(station());
+            QVERIFY2(server.createEmptyLike(previous, db.name()), qPrintable(server.lastError()));
+        }
         const QString file = backupThenChange();
         bool ended = false;
         TFrmAnsBackup_New::SetProgramEnd([&] { ended = true; });
@@ -248,9 +352,215 @@ private Q_SLOTS:
         MessageDlgScript::Scope scripted(answers);
         window.BitBtn2->click();
         QCOMPARE(scripted.texts().size(), answers.size());
+        if (newerPrevious)
+            QVERIFY2(scripted.texts().last().contains(previous), qPrintable(scripted.texts().last()));
         QVERIFY(!ended);
         QVERIFY(station().isOpen());
         QCOMPARE(probeRows(), (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+        QCOMPARE(databaseExists(previous), newerPrevious);
+    }
+
+    // A restore stopped before any one of its statements (as a killed
+    // program stops) leaves the school whole: the next start finds its
+    // database under its name, open to connections, holding the old rows or
+    // the restored ones, never a mixture nor an empty new database; a second
+    // restore then goes through. The school has been restored once before,
+    // so a replaced database is kept from the start.
+    void killedBeforeEachStatement()
+    {
+        const QString file = makeSmall();
+        QVERIFY(!file.isEmpty());
+        const QString name = small();
+        const QString previous = TDbRestore::previousName(name);
+        {
+            TDbRestore first(station(), name);
+            QVERIFY2(first.restore(file), qPrintable(first.lastError()));
+            QVERIFY(execIn(name, QStringLiteral("INSERT INTO probe(name) VALUES ('after')")));
+        }
+        int statements = 0;
+        for (int stop = 0;; ++stop) {
+            int sent = 0;
+            TDbRestore restore(station(), name);
+            restore.setInterruption([&](int statement) {
+                ++sent;
+                return statement != stop;
+            });
+            const bool finished = restore.restore(file);
+            const bool ranWhole = sent <= stop;
+            QCOMPARE(finished, ranWhole);
+
+            QString error;
+            QCOMPARE(startStation(&error), TBaseDatabase::Existed);
+            const QStringList rows = rowsOf(name);
+            QVERIFY2(rows == oldRows || rows == restoredRows,
+                     qPrintable(QStringLiteral("stopped before statement %1: %2").arg(stop).arg(rows.join(','))));
+            if (ranWhole)
+                QCOMPARE(rows, restoredRows);
+            if (smallExists(previous))
+                QVERIFY2(!rowsOf(previous).first().startsWith(QLatin1String("no connection")),
+                         qPrintable(QStringLiteral("stopped before statement %1").arg(stop)));
+
+            TDbRestore again(station(), name);
+            QVERIFY2(again.restore(file),
+                     qPrintable(QStringLiteral("after a stop before statement %1: %2").arg(stop).arg(again.lastError())));
+            QCOMPARE(rowsOf(name), restoredRows);
+            QCOMPARE(rowsOf(previous), rows);
+            QVERIFY(!smallExists(TDbRestore::restoreName(name)));
+            QVERIFY(execIn(name, QStringLiteral("INSERT INTO probe(name) VALUES ('after')")));
+            if (ranWhole) {
+                statements = stop;
+                break;
+            }
+        }
+        // Every statement of the restore was a place to stop.
+        QVERIFY2(statements > 10, qPrintable(QString::number(statements)));
+        dropSmall();
+    }
+
+    // What the start finds after a restore stopped by an older program, or a
+    // database moved by hand: it puts the right database back under the
+    // school's name and makes no empty one beside a restore's leftovers.
+    void startFindsWhatARestoreLeft_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("the database closed to connections")
+            << "closed" << int(TBaseDatabase::Existed) << oldRows;
+        QTest::newRow("stopped between the two renames")
+            << "between renames" << int(TBaseDatabase::Existed) << oldRows;
+        QTest::newRow("only a whole restored copy")
+            << "whole copy" << int(TBaseDatabase::Existed) << restoredRows;
+        QTest::newRow("only an unfinished restored copy")
+            << "unfinished copy" << int(TBaseDatabase::UnfinishedRestore) << QStringList();
+    }
+    void startFindsWhatARestoreLeft()
+    {
+        QFETCH(QString, left);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, rows);
+        const QString file = makeSmall();
+        QVERIFY(!file.isEmpty());
+        const QString name = small();
+        const auto cleanup = qScopeGuard([&] { dropSmall(); });
+        TServerOperations server(station());
+        const QString fresh = TDbRestore::restoreName(name);
+        if (left == QLatin1String("closed")) {
+            QVERIFY(server.setAllowConnections(name, false));
+        } else if (left == QLatin1String("between renames")) {
+            QVERIFY(server.createEmptyLike(fresh, name));
+            QVERIFY(server.renameDatabase(name, TDbRestore::previousName(name)));
+        } else if (left == QLatin1String("whole copy")) {
+            // A restore stopped once its copy was whole, before it closed the database.
+            TDbRestore restore(station(), name);
+            bool closing = false;
+            restore.setStepCallback([&](TDbRestore::Step step) { closing = closing || step == TDbRestore::EndingSessions; });
+            restore.setInterruption([&](int) { return !closing; });
+            QVERIFY(!restore.restore(file));
+            QVERIFY(server.renameDatabase(name, name + QStringLiteral("_moved")));
+        } else {
+            QVERIFY(server.createEmptyLike(fresh, name));
+            QVERIFY(server.renameDatabase(name, name + QStringLiteral("_moved")));
+        }
+        server.close();
+
+        QString error;
+        QCOMPARE(int(startStation(&error)), outcome);
+        if (rows.isEmpty()) {
+            QVERIFY(!smallExists(name));
+            QVERIFY(smallExists(fresh));
+            // Asked again, the answer stays the same.
+            QCOMPARE(int(startStation(&error)), outcome);
+            QVERIFY(!smallExists(name));
+        } else {
+            QCOMPARE(rowsOf(name), rows);
+        }
+    }
+
+    // A "<name>_before_restore" that the database in service did not replace
+    // may hold the school's newest rows: a restore drops it only when told
+    // the user agreed; the one it then keeps is known older and goes unasked.
+    void newerPreviousIsDroppedOnlyWhenAgreed()
+    {
+        const QString file = makeSmall();
+        QVERIFY(!file.isEmpty());
+        const QString name = small();
+        const QString previous = TDbRestore::previousName(name);
+        const auto cleanup = qScopeGuard([&] { dropSmall(); });
+        {
+            TServerOperations server(station());
+            QVERIFY(server.createEmptyLike(previous, name));
+        }
+        QVERIFY(execIn(previous, QStringLiteral("CREATE TABLE probe(id serial, name text); INSERT INTO probe(name) VALUES ('newest')")));
+
+        TDbRestore restore(station(), name);
+        bool risk = false;
+        QVERIFY(restore.previousMayBeNewer(&risk));
+        QVERIFY(risk);
+        QVERIFY(!restore.restore(file));
+        QVERIFY(restore.refusedForPrevious());
+        QCOMPARE(rowsOf(previous), QStringList{QStringLiteral("newest")});
+        QCOMPARE(rowsOf(name), oldRows);
+        QVERIFY(!smallExists(TDbRestore::restoreName(name)));
+
+        restore.setDropPrevious(true);
+        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
+        QCOMPARE(rowsOf(name), restoredRows);
+        QCOMPARE(rowsOf(previous), oldRows);
+
+        TDbRestore next(station(), name);
+        QVERIFY(next.previousMayBeNewer(&risk));
+        QVERIFY(!risk);
+        QVERIFY2(next.restore(file), qPrintable(next.lastError()));
+    }
+
+    // The stations running when the backup was taken published their
+    // commands; on the restored database no station runs yet, so none of
+    // them finds them as the leftovers of an improper exit.
+    void restoredDatabaseHasNoPublishedCommands()
+    {
+        QVERIFY(QSqlQuery(station()).exec(QStringLiteral(
+            "INSERT INTO Lev_StationAct (StationCode, SerialNum, ActName, Caption, Category, TagLevel)"
+            " VALUES ('10.0.0.9', 1, 'ActExit', 'c', 'c', 1)")));
+        const QString file = backupThenChange();
+        QVERIFY(!file.isEmpty());
+        station().close();
+        TDbRestore restore(station(), db.name());
+        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
+        QVERIFY(station().open());
+        QCOMPARE(TestSupport::scalar(QStringLiteral("SELECT count(*) FROM Lev_StationAct")).toInt(), 0);
+        QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
+    }
+
+    // The backup window's dialogs and the older restore window start in the
+    // save-and-restore folder of the settings, where the exit backups go.
+    void dialogsStartInTheSettingsFolder()
+    {
+        const QString folder = dir.filePath(QStringLiteral("settings-folder"));
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<TDMAnsMain> ansMain(DMAnsMain ? nullptr : new TDMAnsMain);
+        QVERIFY(DMAnsMain->SetConfigValue(QStringLiteral("Backup"), folder));
+        const auto cleanupConfig = qScopeGuard([] {
+            QSqlQuery(station()).exec(QStringLiteral("DELETE FROM Str_Config WHERE lower(xValue) = 'backup'"));
+        });
+        QStringList asked;
+        TFrmAnsBackup_New::SetFileChooser([&](bool save, const QString &suggested) {
+            asked << (save ? QFileInfo(suggested).absolutePath() : suggested);
+            return QString();
+        });
+        {
+            TFrmAnsBackup_New window;
+            window.show();
+            MessageDlgScript::Scope answers({mrOk});
+            window.BitBtn1->click();
+            window.BitBtn2->click();
+        }
+        {
+            TFrmAnsRestoreData window;
+            window.show();
+            window.SpeedButton1->click();
+        }
+        QCOMPARE(asked, (QStringList{folder, folder, folder}));
     }
 
     // The window's whole restore: a delivery server that ignores the request
@@ -276,7 +586,7 @@ private Q_SLOTS:
         window.show();
         MessageDlgScript::Scope answers({mrOk, mrYes});
         window.BitBtn2->click();
-        QCOMPARE(answers.texts().last(), restored);
+        QCOMPARE(answers.texts().last(), restored + QLatin1Char('\n') + closing);
         QVERIFY(ended);
         if (delivery.state() != QProcess::NotRunning)
             QVERIFY(delivery.waitForFinished(2000));

@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "FrmAnsCenterYear.h"
 #include "LoginContext.h"
+#include "MessageDlgPersian.h"
 #include "MainShutdown.h"
 #include "SqlCommand.h"
 #include "StationCodeClaim.h"
@@ -117,6 +118,32 @@ private Q_SLOTS:
         QVERIFY(leftOver);
         d.close();
         c.close();
+    }
+
+    // A commit the server refuses (here a check deferred to the commit) is
+    // said like any other failure of the login row, and writes nothing.
+    void refusedCommitIsReported()
+    {
+        const QString code = QStringLiteral("10.9.8.99");
+        LoginContext().StationCode = code;
+        QVERIFY(exec(QStringLiteral(
+            "CREATE FUNCTION tst_refuse_at_commit() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'refused at commit'; END $$")));
+        QVERIFY(exec(QStringLiteral(
+            "CREATE CONSTRAINT TRIGGER tst_refuse_at_commit AFTER INSERT ON Lev_StationStat "
+            "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION tst_refuse_at_commit()")));
+        const auto dropTrigger = qScopeGuard([] {
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS tst_refuse_at_commit ON Lev_StationStat"));
+            exec(QStringLiteral("DROP FUNCTION IF EXISTS tst_refuse_at_commit()"));
+        });
+        MessageDlgScript::Scope answers;
+        QVERIFY(!TFrmAnsCenterYear::RegisterStationSession(yearId));
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().first().contains(QStringLiteral("refused at commit")), qPrintable(answers.texts().first()));
+        QCOMPARE(rowsOf("Lev_StationStat", code), 0);
+        // The connection is out of the failed transaction and goes on.
+        QVERIFY(QSqlDatabase::database().transaction());
+        QVERIFY(QSqlDatabase::database().rollback());
     }
 };
 
