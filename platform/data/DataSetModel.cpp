@@ -285,6 +285,9 @@ void TDataSetModel::attachView(QAbstractItemView *view)
         connect(this, &QAbstractItemModel::headerDataChanged, header, fitTitles, Qt::QueuedConnection);
         connect(this, &QAbstractItemModel::modelReset, header, fitTitles, Qt::QueuedConnection);
         connect(this, &QAbstractItemModel::columnsInserted, header, fitTitles, Qt::QueuedConnection);
+        // The mark column holds a check box, not a column's worth of text.
+        if (m_check)
+            header->resizeSection(0, 28);
         fitTitles();
     }
     toView();
