@@ -69,7 +69,11 @@ TFrmAnsZipFiles::TFrmAnsZipFiles(QWidget *parent)
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setRange(1, 10001);
     ProgressBar1->setTextVisible(false);
-    v->addWidget(ProgressBar1);
+    // The two bars say what they measure: an empty bar reads as a box to type in.
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("پيشرفت فايل :")));
+    fileRow->addWidget(ProgressBar1, 1);
+    v->addLayout(fileRow);
     ZipMsgs = new QPlainTextEdit;
     ZipMsgs->setObjectName(QStringLiteral("ZipMsgs"));
     ZipMsgs->setReadOnly(true);
@@ -94,6 +98,7 @@ TFrmAnsZipFiles::TFrmAnsZipFiles(QWidget *parent)
     ProgressBar2->setTextVisible(false);
     StatusBar1->addWidget(lbTotal);
     StatusBar1->addWidget(lbCount);
+    StatusBar1->addWidget(new QLabel(QStringLiteral("پيشرفت كل :")));
     StatusBar1->addWidget(ProgressBar2, 1);
     v->addWidget(StatusBar1);
     resize(560, 420);
