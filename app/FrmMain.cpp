@@ -184,15 +184,27 @@ void TFrmMain::buildMenus()
         } else {
             QAction *entry = menu->addAction(QString::fromUtf8(item.caption));
             if (item.kind == TMainMenuItem::Support) {
-                connect(entry, &QAction::triggered, this, [] {
-                    launch(ProgramFolder::file(QStringLiteral("Component/Support/support")), {});
-                });
+                connect(entry, &QAction::triggered, this, &TFrmMain::StartRemoteSupport);
             } else {
                 const QString windowClass = QString::fromLatin1(item.windowClass);
                 connect(entry, &QAction::triggered, this, [windowClass] { ShowFormModalByClass(windowClass); });
             }
         }
     }
+}
+
+// The remote-support program is installed apart from the station; when it is
+// not there the user is told so instead of the command doing nothing.
+void TFrmMain::StartRemoteSupport()
+{
+    const QString program = ProgramFolder::file(QStringLiteral("Component/Support/support"));
+    if (!QFileInfo(program).isFile() || !launch(program, {}))
+        MessageDlgPersian(QString(), RemoteSupportMissingText(), mbOK, mtWarning);
+}
+
+QString TFrmMain::RemoteSupportMissingText()
+{
+    return S("برنامه پشتيباني از راه دور روي اين كامپيوتر نصب نشده است.");
 }
 
 void TFrmMain::buildClientArea()
@@ -226,6 +238,7 @@ void TFrmMain::buildClientArea()
         b->setText(FindStationCommand(QString::fromLatin1(command))->Caption());
         b->setMinimumWidth(120);
         QAction *action = Action(QString::fromLatin1(command));
+        b->setProperty("ActionName", action->objectName());
         connect(b, &QToolButton::clicked, action, &QAction::trigger);
         rightLayout->addWidget(b, 0, Qt::AlignHCenter);
         return b;
@@ -333,8 +346,10 @@ void TFrmMain::buildPopup()
 {
     PopupMenuSetup = new QMenu(this);
     PopupMenuSetup->setObjectName(QStringLiteral("PopupMenuSetup"));
-    connect(PopupMenuSetup->addAction(S("سفارشي نمودن ...")), &QAction::triggered, this,
-            [] { ShowFormModalByClass(QStringLiteral("TFrmAnsSkin")); });
+    // The skin command has no menu item of its own: this entry is where it is reached.
+    QAction *skin = PopupMenuSetup->addAction(S("سفارشي نمودن ..."));
+    skin->setProperty("ActionName", QStringLiteral("ActAnsToolsSkin"));
+    connect(skin, &QAction::triggered, Action(QStringLiteral("ActAnsToolsSkin")), &QAction::trigger);
     QMenu *show = PopupMenuSetup->addMenu(S("ايجاد/نمايش/عدم نمايش    "));
     QMenu *picture = show->addMenu(S("تصوير    "));
     connect(picture->addAction(S("انتخاب تصوير")), &QAction::triggered, this, &TFrmMain::ChooseBackgroundPicture);
@@ -714,7 +729,8 @@ bool TFrmMain::ChooseCenterAndYear(int yearForm)
 {
     TLoginContext &ctx = LoginContext();
     if (ctx.UserId != BuiltInAdminId && yearForm != 1) {
-        // The first school (lowest id) and its active year, else its latest year.
+        // The first school of the list (schools by name) and its active
+        // year, else its latest year.
         TDataSet *centers = DMAnsMain->qrCenterList;
         TDataSet *years = DMAnsMain->qrYear;
         centers->close();
@@ -723,12 +739,7 @@ bool TFrmMain::ChooseCenterAndYear(int yearForm)
             FailStartUp(centers->lastError());
             return false;
         }
-        int first = -1;
-        for (int row = 0; row < centers->rowCount(); ++row) {
-            const int id = centers->value(row, QStringLiteral("Center_Id")).toInt();
-            if (first == -1 || id < first)
-                first = id;
-        }
+        const int first = centers->isEmpty() ? -1 : centers->value(0, QStringLiteral("Center_Id")).toInt();
         int yearId = -1;
         if (first != -1 && centers->locate(QStringLiteral("Center_Id"), first) && years->isActive()
             && !years->isEmpty()) {

@@ -79,6 +79,9 @@ public:
 
     void ShowHelp();
     void ChooseBackgroundPicture();
+    // Starts the remote-support program beside the station, or says it is not installed.
+    void StartRemoteSupport();
+    static QString RemoteSupportMissingText();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

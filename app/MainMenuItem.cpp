@@ -11,6 +11,7 @@ const QList<TMainMenuItem> &MainMenuItems()
     {"اطلاعات پايه", "", "ActAnsPayeShakhe", nullptr, nullptr, TMainMenuItem::Command},
     {"اطلاعات پايه", "", "ActAnsPayeReshte", nullptr, nullptr, TMainMenuItem::Command},
     {"اطلاعات پايه", "", "ActAnsPayePaye", nullptr, nullptr, TMainMenuItem::Command},
+    {"اطلاعات پايه", "", "ActAnsPayeSelVahed", nullptr, nullptr, TMainMenuItem::Command},
     {"اطلاعات پايه", "", "ActAnsPayeClass", nullptr, nullptr, TMainMenuItem::Command},
     {"اطلاعات پايه", "", "ActAnsPayeLessonCol", nullptr, nullptr, TMainMenuItem::Command},
     {"اطلاعات پايه", "", "ActAnsPayeLesson", nullptr, nullptr, TMainMenuItem::Command},

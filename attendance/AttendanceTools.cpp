@@ -60,6 +60,12 @@ std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table
             *error = q.lastError().text();
         return std::nullopt;
     }
+    return NextNumber(db, table, column, error);
+}
+
+std::optional<int> NextNumber(const QSqlDatabase &db, const QString &table, const QString &column, QString *error)
+{
+    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table)) || !q.next()) {
         if (error)
             *error = q.lastError().text();

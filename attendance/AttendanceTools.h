@@ -44,6 +44,10 @@ QString CleanKartNumber(const QString &typed);
 // then get two numbers. table and column are the caller's own constants.
 std::optional<int> NextLockedNumber(const QSqlDatabase &db, const QString &table, const QString &column,
                                     QString *error = nullptr);
+// The number a row added now would get, shown while the user types it; the
+// saved number is drawn again under the lock (another station may take this one).
+std::optional<int> NextNumber(const QSqlDatabase &db, const QString &table, const QString &column,
+                              QString *error = nullptr);
 
 // Prepares sql on q and runs it with the named values bound; false (the
 // error left on q) when either fails.

@@ -100,7 +100,8 @@ void TFrmGroupKari::FormShow()
 void TFrmGroupKari::btnNewClick()
 {
     m_mode = 1;
-    edId->clear();
+    const auto next = NextNumber(QSqlDatabase::database(qrGroup->connectionName()), QStringLiteral("tbl_GroupKari"), QStringLiteral("Group_ID"));
+    edId->setText(next ? QString::number(*next) : QString());
     edName->clear();
     showPanel(true);
     edName->setFocus();

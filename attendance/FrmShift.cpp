@@ -77,8 +77,9 @@ TFrmShift::TFrmShift(QWidget *parent)
         for (int j = 0; j < 2; ++j) {
             QLineEdit *box = new TKvpEditBox(rangesPage);
             box->setObjectName(QStringLiteral("edRange%1").arg(i * 2 + j + 1));
-            // An optional first hour digit, as the times were always typed.
-            box->setInputMask(QStringLiteral("09:99;_"));
+            // An optional first hour digit, as the times were always typed; a blank
+            // stands for it (" 7:45"), never a "_" that would push the digit over.
+            box->setInputMask(QStringLiteral("09:99; "));
             box->setLayoutDirection(Qt::LeftToRight);
             box->setMaximumWidth(70);
             edRange[i * 2 + j] = box;
@@ -122,7 +123,8 @@ void TFrmShift::btnNewClick()
 {
     m_mode = Adding;
     m_editId = 0;
-    edId->clear();
+    const auto next = NextNumber(QSqlDatabase::database(qrShift->connectionName()), QStringLiteral("tbl_Shifts"), QStringLiteral("SH_ID"));
+    edId->setText(next ? QString::number(*next) : QString());
     edName->clear();
     for (QLineEdit *box : edRange)
         box->setText(QStringLiteral("00:00"));

@@ -1,4 +1,5 @@
 #include "ChartPanel.h"
+#include "ExportFolder.h"
 #include "MessageDlgPersian.h"
 
 #include <QBarCategoryAxis>
@@ -324,10 +325,11 @@ void TChartPanel::saveClicked()
 {
     QString file = fileChooser()
         ? fileChooser()(QString())
-        : QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره نمودار"), QString(),
+        : QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره نمودار"), ExportFolder::proposed(QString()),
                                        QStringLiteral("Bitmap (*.bmp)"));
     if (file.isEmpty())
         return;
+    ExportFolder::remember(file);
     if (QFileInfo(file).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0)
         file += QStringLiteral(".bmp");
     if (!saveBmp(file))

@@ -1,4 +1,5 @@
 #include "DateEdit.h"
+#include <QStyle>
 #include "Jalali.h"
 #include "SysUtil.h"
 #include "Tools.h"
@@ -32,6 +33,24 @@ QString withCharAt(const QString &text, int index, QChar ch)
     s[index] = ch;
     return s;
 }
+}
+
+QSize TDateEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    const QMargins margins = textMargins();
+    // The text, the line edit's own padding and frame, and room for the caret.
+    const int whole = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + margins.left() + margins.right()
+                      + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+    size.setWidth(qMax(size.width(), whole));
+    return size;
+}
+
+QSize TDateEdit::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(qMax(size.width(), minimumSizeHint().width()));
+    return size;
 }
 
 TDateEdit::TDateEdit(QWidget *parent)

@@ -37,6 +37,11 @@ public:
 
     explicit TDateEdit(QWidget *parent = nullptr);
 
+    // Never narrower than a whole date: a crowded row squeezes its other
+    // controls, not the date's first digit.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
     // Shows the text when it is a date within the bounds; otherwise nothing changes.
     void SetDateText(const QString &text);
     void SetMonth(int month);

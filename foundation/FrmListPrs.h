@@ -16,6 +16,8 @@ public:
     TKvpEditBox *SrchCode = nullptr;
 
     void FormShow() override;
+    // Staff have no details window: a double click on a row does nothing.
+    void DBGStdDblClick() override {}
     // Clears the spare list and runs the search again.
     void SpeedButton1Click();
 

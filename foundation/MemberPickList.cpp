@@ -47,10 +47,12 @@ QString MemberCodeText(const QVariant &code)
     return code.toString().trimmed();
 }
 
-void ShowMemberDetails(const QVariant &code)
+void ShowMemberDetails(const QVariant &code, const QVariant &memberId)
 {
     ShowFormModalByClassWithLabels(QStringLiteral("TFrmAnsClassingExtra"),
-                                   {{QStringLiteral("lbCode"), MemberCodeText(code).trimmed()}}, true);
+                                   {{QStringLiteral("lbCode"), MemberCodeText(code).trimmed()},
+                                    {QStringLiteral("lbStudentId"), memberId.isNull() ? QString() : memberId.toString()}},
+                                   true);
 }
 
 TMemberPickList::TMemberPickList(QWidget *parent)
@@ -337,7 +339,7 @@ void TMemberPickList::DBGStdTitleButtonClick(const QString &field)
 void TMemberPickList::DBGStdDblClick()
 {
     if (m_list && m_list->isActive() && m_list->currentRow() >= 0)
-        ShowMemberDetails(m_list->value(QStringLiteral("Code")));
+        ShowMemberDetails(m_list->value(QStringLiteral("Code")), m_list->value(QStringLiteral("Student_Id")));
 }
 
 bool TMemberPickList::eventFilter(QObject *watched, QEvent *event)

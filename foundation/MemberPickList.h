@@ -33,9 +33,10 @@ TPickListQueries &PickListQueries();
 QString MemberCodeText(const QVariant &code);
 
 // Opens the member details window (registered as "TFrmAnsClassingExtra") for
-// a member code, modally, and frees it afterwards; "Class not Found!" when
-// no such window is registered.
-void ShowMemberDetails(const QVariant &code);
+// a member, modally, and frees it afterwards; "Class not Found!" when no such
+// window is registered. The window finds the member by id: a student and a
+// staff member may share a code.
+void ShowMemberDetails(const QVariant &code, const QVariant &memberId);
 
 // TMemberPickList: what the student and staff pick lists share. On the right
 // a group of search boxes over a grid of one shared member query with a

@@ -80,12 +80,16 @@ public:
         setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
 
         auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("icon"));
         QStyle::StandardPixmap pm = QStyle::SP_CustomBase;
         switch (type) {
         case mtWarning: pm = QStyle::SP_MessageBoxWarning; break;
         case mtError: pm = QStyle::SP_MessageBoxCritical; break;
         case mtInformation: pm = QStyle::SP_MessageBoxInformation; break;
-        case mtConfirmation: pm = QStyle::SP_MessageBoxQuestion; break;
+        // A "confirmation" with nothing to choose is a report of work done.
+        case mtConfirmation:
+            pm = buttons == TMsgDlgButtons(mbOK) ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxQuestion;
+            break;
         case mtCustom: break;
         }
         if (pm != QStyle::SP_CustomBase)
@@ -126,6 +130,12 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->addLayout(top);
         layout->addLayout(row);
+        // Wide enough for the title in the desktop's (larger, bold) title
+        // font beside its close button: a short message never cuts it off.
+        QFont titleFont = f;
+        titleFont.setPointSize(11);
+        titleFont.setBold(true);
+        layout->addSpacerItem(new QSpacerItem(QFontMetrics(titleFont).horizontalAdvance(title) + 110, 0));
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 

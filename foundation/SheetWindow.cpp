@@ -1,10 +1,12 @@
 #include "SheetWindow.h"
 
+#include "HelpViewer.h"
 #include "KvpBusy.h"
 #include "MessageDlgPersian.h"
 #include "SysUtil.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -86,6 +88,11 @@ TSheetWindow::TSheetWindow(const QString &caption, const QString &note, QWidget 
     setWindowTitle(caption);
     setLayoutDirection(Qt::RightToLeft);
     resize(980, 640);
+    auto *help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { ShowHelpPage(this, m_helpPage); });
     auto *layout = new QVBoxLayout(this);
 
     auto *filePanel = new QGroupBox(G("اطلاعات فايل"), this);

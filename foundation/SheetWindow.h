@@ -54,6 +54,10 @@ public:
     QPlainTextEdit *Memo1 = nullptr;   // the log
     QPlainTextEdit *Memo2 = nullptr;   // the note beside the settings
 
+    // The page F1 opens ("فايل راهنما موجود نمي باشد !" when it is missing).
+    void setHelpPage(const QString &page) { m_helpPage = page; }
+    QString helpPage() const { return m_helpPage; }
+
     const SheetWorkbook &workbook() const { return m_book; }
     // The sheet chosen in the box; null while no workbook is open.
     const SheetTable *currentSheet() const;
@@ -76,6 +80,7 @@ private:
     void showSheet(bool numberTitles);
 
     QString m_caption;
+    QString m_helpPage;
     SheetWorkbook m_book;
     TSheetGridModel *m_model = nullptr;
     QHBoxLayout *m_settingsRow = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QDateTime>
+#include <QString>
 
 class QApplication;
 
@@ -12,4 +14,9 @@ namespace StandardDialogs {
 // False when Qt's Persian translation cannot be loaded (the dialogs then
 // stay in English); everything else is in place either way.
 bool install(QApplication &app);
+
+// How the file dialogs' list shows a size ("12.5 كيلوبايت") and a
+// modification time (Jalali date and hour: "1405/09/21 14:05").
+QString FileSizeText(qint64 bytes);
+QString FileDateText(const QDateTime &when);
 }

@@ -183,7 +183,7 @@ void TAnsStudentGridForm::NRefreshClick()
 void TAnsStudentGridForm::DBGrid1DblClick()
 {
     if (qrStudent->isActive() && qrStudent->currentRow() >= 0)
-        ShowMemberDetails(qrStudent->value(QStringLiteral("Code")));
+        ShowMemberDetails(qrStudent->value(QStringLiteral("Code")), qrStudent->value(QStringLiteral("Student_Id")));
 }
 
 void TAnsStudentGridForm::DBGrid1TitleButtonClick(const QString &field)

@@ -48,7 +48,8 @@ TFrmAnsAnsSearch::TFrmAnsAnsSearch(QWidget *parent)
     SrchPaye = box("SrchPaye", QStringLiteral("پايه"));
     SrchClass = box("SrchClass", QStringLiteral("كلاس"));
     SrchBirth = box("SrchBirth", QStringLiteral("تاريخ تولد"), true);
-    SrchBirth->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
+    // The same blank "    /  /  " as every date box, digits only where the date has them.
+    SrchBirth->setInputMask(QStringLiteral("0000/00/00; "));
 
     auto *body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);

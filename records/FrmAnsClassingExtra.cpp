@@ -61,6 +61,9 @@ TFrmAnsClassingExtra::TFrmAnsClassingExtra(QWidget *parent)
     lbCode = new QLabel(this);
     lbCode->setObjectName(QStringLiteral("lbCode"));
     lbCode->hide();
+    lbStudentId = new QLabel(this);
+    lbStudentId->setObjectName(QStringLiteral("lbStudentId"));
+    lbStudentId->hide();
 }
 
 QLineEdit *TFrmAnsClassingExtra::box(const QString &field) const
@@ -83,12 +86,19 @@ void TFrmAnsClassingExtra::FormShow()
     m_closed = false;
     qrStudent->close();
     m_designed = qrStudent->sql();
-    // The code is bound as a number: a code of 100000 is found whatever
-    // way it was written.
-    bool isNumber = false;
-    const double code = lbCode->text().trimmed().toDouble(&isNumber);
-    AddWhereCondition(qrStudent, QStringLiteral("s.Code = :Ar_Code"), QStringLiteral("AND"));
-    qrStudent->setParam(QStringLiteral("Ar_Code"), isNumber ? QVariant(code) : QVariant(QMetaType::fromType<double>()));
+    bool byId = false;
+    const int id = lbStudentId->text().trimmed().toInt(&byId);
+    if (byId) {
+        AddWhereCondition(qrStudent, QStringLiteral("s.Student_Id = :Ar_Student_Id"), QStringLiteral("AND"));
+        qrStudent->setParam(QStringLiteral("Ar_Student_Id"), id);
+    } else {
+        // The code is bound as a number: a code of 100000 is found whatever
+        // way it was written.
+        bool isNumber = false;
+        const double code = lbCode->text().trimmed().toDouble(&isNumber);
+        AddWhereCondition(qrStudent, QStringLiteral("s.Code = :Ar_Code"), QStringLiteral("AND"));
+        qrStudent->setParam(QStringLiteral("Ar_Code"), isNumber ? QVariant(code) : QVariant(QMetaType::fromType<double>()));
+    }
     qrStudent->open();
     const bool found = qrStudent->isActive() && qrStudent->currentRow() >= 0;
     for (const auto &[field, edit] : std::as_const(m_boxes)) {

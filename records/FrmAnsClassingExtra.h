@@ -6,8 +6,9 @@ class QLineEdit;
 class TDataSet;
 
 // One member's further details and photo, read only; the caller writes the
-// member code into lbCode before showing it. Any key or a click on the
-// window closes it.
+// member code into lbCode and the member's id into lbStudentId before showing
+// it (a student and a staff member may share a code, so the id decides when
+// it is given). Any key or a click on the window closes it.
 class TFrmAnsClassingExtra : public TCloseQueryDialog
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ public:
     explicit TFrmAnsClassingExtra(QWidget *parent = nullptr);
 
     QLabel *lbCode = nullptr;
+    QLabel *lbStudentId = nullptr;
     QLabel *imgPhoto = nullptr;
     TDataSet *qrStudent = nullptr;
     // The read-only boxes by field name.

@@ -33,6 +33,7 @@ TFrmAnsGetFileListStdName::TFrmAnsGetFileListStdName(QWidget *parent)
                    parent)
 {
     setObjectName(G("FrmAnsGetFileListStdName"));
+    setHelpPage(G("Paye_StudentDef.html"));
 
     qrClassList = new TDataSet(this);
     qrClassList->setObjectName(G("qrClassList"));

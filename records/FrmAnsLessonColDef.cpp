@@ -106,9 +106,11 @@ TFrmAnsLessonColDef::TFrmAnsLessonColDef(QWidget *parent)
     btnSound->setFlat(true);
     btnSound->setAutoDefault(false);
     box->addWidget(btnSound, 0, Qt::AlignRight);
-    auto *note = new QLabel(QStringLiteral("تذكر : ") + u'\n'
-                                + QStringLiteral(".درصورتيكه درسي مانند انضباط در معدل بي تاثير است ضريب آنرا صفر (0) وارد نماييد ")
-                                + u'\n' + QStringLiteral("نام فايل صوتي درس ها همنام با كد درس مي باشد. "),
+    // Lines without their trailing blanks: a right-to-left line that ends in
+    // a blank is drawn shifted and loses its last word off the label's edge.
+    auto *note = new QLabel(QStringLiteral("تذكر :") + u'\n'
+                                + QStringLiteral(".درصورتيكه درسي مانند انضباط در معدل بي تاثير است ضريب آنرا صفر (0) وارد نماييد")
+                                + u'\n' + QStringLiteral("نام فايل صوتي درس ها همنام با كد درس مي باشد."),
                             page);
     note->setObjectName(QStringLiteral("lbNote"));
     note->setWordWrap(true);

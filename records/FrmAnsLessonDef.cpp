@@ -298,7 +298,7 @@ void TFrmAnsLessonDef::BtnAddClick()
     }
     SrchCodeChange();
     SrchCodeLChange();
-    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد"), mbOK, mtConfirmation);
+    MessageDlgPersian(QString(), QStringLiteral("عمليات با موفقيت انجام شد"), mbOK, mtInformation);
 }
 
 void TFrmAnsLessonDef::BtnRemoveClick()

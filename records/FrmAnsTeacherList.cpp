@@ -209,5 +209,16 @@ void TFrmAnsTeacherList::NDeleteClick()
             return;
         }
     }
+    // Everything the station holds of the member goes with him: say so first,
+    // as the student list does.
+    if (!gridModel() || gridModel()->markedCount() == 0)
+        return;
+    if (MessageDlgPersian(QString(), DeleteHistoryWarningText(), mbOK | mbCancel, mtWarning) != mrOk)
+        return;
     TFrmList::NDeleteClick();
+}
+
+QString TFrmAnsTeacherList::DeleteHistoryWarningText()
+{
+    return frmAnsTeacherListText("با حذف اطلاعات پرسنل کليه سوابق او (ورود و خروج، پيام ها، تماس ها، بوفه و شهريه) در تمام سالها حذف خواهد شد. و ديگر دسترسي نداريد. تاييد مي کنيد ؟");
 }

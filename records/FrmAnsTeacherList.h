@@ -32,6 +32,8 @@ public:
 
     // Refusing to delete `member` (his name), who logs in as `login`.
     static QString LoginRefusalText(const QString &member, const QString &login);
+    // The warning before staff members are deleted with their whole history.
+    static QString DeleteHistoryWarningText();
     void SrchFamilyChange();
     void N1Click();
 

@@ -1,4 +1,5 @@
 #include "FrmAnsWebExportStd.h"
+#include "ExportFolder.h"
 
 #include "Cp1256.h"
 #include "DataSet.h"
@@ -55,7 +56,9 @@ TFrmAnsWebExportStd::TFrmAnsWebExportStd(QWidget *parent)
     side->addWidget(Button1);
 
     SaveDialog1 = [this] {
-        return QFileDialog::getSaveFileName(this, W("ذخيره فايل"), QString(), W("*.csv"));
+        const QString file = QFileDialog::getSaveFileName(this, W("ذخيره فايل"), ExportFolder::proposed(QString()), W("*.csv"));
+        ExportFolder::remember(file);
+        return file;
     };
     connect(Button1, &QPushButton::clicked, this, &TFrmAnsWebExportStd::Button1Click);
 }

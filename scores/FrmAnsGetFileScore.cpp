@@ -27,6 +27,7 @@ TFrmAnsGetFileScore::TFrmAnsGetFileScore(QWidget *parent)
     : TSheetImportWindow(G("دريافت نمرات از فايل"), parent)
 {
     setObjectName(G("FrmAnsGetFileScore"));
+    setHelpPage(G("Amaliat_ImportScore.html"));
     auto *kind = new QGroupBox(G("نحوه ارزشيابي"), SettingsBox);
     auto *kindRow = new QHBoxLayout(kind);
     rbNumeric = new QRadioButton(G("نمره"), kind);

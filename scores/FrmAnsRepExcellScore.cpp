@@ -1,4 +1,5 @@
 #include "FrmAnsRepExcellScore.h"
+#include "ExportFolder.h"
 #include "ScoresText.h"
 
 #include "LoginContext.h"
@@ -151,13 +152,14 @@ QString TFrmAnsRepExcellScore::AskFileName()
 {
     // The dialog adds ".xlsx" to a name typed without it, before it asks
     // about replacing a file of that name: a sheet is never replaced unasked.
-    QFileDialog dialog(this, G("ذخيره فايل"), QString(), G("فايل اکسل (*.xlsx)"));
+    QFileDialog dialog(this, G("ذخيره فايل"), ExportFolder::proposed(QString()), G("فايل اکسل (*.xlsx)"));
     dialog.setObjectName(G("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(G("xlsx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    ExportFolder::remember(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

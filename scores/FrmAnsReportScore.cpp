@@ -1,4 +1,5 @@
 #include "FrmAnsReportScore.h"
+#include "ExportFolder.h"
 
 #include "Cp1256.h"
 #include "DataSet.h"
@@ -267,7 +268,10 @@ TFrmAnsReportScore::TFrmAnsReportScore(QWidget *parent)
             m_model->clearMarks();
     });
     SaveDialog1 = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل"), QString(), QStringLiteral("*.csv"));
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره فايل"), ExportFolder::proposed(QString()),
+                                                          QStringLiteral("*.csv"));
+        ExportFolder::remember(file);
+        return file;
     };
 }
 

@@ -316,7 +316,8 @@ TDMAnsMain::TDMAnsMain(QObject *parent)
                          S(" ORDER BY e.EmpFamily, e.EmpName")});
     qrUserInGrp->setUpdateTable(S("Lev_UserInGrp"));
     qrUserInGrp->setKeyField(S("UserInGrp_Id"));
-    qrLog = query("qrLog", {S("SELECT * FROM vwLog")});
+    // Newest first, as a log is read; the window's filters go before the order.
+    qrLog = query("qrLog", {S("SELECT * FROM vwLog"), S("ORDER BY LogDate DESC, Log_Id DESC")});
     // Texts longer than their columns are cut rather than failing the row.
     cmLog = command("cmLog",
                     {S("INSERT INTO Ans_Log (User_Ref, LogDate, Ip, StationName, xDescLOg, LogType)"),

@@ -219,10 +219,13 @@ void TFrmAnsAcsDefAccess::LoadAccessTree()
         MessageDlgPersian(QString(), q.lastError().text(), mbOK, mtError);
         return;
     }
+    m_menuCategories.clear();
     while (q.next()) {
         commands.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                          q.value(2).toString().trimmed(), q.value(3).toInt()});
         names.insert(commands.last().name);
+        if (commands.last().level >= 0 && commands.last().level <= 2)
+            m_menuCategories.insert(commands.last().category);
     }
     QSet<QString> granted;
     q.prepare(QStringLiteral("SELECT ActionName FROM Lev_Access WHERE User_Ref = ? AND GrpOrUser_Ref = User_Ref"
@@ -276,9 +279,22 @@ void TFrmAnsAcsDefAccess::toggleCurrent()
         return;
     m_changed = true;
     BtnSave->setEnabled(true);
-    if (item->data(0, ActNameRole).toString().isEmpty())
+    const QString name = item->data(0, ActNameRole).toString();
+    if (name.isEmpty())
         return;   // a heading: nothing to grant
-    defAccessSetMark(item, !item->text(0).endsWith(markSuffix()));
+    QString caption = item->text(0);
+    if (caption.startsWith(editorPrefix()))
+        caption.remove(0, editorPrefix().size());
+    if (caption.endsWith(markSuffix()))
+        caption.chop(markSuffix().size());
+    if (m_menuCategories.contains(caption.trimmed()))
+        return;   // a sub-menu: its commands are marked one by one
+    // A command shown in two places (under its heading and under a
+    // sub-menu) is one grant: both items follow.
+    const bool on = !item->text(0).endsWith(markSuffix());
+    for (QTreeWidgetItemIterator it(OutlineF1); *it; ++it)
+        if ((*it)->data(0, ActNameRole).toString() == name)
+            defAccessSetMark(*it, on);
 }
 
 void TFrmAnsAcsDefAccess::markAll(bool on)
@@ -418,8 +434,13 @@ bool TFrmAnsAcsDefAccess::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (watched == EdtSrch)
+        if (watched == EdtSrch) {
             m_lastKey = ke->key();
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
         if (watched == OutlineF1 && ke->key() == Qt::Key_Space) {
             toggleCurrent();
             return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QDialog>
 #include <QStringList>
 
@@ -77,4 +78,7 @@ private:
     bool m_changed = false;
     int m_lastKey = 0;
     int m_holder = -1;
+    // Categories of the published commands of levels 0 to 2: an item whose
+    // caption is one of them names a menu, not a command, and takes no mark.
+    QSet<QString> m_menuCategories;
 };

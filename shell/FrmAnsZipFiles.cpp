@@ -69,7 +69,11 @@ TFrmAnsZipFiles::TFrmAnsZipFiles(QWidget *parent)
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setRange(1, 10001);
     ProgressBar1->setTextVisible(false);
-    v->addWidget(ProgressBar1);
+    // The two bars say what they measure: an empty bar reads as a box to type in.
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("پيشرفت فايل :")));
+    fileRow->addWidget(ProgressBar1, 1);
+    v->addLayout(fileRow);
     ZipMsgs = new QPlainTextEdit;
     ZipMsgs->setObjectName(QStringLiteral("ZipMsgs"));
     ZipMsgs->setReadOnly(true);
@@ -94,6 +98,7 @@ TFrmAnsZipFiles::TFrmAnsZipFiles(QWidget *parent)
     ProgressBar2->setTextVisible(false);
     StatusBar1->addWidget(lbTotal);
     StatusBar1->addWidget(lbCount);
+    StatusBar1->addWidget(new QLabel(QStringLiteral("پيشرفت كل :")));
     StatusBar1->addWidget(ProgressBar2, 1);
     v->addWidget(StatusBar1);
     resize(560, 420);
@@ -103,8 +108,10 @@ TFrmAnsZipFiles::TFrmAnsZipFiles(QWidget *parent)
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmAnsZipFiles::reject);
 
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && args.at(1).endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+    if (args.size() > 1 && args.at(1).endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
+        m_commandLineName = QFileInfo(args.at(1)).absoluteFilePath();
         lbFileName->setText(args.at(1));
+    }
 }
 
 void TFrmAnsZipFiles::keyPressEvent(QKeyEvent *event)
@@ -129,7 +136,9 @@ void TFrmAnsZipFiles::reject()
 void TFrmAnsZipFiles::BtnCreateClick()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString suggested = QDir(desktop).filePath(DefaultArchiveName(QDateTime::currentDateTime()));
+    const QString suggested = m_commandLineName.isEmpty()
+                                  ? QDir(desktop).filePath(DefaultArchiveName(QDateTime::currentDateTime()))
+                                  : m_commandLineName;
     QString file = zipFileChooser() ? zipFileChooser()(true, suggested)
                                  : QFileDialog::getSaveFileName(this, QStringLiteral("ايجاد فايل فشرده"), suggested,
                                                                 QStringLiteral("ZIP Files (*.zip *.ZIP)"), nullptr,
@@ -166,14 +175,20 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
         ZipMsgs->appendPlainText(line);
         ZipMsgs->verticalScrollBar()->setValue(ZipMsgs->verticalScrollBar()->maximum());
     };
-    zip.onFile = [this](const QString &name, qint64) {
+    // Panel 2 counts the files as they go; panel 1 shows a counter while
+    // the work runs and the total size once it ends.
+    int files = 0;
+    qint64 totalSize = 0;
+    zip.onFile = [this, &files](const QString &name, qint64) {
         lbFileName->setText(name);
         ProgressBar1->setValue(1);
+        lbCount->setText(QString::number(++files) + QStringLiteral(" files"));
     };
     int activity = 0;
     zip.onProgress = [&](qint64 fileDone, qint64 fileSize, qint64 allDone, qint64 allSize) {
         ProgressBar1->setValue(zipTenThousandths(fileDone, fileSize));
         ProgressBar2->setValue(zipTenThousandths(allDone, allSize));
+        totalSize = allSize;
         lbTotal->setText(QString::number(++activity));
         QCoreApplication::processEvents();
         return !m_cancel;
@@ -189,7 +204,7 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
     lbFileName->clear();
     ProgressBar1->reset();
     ProgressBar2->reset();
-    lbTotal->clear();
+    lbTotal->setText(TotalSizeText(totalSize));
     lbCount->setText(QString::number(zip.fileCount()) + QStringLiteral(" files"));
     if (result == TSideFolderArchive::Failed) {
         MessageDlgPersian(QString(), QStringLiteral("Error Msg: ") + zip.lastError(), mbOK, mtError);
@@ -204,6 +219,11 @@ void TFrmAnsZipFiles::run(bool create, const QString &file)
     if (!zip.refused().isEmpty())
         ZipMsgs->appendPlainText(QString::number(zip.refused().size()) + QStringLiteral(" entries refused"));
     MessageDlgPersian(QString(), counted, mbOK, mtInformation);
+}
+
+QString TFrmAnsZipFiles::TotalSizeText(qint64 bytes)
+{
+    return QStringLiteral("Total size: ") + QString::number(bytes / 1024) + QStringLiteral(" Kb");
 }
 
 QString TFrmAnsZipFiles::CreateCancelledText()

@@ -26,6 +26,8 @@ public:
     static QString DefaultArchiveName(const QDateTime &when);
     // What the window says when the making of an archive is cancelled.
     static QString CreateCancelledText();
+    // Panel 1 of the status bar after a run: "Total size: " + KB + " Kb".
+    static QString TotalSizeText(qint64 bytes);
 
     QLabel *lbFileName;
     QProgressBar *ProgressBar1;     // the file
@@ -49,4 +51,5 @@ private:
 
     bool m_running = false;
     bool m_cancel = false;
+    QString m_commandLineName;   // an archive named when the program was started
 };

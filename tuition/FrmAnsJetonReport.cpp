@@ -88,7 +88,7 @@ TFrmAnsJetonReport::TFrmAnsJetonReport(QWidget *parent)
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmAnsJetonReport::BtnDeleteClick);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.column() > 0)
-            ShowMemberDetails(qrJeton->value(index.row(), reportText("Code")));
+            ShowMemberDetails(qrJeton->value(index.row(), reportText("Code")), qrJeton->value(index.row(), reportText("Student_Id")));
     });
     // A title click sorts by that column, descending first.
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {

@@ -271,6 +271,24 @@ void TDataSetModel::attachView(QAbstractItemView *view)
         header->setSectionsClickable(true);
         connect(header, &QHeaderView::sortIndicatorChanged, this,
                 [this](int section, Qt::SortOrder order) { if (section >= 0) sort(section, order); });
+        // A column is never narrower than its title: a title is read whole.
+        QPointer<QHeaderView> h(header);
+        auto fitTitles = [h] {
+            if (!h)
+                return;
+            for (int i = 0; i < h->count(); ++i) {
+                const int need = h->sectionSizeHint(i);
+                if (h->sectionSize(i) < need)
+                    h->resizeSection(i, need);
+            }
+        };
+        connect(this, &QAbstractItemModel::headerDataChanged, header, fitTitles, Qt::QueuedConnection);
+        connect(this, &QAbstractItemModel::modelReset, header, fitTitles, Qt::QueuedConnection);
+        connect(this, &QAbstractItemModel::columnsInserted, header, fitTitles, Qt::QueuedConnection);
+        // The mark column holds a check box, not a column's worth of text.
+        if (m_check)
+            header->resizeSection(0, 28);
+        fitTitles();
     }
     toView();
 }

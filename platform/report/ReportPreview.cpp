@@ -1,4 +1,5 @@
 #include "ReportPreview.h"
+#include "ExportFolder.h"
 #include "Report.h"
 #include "ReportHooks.h"
 #include "ReportPageView.h"
@@ -117,9 +118,10 @@ void TReportPreview::exportAs(const QString &kind)
     const QString base = m_report->templateName().isEmpty() ? QStringLiteral("report") : m_report->templateName();
     const QString filter = QStringLiteral("*.%1").arg(kind);
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("ذخيره خروجي گزارش"),
-                                                      base + QLatin1Char('.') + kind, filter);
+                                                      ExportFolder::proposed(base + QLatin1Char('.') + kind), filter);
     if (file.isEmpty())
         return;
+    ExportFolder::remember(file);
     if (!exportTo(file, kind)) {
         ReportHooks::message(m_report->lastError(), 1);
         return;

@@ -170,23 +170,35 @@ TFrmTaviloWebService::TFrmTaviloWebService(QWidget *parent)
     SrchClass->setPlaceholderText(T("نام کلاس"));
     memberRow->addWidget(new QLabel(T("نوع اعضا "), memberExtra));
     memberRow->addWidget(cbUserType);
-    memberRow->addWidget(new QLabel(T("نوع کاربر"), memberExtra));
-    memberRow->addWidget(ComboBox2);
+    // The user kind concerns staff only: shown for them alone.
+    pnlUserType = new QWidget(memberExtra);
+    pnlUserType->setObjectName(T("pnlUserType"));
+    auto *userTypeRow = new QHBoxLayout(pnlUserType);
+    userTypeRow->setContentsMargins(0, 0, 0, 0);
+    userTypeRow->addWidget(new QLabel(T("نوع کاربر"), pnlUserType));
+    userTypeRow->addWidget(ComboBox2);
+    memberRow->addWidget(pnlUserType);
     memberRow->addWidget(SrchFamily);
     memberRow->addWidget(SrchName);
     memberRow->addWidget(SrchClass);
     memberRow->addWidget(new QLabel(T("حذف :"), memberExtra));
     memberRow->addWidget(ComboBox1);
-    addPage("User", dataPage(T("User"), T("مديريت اعضا"), qrStudent, {T("Family"), T("Name"), T("Code"), T("ClassName")},
-                             {T("نام خانوادگي"), T("نام"), T("کد"), T("نام کلاس")}, T("انتقال اطلاعات به سايت"),
-                             T("حذف اعضا"), memberExtra));
+    QWidget *userPage = dataPage(T("User"), T("مديريت اعضا"), qrStudent, {T("Family"), T("Name"), T("Code"), T("ClassName")},
+                                 {T("نام خانوادگي"), T("نام"), T("کد"), T("نام کلاس")}, T("انتقال اطلاعات به سايت"),
+                                 T("حذف اعضا"), memberExtra);
+    memberModel = qobject_cast<TDataSetModel *>(userPage->findChild<QTableView *>()->model());
+    addPage("User", userPage);
     for (QLineEdit *box : {SrchFamily, SrchName, SrchClass})
         connect(box, &QLineEdit::textChanged, this, &TFrmTaviloWebService::ApplyPortalMemberSearch);
     connect(cbUserType, &QComboBox::currentIndexChanged, this, [this] {
-        ComboBox2->setEnabled(cbUserType->currentIndex() == 1);
+        // Staff have a job where students have a class.
+        const bool staff = cbUserType->currentIndex() == 1;
+        pnlUserType->setVisible(staff);
+        memberModel->setColumns({T("Family"), T("Name"), T("Code"), staff ? T("JobName_Ref") : T("ClassName")},
+                                {T("نام خانوادگي"), T("نام"), T("کد"), staff ? T("نام شغل") : T("نام کلاس")});
         ApplyPortalMemberSearch();
     });
-    ComboBox2->setEnabled(false);
+    pnlUserType->setVisible(false);
 
     // Scores.
     auto *scoreExtra = new QWidget(this);

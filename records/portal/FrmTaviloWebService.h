@@ -65,6 +65,8 @@ public:
     QHash<QString, QProgressBar *> gauge;
     TDataSet *qrStudent, *qrClass, *qrLesson, *qrAzmoon, *qrScore, *qrEnzebatItems, *qrEnzebatStd;
     TDataSetModel *azmoonModel = nullptr;
+    TDataSetModel *memberModel = nullptr;
+    QWidget *pnlUserType = nullptr;   // "نوع کاربر", for staff only
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -140,11 +140,12 @@ private Q_SLOTS:
         writeIni(TestDatabase::host(), db.name());
         TFrmSplash::setTickInterval(5);
         registerShellWindows();
-        // A second school with a higher id whose name sorts first: the first
-        // school is the one with the lowest id, not the first by name.
+        // A second school with a lower id whose name sorts last: the first
+        // school is the first of the list by name, not the one with the lowest id.
         centerId = scalar(QStringLiteral("SELECT min(Center_Id) FROM Ans_Center")).toInt();
         QVERIFY(centerId > 0);
-        QVERIFY(exec(S("INSERT INTO Ans_Center (CenterName, ScoreType) VALUES ('آ مدرسه دوم', 0)")));
+        QVERIFY(exec(S("INSERT INTO Ans_Center (Center_Id, CenterName, ScoreType) VALUES (%1, 'ي مدرسه دوم', 0)")
+                         .arg(centerId - 1)));
     }
 
     void cleanup()
@@ -354,7 +355,7 @@ private Q_SLOTS:
         const TLoginContext &ctx = LoginContext();
         QCOMPARE(ctx.UserId, 700);
         QCOMPARE(ctx.IsAdmin, 0);
-        QCOMPARE(ctx.CenterId, centerId);   // lowest id
+        QCOMPARE(ctx.CenterId, centerId);   // first by name
         QCOMPARE(ctx.YearId, yearId);       // its active year
         QCOMPARE(w.StatusPanel(1)->text(), S("نام کاربر :  "));
 
@@ -392,7 +393,7 @@ private Q_SLOTS:
 
     void userWithYearFormChoosesInOwnSchool()
     {
-        const int second = scalar(S("SELECT Center_Id FROM Ans_Center WHERE CenterName = 'آ مدرسه دوم'")).toInt();
+        const int second = scalar(S("SELECT Center_Id FROM Ans_Center WHERE CenterName = 'ي مدرسه دوم'")).toInt();
         QVERIFY(exec(QStringLiteral("INSERT INTO Ans_Year (Center_Ref, xYear, Term_Ref, ActiveYear) VALUES (%1, '1403', 'اول', 0)").arg(second)));
         const int employment = scalar(QStringLiteral("INSERT INTO Prs_Employment (EmpName, EmpFamily, Center_Ref) "
                                                      "VALUES (' مريم ', 'احمدي ', %1) RETURNING Employment_Id").arg(second)).toInt();
@@ -415,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(ctx.CenterId, second);
         QCOMPARE(ctx.IsAdmin, 1);
         QCOMPARE(w.StatusPanel(1)->text(), S("نام کاربر : مريم احمدي"));
-        QCOMPARE(w.StatusPanel(4)->text(), S(" آ مدرسه دوم "));
+        QCOMPARE(w.StatusPanel(4)->text(), S(" ي مدرسه دوم "));
         // The school list's own text is back, restricted to the chosen school.
         QVERIFY(!DMAnsMain->qrCenterList->sqlText().contains(QStringLiteral("Prs_Employment")));
         ModalDriver exit;

@@ -149,6 +149,22 @@ private Q_SLOTS:
         frm.btnCancelClick();
     }
 
+    // A stored time with a one-digit hour reads as it was typed, its blank a
+    // blank, in the edit boxes.
+    void shiftTimesShownAsStored()
+    {
+        exec(QStringLiteral("INSERT INTO tbl_Shifts (SH_ID, SH_Name, SH_From1, SH_To1, SH_From2, SH_To2, SH_From3, SH_To3)"
+                            " VALUES (3, 'a', ' 7:45', '12:30', '00:00', '00:00', '00:00', '00:00')"));
+        TFrmShift frm;
+        frm.FormShow();
+        QVERIFY(frm.qrShift->locate(QStringLiteral("SH_ID"), 3));
+        frm.btnEditClick();
+        QCOMPARE(frm.edRange[0]->displayText(), QStringLiteral(" 7:45"));
+        QCOMPARE(frm.edRange[1]->displayText(), QStringLiteral("12:30"));
+        QCOMPARE(TFrmShift::RangeText(frm.edRange[0]), QStringLiteral(" 7:45"));
+        frm.btnCancelClick();
+    }
+
     // New shifts and groups take the highest number + 1; a shift a calendar
     // uses is refused with a message of our own and stays.
     void numberingAndDeleteInUse()
@@ -157,6 +173,7 @@ private Q_SLOTS:
         TFrmShift frm;
         frm.FormShow();
         frm.btnNewClick();
+        QCOMPARE(frm.edId->text(), QStringLiteral("8"));   // shown while it is typed
         frm.edName->setText(QStringLiteral("b"));
         {
             MessageDlgScript::Scope answers;
@@ -167,6 +184,7 @@ private Q_SLOTS:
         TFrmGroupKari groups;
         groups.FormShow();
         groups.btnNewClick();
+        QCOMPARE(groups.edId->text(), QStringLiteral("1"));
         groups.edName->setText(QStringLiteral("اداري"));
         {
             MessageDlgScript::Scope answers;

@@ -246,37 +246,70 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    // Double click shows the member's details by the registered class,
-    // the code written as a whole number.
+    // Double click on a student shows his details by the registered class,
+    // found by his id (a staff member holds the same code); the staff list
+    // has no details window.
     void doubleClickOpensDetails()
     {
-        QPointer<TFrmListPrs> w = new TFrmListPrs;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        typeText(w->SrchCode, QStringLiteral("100000"));
-        QCOMPARE(w->listQuery()->rowCount(), 1);
-        QTableView *grid = w->DBGStd;
-        const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+        const int sameCode = insert(QStringLiteral("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Center_Ref)"
+                                                   " VALUES (1, 1, 'همكار', 'هم كد', ?) RETURNING Student_Id"),
+                                    {school});
+        QString shownCode, shownId;
+        int opened = 0;
+        auto registerProbe = [&] {
+            RegisterWindowClass(QStringLiteral("TFrmAnsClassingExtra"), [&](QWidget *owner) -> QWidget * {
+                auto *d = new QDialog(owner);
+                auto *code = new QLabel(d);
+                code->setObjectName(QStringLiteral("lbCode"));
+                auto *id = new QLabel(d);
+                id->setObjectName(QStringLiteral("lbStudentId"));
+                QTimer::singleShot(0, d, [d, code, id, &shownCode, &shownId, &opened] {
+                    ++opened;
+                    shownCode = code->text();
+                    shownId = id->text();
+                    d->accept();
+                });
+                return d;
+            });
+        };
+        auto doubleClickFirstRow = [](TMemberPickList *w) {
+            QTableView *grid = w->DBGStd;
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                               grid->visualRect(grid->model()->index(0, 1)).center());
+        };
+
+        QPointer<TFrmListStd> students = new TFrmListStd;
+        students->show();
+        QVERIFY(QTest::qWaitForWindowExposed(students));
+        typeText(students->SrchFamily, QStringLiteral("كريمي"));
+        TDataSet *list = students->listQuery();
+        QVERIFY(list->locate(QStringLiteral("Student_Id"), ids.value(QStringLiteral("كريمي"))));
         {
             MessageDlgScript::Scope answers;
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+            doubleClickFirstRow(students);
             QCOMPARE(answers.texts(), QStringList{QStringLiteral("Class not Found!")});
         }
-        QString shownCode;
-        RegisterWindowClass(QStringLiteral("TFrmAnsClassingExtra"), [&shownCode](QWidget *owner) -> QWidget * {
-            auto *d = new QDialog(owner);
-            auto *lb = new QLabel(d);
-            lb->setObjectName(QStringLiteral("lbCode"));
-            QTimer::singleShot(0, d, [d, lb, &shownCode] {
-                shownCode = lb->text();
-                d->accept();
-            });
-            return d;
-        });
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-        QCOMPARE(shownCode, QStringLiteral("100000"));
-        w->close();
-        QTRY_VERIFY(w.isNull());
+        registerProbe();
+        list->locate(QStringLiteral("Student_Id"), list->value(0, QStringLiteral("Student_Id")));
+        doubleClickFirstRow(students);
+        QCOMPARE(opened, 1);
+        QCOMPARE(shownId, list->value(0, QStringLiteral("Student_Id")).toString());
+        QCOMPARE(shownCode, MemberCodeText(list->value(0, QStringLiteral("Code"))));
+        students->close();
+        QTRY_VERIFY(students.isNull());
+
+        QPointer<TFrmListPrs> staff = new TFrmListPrs;
+        staff->show();
+        QVERIFY(QTest::qWaitForWindowExposed(staff));
+        {
+            MessageDlgScript::Scope answers;
+            doubleClickFirstRow(staff);
+            QCOMPARE(answers.texts(), QStringList());
+        }
+        QCOMPARE(opened, 1);
+        staff->close();
+        QTRY_VERIFY(staff.isNull());
+        TestSupport::exec(QStringLiteral("DELETE FROM Ans_Student WHERE Student_Id = %1").arg(sameCode));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "MessageDlgPersian.h"
@@ -185,6 +186,51 @@ private Q_SLOTS:
         QVERIFY(rtl);
         QVERIFY(onTop);
         QVERIFY(wraps);
+    }
+
+    // A short message under a title leaves room for the whole title.
+    void titleNotCutOff()
+    {
+        int width = 0;
+        whenDialogUp([&](QDialog *d) {
+            width = d->width();
+            d->close();
+        });
+        MessageDlgPersian(QStringLiteral("هشدار"), QStringLiteral("خطا"), mbOK, mtError);
+        QFont title = QApplication::font();
+        title.setPointSize(11);
+        title.setBold(true);
+        QVERIFY2(width >= QFontMetrics(title).horizontalAdvance(QStringLiteral("هشدار")) + 100, qPrintable(QString::number(width)));
+    }
+
+    // The icon says what the message is: a question only when there is a choice.
+    void icons_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("success reported with a lone OK") << int(mbOK) << int(mtConfirmation) << int(QStyle::SP_MessageBoxInformation);
+        QTest::newRow("a question") << int(mbOK | mbCancel) << int(mtConfirmation) << int(QStyle::SP_MessageBoxQuestion);
+        QTest::newRow("yes or no") << int(mbYes | mbNo) << int(mtConfirmation) << int(QStyle::SP_MessageBoxQuestion);
+        QTest::newRow("information") << int(mbOK) << int(mtInformation) << int(QStyle::SP_MessageBoxInformation);
+        QTest::newRow("warning") << int(mbOK) << int(mtWarning) << int(QStyle::SP_MessageBoxWarning);
+    }
+    void icons()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, type);
+        QFETCH(int, icon);
+        QImage shown;
+        whenDialogUp([&](QDialog *d) {
+            if (auto *label = d->findChild<QLabel *>("icon"))
+                shown = label->pixmap().toImage();
+            d->close();
+        });
+        MessageDlgPersian(QString(), "پيام آزمايشي", TMsgDlgButtons(buttons), TMsgDlgType(type));
+        const QImage expected =
+            QApplication::style()->standardIcon(QStyle::StandardPixmap(icon)).pixmap(32, 32).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
     }
 
     void unknownClassNames()

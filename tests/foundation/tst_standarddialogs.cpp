@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QAbstractProxyModel>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -79,6 +82,51 @@ private Q_SLOTS:
             QCOMPARE(w->layoutDirection(), Qt::LeftToRight);
         }
         QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))->currentText(), QStringLiteral("*.pdf"));
+        dialog.reject();
+    }
+
+    void fileSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bytes") << qint64(900) << QStringLiteral("900 بايت");
+        QTest::newRow("kilobytes") << qint64(2560) << QStringLiteral("2.5 كيلوبايت");
+        QTest::newRow("tens of kilobytes") << qint64(12800) << QStringLiteral("13 كيلوبايت");
+        QTest::newRow("megabytes") << qint64(150) * 1024 * 1024 << QStringLiteral("150 مگابايت");
+        QTest::newRow("gigabytes") << qint64(3) * 1024 * 1024 * 1024 << QStringLiteral("3.0 گيگابايت");
+    }
+    void fileSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(StandardDialogs::FileSizeText(bytes), shown);
+    }
+
+    // The file list shows a file's size and date as the station does: no
+    // "KiB", no Gregorian month names.
+    void fileListSizesAndDatesInPersian()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("Backup.bak")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(12800, 'x'));
+        file.close();
+        const QDateTime when(QDate(2026, 12, 12), QTime(14, 5));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("بازيابي"), dir.path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QAbstractProxyModel *list = dialog.proxyModel();
+        QVERIFY(list);
+        const auto *files = qobject_cast<QFileSystemModel *>(list->sourceModel());
+        QVERIFY(files);
+        QModelIndex row;
+        QTRY_VERIFY((row = list->mapFromSource(files->index(file.fileName()))).isValid());
+        QTRY_COMPARE(list->index(row.row(), 1, row.parent()).data().toString(), QStringLiteral("13 كيلوبايت"));
+        const QString date = list->index(row.row(), 3, row.parent()).data().toString();
+        QVERIFY2(date.contains(QStringLiteral("1405/09/21")) && date.endsWith(QStringLiteral("14:05")), qPrintable(date));
         dialog.reject();
     }
 

@@ -578,12 +578,19 @@ private Q_SLOTS:
                     list->gridModel()->setMarked(r, on);
         };
         const QString askRows = S("آيا حذف رکورد را تاييد مي کنيد ؟");
-        // Cancelled: nothing goes.
+        const QString askHistory = TFrmAnsTeacherList::DeleteHistoryWarningText();
+        // Cancelled at the warning or at the question: nothing goes.
         mark(a);
         {
             MessageDlgScript::Scope answers({mrCancel});
             QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
-            QCOMPARE(answers.texts(), QStringList{askRows});
+            QCOMPARE(answers.texts(), QStringList{askHistory});
+            QCOMPARE(answers.messages().first().type, mtWarning);
+        }
+        {
+            MessageDlgScript::Scope answers({mrOk, mrCancel});
+            QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
+            QCOMPARE(answers.texts(), (QStringList{askHistory, askRows}));
         }
         QCOMPARE(scalar(S("SELECT count(*) FROM Ans_Student")).toInt(), 3);
         // b among the marked: refused by name and login, nothing asked or deleted.
@@ -599,9 +606,9 @@ private Q_SLOTS:
         // Without b: a and c go with every row of theirs.
         mark(b, false);
         {
-            MessageDlgScript::Scope answers({mrOk});
+            MessageDlgScript::Scope answers({mrOk, mrOk});
             QTest::keyClick(list->DBGrid1, Qt::Key_D, Qt::ControlModifier);
-            QCOMPARE(answers.texts(), QStringList{askRows});
+            QCOMPARE(answers.texts(), (QStringList{askHistory, askRows}));
         }
         QCOMPARE(shownCodes(), QStringList{"82"});
         QCOMPARE(rowsOf(a), 0);

@@ -349,9 +349,29 @@ private Q_SLOTS:
             shownPhoto = d->photoFile();
             QTest::keyClick(d, Qt::Key_Space);
         });
-        ShowMemberDetails(code);
+        ShowMemberDetails(code, QVariant());
         QCOMPARE(shownCode, code.toInt() == 55555 || code.contains(u'\'') ? QString() : code);
         QCOMPARE(shownPhoto, photo.isEmpty() ? QString() : QDir(program.path()).filePath(photo));
+    }
+
+    // A staff member with a student's code: the id given by the caller decides who is shown.
+    void detailsByIdWhenCodesAreShared()
+    {
+        const int staff = insertId(QStringLiteral("INSERT INTO Ans_Student (PersonType, Code, Family, FatherName, Center_Ref)"
+                                                  " VALUES (1, 12, 'همكار', 'پدر همكار', ?) RETURNING Student_Id"),
+                                   {school});
+        auto fatherShown = [](const QVariant &id) {
+            QString father;
+            whenShown<TFrmAnsClassingExtra>([&](TFrmAnsClassingExtra *d) {
+                father = d->box(QStringLiteral("FatherName"))->text();
+                QTest::keyClick(d, Qt::Key_Space);
+            });
+            ShowMemberDetails(12, id);
+            return father;
+        };
+        QCOMPARE(fatherShown(ids.value(QStringLiteral("كريمي"))), QStringLiteral("پدر"));
+        QCOMPARE(fatherShown(staff), QStringLiteral("پدر همكار"));
+        TestSupport::exec(QStringLiteral("DELETE FROM Ans_Student WHERE Student_Id = %1").arg(staff));
     }
 };
 

@@ -292,6 +292,65 @@ private Q_SLOTS:
         delete w;
     }
 
+    // Space marks commands only: a heading or a sub-menu ("عمليات", the
+    // category of score entry) takes no mark, and score entry, shown under
+    // its sub-menu and under its own heading, is marked in both places at
+    // once. Enter in the search box goes on to the next control.
+    void editorMarkingRules()
+    {
+        MessageDlgScript::Scope answers;
+        const QString station = GetStationCode();
+        QVERIFY(exec(QStringLiteral("INSERT INTO Lev_StationAct VALUES"
+                                    " ('%1', 1, 'Action1', 'عمليات', 'عمليات سيستم', 2),"
+                                    " ('%1', 2, 'ActAnsAmalScore', 'ثبت نمرات', 'عمليات', 3),"
+                                    " ('%1', 3, 'ActAnsReportStudent', 'گزارش', 'عمليات', 1),"
+                                    " ('%1', 4, 'CActAnsAmalScore', 'CActAnsAmalScore', 'عمليات', 0)").arg(station)));
+        login(person(S("احمدي")), "ahmadi");
+        QPointer<TFrmAnsAcsDefAccess> w = new TFrmAnsAcsDefAccess;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTreeWidget *tree = w->OutlineF1;
+        QList<QTreeWidgetItem *> scores;
+        QTreeWidgetItem *subMenu = nullptr, *heading = nullptr, *report = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QString name = (*it)->data(0, TFrmAnsAcsDefAccess::ActNameRole).toString();
+            if (name == "ActAnsAmalScore") scores << *it;
+            if (name == "Action1") subMenu = *it;
+            if (name == "ActAnsReportStudent") report = *it;
+            if (!(*it)->parent() && (*it)->text(0) == S("عمليات")) heading = *it;
+        }
+        QCOMPARE(scores.size(), 2);
+        QVERIFY(subMenu && heading && report);
+        auto space = [&](QTreeWidgetItem *item) {
+            tree->setCurrentItem(item);
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Space);
+        };
+        space(subMenu);
+        QCOMPARE(subMenu->text(0), S("عمليات"));
+        QVERIFY(w->BtnSave->isEnabled());
+        space(heading);
+        QCOMPARE(heading->text(0), S("عمليات"));
+        space(scores[0]);
+        QCOMPARE(scores[0]->text(0), S("[X]ثبت نمرات [X] "));
+        QCOMPARE(scores[1]->text(0), S("[X]ثبت نمرات [X] "));
+        space(scores[1]);
+        QCOMPARE(scores[0]->text(0), S("[X]ثبت نمرات"));
+        QCOMPARE(scores[1]->text(0), S("[X]ثبت نمرات"));
+        space(report);
+        QCOMPARE(w->markedActions(), QStringList({"ActAnsReportStudent"}));
+
+        w->EdtSrch->setFocus();
+        QTest::keyClick(w->EdtSrch, Qt::Key_Return);
+        QVERIFY(!w->EdtSrch->hasFocus());
+        QVERIFY(w->isVisible());
+        {
+            MessageDlgScript::Scope leave({mrOk});
+            w->close();
+        }
+        delete w;
+    }
+
     // RecCtrl as score entry reads it: "<own id>*1" restricted, "<own id>*0"
     // or "-1" not. "ID" stands for the holder's id, "MID" for the member's.
     void scoreRights_data()
@@ -405,7 +464,17 @@ private Q_SLOTS:
         w->DateTa->setDateValue(day);
         w->ApplyLogFilter();
         shoot(w, "log_list");
+        // The date boxes show their whole date in the crowded search row.
+        for (TDateEdit *date : {w->DateAz, w->DateTa})
+            QVERIFY2(date->contentsRect().width() > date->fontMetrics().horizontalAdvance(date->text()),
+                     qPrintable(QString::number(date->width())));
         QCOMPARE(texts(), QStringList({"b", "c", "d", "f"}));
+        // Read as a log is read: newest first.
+        {
+            QStringList shown;
+            for (int r = 0; r < qr->rowCount(); ++r) shown << qr->value(r, "XDescLog").toString();
+            QCOMPARE(shown, QStringList({"d", "f", "c", "b"}));
+        }
         w->cbAllUsers->setChecked(false);
         w->cbUser->setCurrentIndex(w->cbUser->findText(S("علي احمدي")));
         QCOMPARE(texts(), QStringList({"b", "d"}));
@@ -417,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(texts(), QStringList());
         w->close();
         delete w;
-        QCOMPARE(qr->sqlText(), QStringLiteral("SELECT * FROM vwLog\r\n"));
+        QCOMPARE(qr->sqlText(), QStringLiteral("SELECT * FROM vwLog\r\nORDER BY LogDate DESC, Log_Id DESC\r\n"));
     }
 };
 

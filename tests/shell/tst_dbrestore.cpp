@@ -315,6 +315,7 @@ private Q_SLOTS:
         TFrmAnsBackup_New::SetFileChooser([&](bool, const QString &) { return text; });
         TFrmAnsBackup_New window;
         window.show();
+        TestSupport::shoot(&window, QStringLiteral("TFrmAnsBackup_New"));
         MessageDlgScript::Scope answers({mrOk, mrYes});
         window.BitBtn2->click();
         QCOMPARE(answers.texts().size(), 3);

@@ -1,12 +1,15 @@
 #include <QtTest>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "FrmAnsZipFiles.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
 #include "SideFolderArchive.h"
+#include "TestSupport.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -305,7 +308,11 @@ private Q_SLOTS:
         window.BtnCreate->click();
         QCOMPARE(answers.texts().last(), QStringLiteral("4 files were added"));
         QVERIFY(window.ZipMsgs->toPlainText().contains(QStringLiteral("Beginning Add to ") + file));
-        QVERIFY(window.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zip-files.png"))));
+        // The status bar keeps the run's totals.
+        QVERIFY2(QRegularExpression(QStringLiteral("^Total size: \\d+ Kb$")).match(window.lbTotal->text()).hasMatch(),
+                 qPrintable(window.lbTotal->text()));
+        QCOMPARE(window.lbCount->text(), QStringLiteral("4 files"));
+        TestSupport::shoot(&window, QStringLiteral("zip-files"));
     }
 
     // Cancelling the making of an archive in the window says so, not how

@@ -76,6 +76,7 @@ class TstTuitionReports : public QObject
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir tmp;
+    bool shotTaken = false;
     int center = 0, year = 0, otherYear = 0, cls = 0, left = 0;
     int code = 100;
 
@@ -290,6 +291,10 @@ private Q_SLOTS:
         TFrmSalBedehi w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (!shotTaken) {
+            shotTaken = true;
+            TestSupport::shoot(&w, QStringLiteral("TFrmSalBedehi"));
+        }
         cbSet(w.cbDebtors, debtors);
         cbSet(w.cbSettled, settled);
         QFETCH(QString, from);

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QTableView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -587,6 +588,27 @@ private Q_SLOTS:
         w.reset();
         QTest::qWait(50);
         QVERIFY(answers.texts().isEmpty());
+    }
+
+    // The members page shows a staff member's job where a student's class
+    // stands, and the user kind only for staff.
+    void membersPageFollowsTheKind()
+    {
+        auto w = openWindow();
+        w->ShowPortalPage(S("User"));
+        auto *grid = w->findChild<QWidget *>(S("pnlUserType"))->parentWidget()->parentWidget()->findChild<QTableView *>();
+        QVERIFY(grid);
+        QWidget *userType = w->findChild<QWidget *>(S("pnlUserType"));
+        auto title = [&] { return grid->model()->headerData(3, Qt::Horizontal).toString(); };
+        QCOMPARE(title(), S("نام کلاس"));
+        QVERIFY(userType->isHidden());
+        w->cbUserType->setCurrentIndex(1);
+        QCOMPARE(title(), S("نام شغل"));
+        QVERIFY(!userType->isHidden());
+        QVERIFY(w->ComboBox2->isEnabled());
+        w->cbUserType->setCurrentIndex(0);
+        QCOMPARE(title(), S("نام کلاس"));
+        QVERIFY(userType->isHidden());
     }
 };
 
