@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 TChartPanel::FileChooser &fileChooser()
@@ -327,11 +328,13 @@ qreal TChartPanel::depth() const
 {
     if (!threeD() || m_values.isEmpty() || !m_series)
         return 0;
-    // A share of the plot's height, and at 10 % never deeper than half a bar
-    // is wide, so the bars stay apart.
+    // A share of the plot's height (at 10 % never deeper than half a bar is
+    // wide, so the bars stay apart), and at any share within the room the
+    // value axis leaves above the highest bar and less than a bar's width.
     const qreal share = m_depthPercent / 100.0;
+    const qreal height = m_chart->plotArea().height();
     const qreal width = m_chart->plotArea().width() / m_values.size() * m_series->barWidth();
-    return qMax<qreal>(1, qMin(m_chart->plotArea().height() * share, width * share * 5));
+    return qMax<qreal>(1, std::min({height * share, width * share * 5, width * 0.8, height * 0.12}));
 }
 
 void TChartPanel::setDepthPercent(int percent)
@@ -459,7 +462,7 @@ void TChartPanel::placeMarks()
         const QPointF top = m_chart->mapToPosition(QPointF(i, qMax<qreal>(0, m_values.at(i))), m_series);
         const QRectF r = mark->boundingRect();
         // Above the bar's depth where it has one.
-        const qreal lift = m_values.at(i) >= 0 ? d : 0;
+        const qreal lift = m_values.at(i) > 0 ? d : 0;
         const QPointF at(top.x() + lift / 2 - r.width() / 2, top.y() - lift - r.height() - 2);
         mark->setPos(at);
         mark->setVisible(plot.adjusted(-1, -r.height() - 4 - lift, 1, 1).contains(top));

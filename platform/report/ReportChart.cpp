@@ -131,6 +131,7 @@ QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size,
         axisX->setRange(qMin<qreal>(0, minX), maxX + span * 0.05);
         axisX->applyNiceNumbers();
         axisY->setRange(0, maxV > 0 ? maxV * 1.15 : 1);
+        axisY->applyNiceNumbers();
     } else if (type == QLatin1String("line")) {
         auto *axisX = new QBarCategoryAxis;
         axisX->append(categories);

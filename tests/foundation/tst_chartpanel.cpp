@@ -230,6 +230,11 @@ private Q_SLOTS:
         p.setData({"الف", "ب", "ج"}, {4, 3, 4});
         show(p);
         const QImage img = p.picture().toImage();
+        if (qEnvironmentVariableIsSet("TELVARINO_SHOT_DIR")) {
+            p.setThreeD(true);
+            QVERIFY(p.picture().save(qEnvironmentVariable("TELVARINO_SHOT_DIR") + QStringLiteral("/chart_%1.png").arg(style), "PNG"));
+            p.setThreeD(false);
+        }
         for (int i = 0; i < 3; ++i) {
             const QRectF r = p.barRect(i);
             QVERIFY(r.width() > 40 && r.height() > 100);
