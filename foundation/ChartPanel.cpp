@@ -9,16 +9,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 TChartPanel::FileChooser &fileChooser()
@@ -36,6 +42,132 @@ QString numberText(qreal v)
 }
 }
 
+// The bars themselves, painted over the plot area: the series underneath
+// is kept for the axes, the zoom and the legend, with its own bars
+// transparent.
+class TChartBarShapes : public QGraphicsItem
+{
+public:
+    explicit TChartBarShapes(TChartPanel *panel) : QGraphicsItem(panel->chart()), m_panel(panel) { setZValue(5); }
+
+    QRectF boundingRect() const override
+    {
+        const qreal d = m_panel->depth();
+        return m_panel->chart()->plotArea().adjusted(-1, -d - 1, d + 1, 1);
+    }
+
+    void refresh()
+    {
+        prepareGeometryChange();
+        update();
+    }
+
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        const qreal d = m_panel->depth();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        // Zoomed bars are cut at the plot's edges, their depth included.
+        p->setClipRect(m_panel->chart()->plotArea().adjusted(0, -d, d, 0));
+        for (int i = 0; i < m_panel->m_values.size(); ++i) {
+            const QRectF r = m_panel->barRect(i);
+            if (r.width() > 0 && r.height() > 0)
+                paintBar(p, r, m_panel->barColor(i), d, m_panel->m_values.at(i) < 0);
+        }
+        p->restore();
+    }
+
+private:
+    // The front face of a bar standing in r (for a negative value the tip is
+    // at the bottom).
+    QPainterPath front(const QRectF &r, bool negative) const
+    {
+        const qreal tipY = negative ? r.bottom() : r.top();
+        const qreal baseY = negative ? r.top() : r.bottom();
+        const qreal cx = r.center().x();
+        QPainterPath path;
+        switch (m_panel->barStyle()) {
+        case TChartPanel::Rectangle:
+        case TChartPanel::Cylinder:
+            path.addRect(r);
+            break;
+        case TChartPanel::Pyramid:
+            path.addPolygon(QPolygonF({QPointF(r.left(), baseY), QPointF(r.right(), baseY), QPointF(cx, tipY)}));
+            path.closeSubpath();
+            break;
+        case TChartPanel::InvPyramid:
+            path.addPolygon(QPolygonF({QPointF(r.left(), tipY), QPointF(r.right(), tipY), QPointF(cx, baseY)}));
+            path.closeSubpath();
+            break;
+        case TChartPanel::Ellipse:
+            path.addEllipse(r);
+            break;
+        case TChartPanel::Arrow: {
+            // A shaft of half the bar's width under a head of its full width.
+            const qreal head = qMin(r.width() * 0.6, r.height());
+            const qreal headY = negative ? tipY - head : tipY + head;
+            const qreal q = r.width() / 4;
+            path.addPolygon(QPolygonF({QPointF(cx - q, baseY), QPointF(cx - q, headY), QPointF(r.left(), headY),
+                                       QPointF(cx, tipY), QPointF(r.right(), headY), QPointF(cx + q, headY),
+                                       QPointF(cx + q, baseY)}));
+            path.closeSubpath();
+            break;
+        }
+        }
+        return path;
+    }
+
+    void paintBar(QPainter *p, const QRectF &r, const QColor &c, qreal d, bool negative) const
+    {
+        const bool shaded = d > 0;
+        const TChartPanel::BarStyle style = m_panel->barStyle();
+        const QPen edge(c.darker(130), 0.8);
+        QBrush face(c);
+        if (shaded || style == TChartPanel::Cylinder) {
+            // Light on one side, darker on the other: the face reads as rounded.
+            QLinearGradient g(r.left(), 0, r.right(), 0);
+            g.setColorAt(0, c.lighter(150));
+            g.setColorAt(0.5, c);
+            g.setColorAt(1, c.darker(160));
+            face = QBrush(g);
+        }
+        if (style == TChartPanel::Cylinder) {
+            // The body between two elliptic ends, seen from a little above.
+            const qreal e = shaded ? d / 2 : r.width() * 0.12;
+            QPainterPath body;
+            body.addRect(r);
+            body.addEllipse(QPointF(r.center().x(), r.bottom()), r.width() / 2, e);
+            p->setPen(edge);
+            p->setBrush(face);
+            p->drawPath(body.simplified());
+            p->setBrush(c.lighter(130));
+            p->drawEllipse(QPointF(r.center().x(), r.top()), r.width() / 2, e);
+            return;
+        }
+        const QPainterPath path = front(r, negative);
+        if (shaded) {
+            p->setPen(Qt::NoPen);
+            if (style == TChartPanel::Rectangle) {
+                const QPointF off(d, -d);
+                p->setBrush(c.lighter(125));
+                p->drawPolygon(QPolygonF({r.topLeft(), r.topRight(), r.topRight() + off, r.topLeft() + off}));
+                p->setBrush(c.darker(150));
+                p->drawPolygon(QPolygonF({r.topRight(), r.bottomRight(), r.bottomRight() + off, r.topRight() + off}));
+            } else {
+                // Any other shape: its face pushed back step by step.
+                p->setBrush(c.darker(150));
+                for (int k = qCeil(d); k >= 1; --k)
+                    p->drawPath(path.translated(k, -k));
+            }
+        }
+        p->setPen(edge);
+        p->setBrush(face);
+        p->drawPath(path);
+    }
+
+    TChartPanel *m_panel;
+};
+
 TChartPanel::TChartPanel(QWidget *parent)
     : QWidget(parent)
 {
@@ -47,8 +179,8 @@ TChartPanel::TChartPanel(QWidget *parent)
     tools->addWidget(new QLabel(QStringLiteral("نوع نمودار"), this));
     m_cbType = new QComboBox(this);
     m_cbType->setObjectName(QStringLiteral("cbChartType"));
-    // Qt Charts draws rectangular bars only; the other shapes have no counterpart.
-    m_cbType->addItem(QStringLiteral("Rectangle"));
+    m_cbType->addItems({QStringLiteral("Rectangle"), QStringLiteral("Pyramid"), QStringLiteral("InvPyramid"),
+                        QStringLiteral("Cilinder"), QStringLiteral("Ellipse"), QStringLiteral("Arrow")});
     tools->addWidget(m_cbType);
     m_btnZoomIn = new QPushButton(QStringLiteral("بزرگنمايي +"), this);
     m_btnZoomIn->setObjectName(QStringLiteral("BtnZoomIn"));
@@ -89,12 +221,18 @@ TChartPanel::TChartPanel(QWidget *parent)
     m_view->setLayoutDirection(Qt::LeftToRight);
     m_chart->setLayoutDirection(Qt::LeftToRight);
     outer->addWidget(m_view, 1);
+    m_shapes = new TChartBarShapes(this);
 
     connect(m_btnZoomIn, &QPushButton::clicked, this, &TChartPanel::zoomIn);
     connect(m_btnZoomOut, &QPushButton::clicked, this, &TChartPanel::zoomOut);
     connect(m_cbMarks, &QCheckBox::toggled, this, [this] { placeMarks(); });
     connect(m_cbBack, &QCheckBox::toggled, this, [this] { applyBrushes(); });
-    connect(m_cb3D, &QCheckBox::toggled, this, [this] { applyBrushes(); });
+    connect(m_cb3D, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_depthPercent = 10;
+        placeMarks();
+    });
+    connect(m_cbType, &QComboBox::currentIndexChanged, this, [this] { placeMarks(); });
     connect(m_btnSave, &QPushButton::clicked, this, &TChartPanel::saveClicked);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
 
@@ -172,8 +310,39 @@ bool TChartPanel::marksVisible() const { return m_cbMarks->isChecked(); }
 void TChartPanel::setMarksVisible(bool on) { m_cbMarks->setChecked(on); }
 bool TChartPanel::backgroundGradient() const { return m_cbBack->isChecked(); }
 void TChartPanel::setBackgroundGradient(bool on) { m_cbBack->setChecked(on); }
-bool TChartPanel::shading() const { return m_cb3D->isChecked(); }
-void TChartPanel::setShading(bool on) { m_cb3D->setChecked(on); }
+bool TChartPanel::threeD() const { return m_cb3D->isChecked(); }
+void TChartPanel::setThreeD(bool on) { m_cb3D->setChecked(on); }
+TChartPanel::BarStyle TChartPanel::barStyle() const { return BarStyle(qMax(0, m_cbType->currentIndex())); }
+void TChartPanel::setBarStyle(BarStyle style) { m_cbType->setCurrentIndex(int(style)); }
+
+QRectF TChartPanel::barRect(int i) const
+{
+    if (!m_series || i < 0 || i >= m_values.size())
+        return {};
+    const qreal half = m_series->barWidth() / 2;
+    const QPointF a = m_chart->mapToPosition(QPointF(i - half, 0), m_series);
+    const QPointF b = m_chart->mapToPosition(QPointF(i + half, m_values.at(i)), m_series);
+    return QRectF(a, b).normalized();
+}
+
+qreal TChartPanel::depth() const
+{
+    if (!threeD() || m_values.isEmpty() || !m_series)
+        return 0;
+    // A share of the plot's height (at 10 % never deeper than half a bar is
+    // wide, so the bars stay apart), and at any share within the room the
+    // value axis leaves above the highest bar and less than a bar's width.
+    const qreal share = m_depthPercent / 100.0;
+    const qreal height = m_chart->plotArea().height();
+    const qreal width = m_chart->plotArea().width() / m_values.size() * m_series->barWidth();
+    return qMax<qreal>(1, std::min({height * share, width * share * 5, width * 0.8, height * 0.12}));
+}
+
+void TChartPanel::setDepthPercent(int percent)
+{
+    m_depthPercent = qBound(0, percent, 100);
+    placeMarks();
+}
 
 void TChartPanel::zoomIn()
 {
@@ -262,30 +431,27 @@ void TChartPanel::applyBrushes()
     }
     if (!m_series)
         return;
+    // The bars are painted by the panel; the series only holds their places.
     const QList<QBarSet *> sets = m_series->barSets();
-    for (int i = 0; i < sets.size(); ++i) {
-        const QColor c = barColor(i);
-        if (shading()) {
-            // Light on one side, darker on the other: the bar reads as rounded.
-            QLinearGradient g(0, 0, 1, 0);
-            g.setCoordinateMode(QGradient::ObjectBoundingMode);
-            g.setColorAt(0, c.lighter(150));
-            g.setColorAt(0.45, c);
-            g.setColorAt(1, c.darker(160));
-            sets.at(i)->setBrush(g);
-        } else {
-            sets.at(i)->setBrush(c);
-        }
-        sets.at(i)->setColor(c); // the legend's marker
-        sets.at(i)->setBorderColor(c.darker(130));
+    for (QBarSet *set : sets) {
+        set->setBrush(Qt::NoBrush);
+        set->setPen(Qt::NoPen);
     }
-    // The legend draws its markers with the set's brush: keep them plain.
+    // The legend shows each bar's colour plainly.
+    const QList<QLegendMarker *> markers = m_chart->legend()->markers(m_series);
+    for (int i = 0; i < markers.size(); ++i) {
+        markers.at(i)->setBrush(barColor(i));
+        markers.at(i)->setPen(QPen(barColor(i).darker(130)));
+    }
     update();
 }
 
 void TChartPanel::placeMarks()
 {
+    if (m_shapes)
+        m_shapes->refresh();
     const QRectF plot = m_chart->plotArea();
+    const qreal d = depth();
     for (int i = 0; i < m_marks.size(); ++i) {
         QGraphicsSimpleTextItem *mark = m_marks.at(i);
         const QString text = markText(i);
@@ -296,9 +462,11 @@ void TChartPanel::placeMarks()
         }
         const QPointF top = m_chart->mapToPosition(QPointF(i, qMax<qreal>(0, m_values.at(i))), m_series);
         const QRectF r = mark->boundingRect();
-        const QPointF at(top.x() - r.width() / 2, top.y() - r.height() - 2);
+        // Above the bar's depth where it has one.
+        const qreal lift = m_values.at(i) > 0 ? d : 0;
+        const QPointF at(top.x() + lift / 2 - r.width() / 2, top.y() - lift - r.height() - 2);
         mark->setPos(at);
-        mark->setVisible(plot.adjusted(-1, -r.height() - 4, 1, 1).contains(top));
+        mark->setVisible(plot.adjusted(-1, -r.height() - 4 - lift, 1, 1).contains(top));
     }
 }
 

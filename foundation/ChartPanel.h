@@ -7,6 +7,7 @@
 #include <functional>
 
 class QBarCategoryAxis;
+class TChartBarShapes;
 class QStackedBarSeries;
 class QChart;
 class QChartView;
@@ -18,9 +19,12 @@ class QValueAxis;
 
 // TChartPanel: the bar chart of the statistics windows with its tool row:
 // "نوع نمودار" (bar shape), zoom in and out, "برچسب" (marks above the bars),
-// "رنگ زمينه" (background gradient), "سه بعدي" (a shading across each bar)
-// and "ذخيره نمودار" (the chart as it is shown, saved as a BMP picture).
-// Each bar has its own colour. The window fills it with one value per label:
+// "رنگ زمينه" (background gradient), "سه بعدي" (bars with depth: a top and a
+// side face behind a shaded front) and "ذخيره نمودار" (the chart as it is
+// shown, saved as a BMP picture). The bars are rectangles, pyramids standing
+// on their base or on their tip, cylinders, ellipses or arrows, all drawn by
+// the panel over the plot area. Each bar has its own colour. The window fills
+// it with one value per label:
 //
 //   auto *chart = new TChartPanel(this);
 //   chart->setTitle(QStringLiteral("نمودار انضباطي مدرسه"));
@@ -35,6 +39,8 @@ class TChartPanel : public QWidget
     Q_OBJECT
 public:
     enum MarkStyle { Value, Percent, CountAndPercent };
+    // In the order of "نوع نمودار".
+    enum BarStyle { Rectangle, Pyramid, InvPyramid, Cylinder, Ellipse, Arrow };
 
     explicit TChartPanel(QWidget *parent = nullptr);
 
@@ -61,8 +67,10 @@ public:
     void setMarksVisible(bool on);
     bool backgroundGradient() const;
     void setBackgroundGradient(bool on);
-    bool shading() const;
-    void setShading(bool on);
+    bool threeD() const;
+    void setThreeD(bool on);
+    BarStyle barStyle() const;
+    void setBarStyle(BarStyle style);
     void zoomIn();
     void zoomOut();
     bool isZoomed() const;
@@ -71,6 +79,16 @@ public:
     // file ("ذخيره نمودار" asks for the file first).
     QPixmap picture();
     bool saveBmp(const QString &file);
+    // Where bar i stands in chart coordinates (its front face, before any
+    // depth); empty when it is not drawn.
+    QRectF barRect(int i) const;
+    // The depth of the bars in pixels: 0 unless "سه بعدي" is on.
+    qreal depth() const;
+    // How deep the bars are, as TeeChart's percentage of the plot (10 unless
+    // a window starts with another); turning "سه بعدي" on sets 10 again.
+    void setDepthPercent(int percent);
+    int depthPercent() const { return m_depthPercent; }
+
     // Tests answer the save dialog through this; empty means cancelled.
     using FileChooser = std::function<QString(const QString &suggested)>;
     static void setFileChooser(FileChooser chooser);
@@ -86,6 +104,7 @@ private:
     void placeMarks();
     void applyBrushes();
     void saveClicked();
+    friend class TChartBarShapes;
 
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
@@ -100,9 +119,11 @@ private:
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
     QList<QGraphicsSimpleTextItem *> m_marks;
+    TChartBarShapes *m_shapes = nullptr;
     QStringList m_labels;
     QList<qreal> m_values;
     MarkStyle m_markStyle = Value;
     bool m_valueAxis = true;
     bool m_legend = false;
+    int m_depthPercent = 10;
 };

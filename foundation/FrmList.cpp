@@ -4,6 +4,7 @@
 #include "MarkGridMouse.h"
 #include "DorvDBRecordCount.h"
 #include "GridExport.h"
+#include "GroupedHeaderView.h"
 #include "HelpViewer.h"
 #include "KvpEditBox.h"
 #include "MessageDlgPersian.h"
@@ -21,7 +22,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -53,7 +58,14 @@ public:
             return {};
         case Qt::ToolTipRole: {
             const QVariant v = TDataSetModel::data(index, Qt::DisplayRole);
-            return v.isValid() && !v.toString().isEmpty() ? QVariant(v.toString()) : QVariant();
+            if (!v.isValid() || v.toString().isEmpty())
+                return {};
+            // Hints wrap their words; a memo's hint is a narrow column, as
+            // high as its text needs.
+            const QString text = v.toString().toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+            const bool memo = dataSet() && dataSet()->isMemoField(columnField(index.column()));
+            return memo ? QStringLiteral("<table width=\"100\"><tr><td>%1</td></tr></table>").arg(text)
+                        : QStringLiteral("<p style=\"white-space: pre-wrap\">%1</p>").arg(text);
         }
         case Qt::TextAlignmentRole:
             return checkColumn ? QVariant(Qt::AlignCenter) : QVariant();
@@ -110,6 +122,7 @@ TFrmList::TFrmList(QWidget *parent)
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    new TGroupedHeaderView(DBGrid1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +139,18 @@ TFrmList::TFrmList(QWidget *parent)
     pal.setColor(QPalette::AlternateBase, QColor(255, 235, 236));
     DBGrid1->setPalette(pal);
     DBGrid1->viewport()->installEventFilter(this);
+    m_memoButton = new QToolButton(DBGrid1->viewport());
+    m_memoButton->setObjectName(QStringLiteral("MemoButton"));
+    m_memoButton->setText(QStringLiteral("..."));
+    m_memoButton->setToolTip(QStringLiteral("متن كامل"));
+    m_memoButton->setFocusPolicy(Qt::NoFocus);
+    m_memoButton->hide();
+    connect(m_memoButton, &QToolButton::clicked, this, [this] { openMemoWindow(DBGrid1->currentIndex()); });
+    auto placeLater = [this] { QTimer::singleShot(0, this, &TFrmList::placeMemoButton); };
+    connect(DBGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeLater);
+    connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, placeLater);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, placeLater);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionMoved, this, placeLater);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -198,6 +223,9 @@ TFrmList::TFrmList(QWidget *parent)
             [this] { NDeleteClick(); });
     // The grid never deletes a row by itself.
     keyAction(this, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(keyAction(this, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
+                [this] { openMemoWindow(DBGrid1->currentIndex()); });
 }
 
 TFrmList::~TFrmList() = default;
@@ -221,6 +249,11 @@ void TFrmList::setListQuery(TDataSet *query)
     connect(query, &TDataSet::afterOpen, this, &TFrmList::queryOpened);
     DBGrid1->setModel(model);
     model->attachView(DBGrid1);
+    auto placeLater = [this] { QTimer::singleShot(0, this, &TFrmList::placeMemoButton); };
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, placeLater);
+    connect(model, &QAbstractItemModel::modelReset, this, placeLater);
+    connect(model, &QAbstractItemModel::layoutChanged, this, placeLater);
+    connect(model, &QAbstractItemModel::dataChanged, this, placeLater);
     // Sorting follows the window's own rule (first click descending).
     disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, model, nullptr);
     DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
@@ -263,6 +296,77 @@ void TFrmList::setGridColumns(const QStringList &fields, const QStringList &titl
     }
 }
 
+void TFrmList::setColumnGroups(const QList<QPair<QString, QStringList>> &groups)
+{
+    m_columnGroups = groups;
+    showColumnGroups();
+}
+
+void TFrmList::showColumnGroups()
+{
+    // The columns are known once the query has its fields.
+    QList<TGroupedHeaderView::Group> shown;
+    for (const auto &g : std::as_const(m_columnGroups)) {
+        const int first = m_model && !g.second.isEmpty() ? m_model->columnOfField(g.second.first()) : -1;
+        if (first >= 0)
+            shown.append({g.first, first, int(g.second.size())});
+    }
+    static_cast<TGroupedHeaderView *>(DBGrid1->horizontalHeader())->setGroups(shown);
+}
+
+bool TFrmList::isMemoCell(const QModelIndex &index) const
+{
+    if (!index.isValid() || !m_query || !m_model || !m_query->isMemoField(m_model->columnField(index.column())))
+        return false;
+    // Only where the grid cannot show the whole text.
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    const QRect cell = DBGrid1->visualRect(index);
+    return text.contains(QLatin1Char('\n')) || DBGrid1->fontMetrics().horizontalAdvance(text) > cell.width() - 8;
+}
+
+void TFrmList::placeMemoButton()
+{
+    const QModelIndex index = DBGrid1->currentIndex();
+    if (!isMemoCell(index)) {
+        m_memoButton->hide();
+        return;
+    }
+    // At the cell's end: its left side in the right-to-left grid.
+    const QRect cell = DBGrid1->visualRect(index);
+    const int w = qMin(cell.width() / 2, 20);
+    m_memoButton->setGeometry(DBGrid1->isRightToLeft() ? cell.left() + 1 : cell.right() - w, cell.top() + 1, w,
+                              cell.height() - 2);
+    m_memoButton->show();
+    m_memoButton->raise();
+}
+
+QDialog *TFrmList::openMemoWindow(const QModelIndex &index)
+{
+    if (!isMemoCell(index))
+        return nullptr;
+    auto *memo = new QDialog(this);
+    memo->setObjectName(QStringLiteral("MemoWindow"));
+    memo->setAttribute(Qt::WA_DeleteOnClose);
+    memo->setLayoutDirection(Qt::RightToLeft);
+    memo->setWindowTitle(m_model->headerData(index.column(), Qt::Horizontal).toString());
+    auto *text = new QPlainTextEdit(memo);
+    text->setObjectName(QStringLiteral("MemoText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setPlainText(index.data(Qt::DisplayRole).toString());
+    auto *layout = new QVBoxLayout(memo);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(text);
+    memo->resize(420, 260);
+    // 15 pixels from the grid's left edge, under the cell.
+    const QRect cell = DBGrid1->visualRect(index);
+    memo->move(DBGrid1->viewport()->mapToGlobal(QPoint(15, cell.bottom() + 2)));
+    memo->show();
+    return memo;
+}
+
 QString TFrmList::exportFileName(ExportKind kind)
 {
     static const char *const names[] = {"Tavilo.slk", "Tavilo.html", "Tavilo.txt"};
@@ -291,6 +395,7 @@ void TFrmList::queryOpened()
 {
     // A reopened query comes in its designed order.
     m_sortText.clear();
+    showColumnGroups();
     const QSignalBlocker block(DBGrid1->horizontalHeader());
     DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
 }
@@ -455,7 +560,8 @@ void TFrmList::HelpClick()
 
 void TFrmList::exportList(ExportKind kind)
 {
-    const GridExport::Table table = GridExport::collect(DBGrid1, windowTitle());
+    GridExport::Table table = GridExport::collect(DBGrid1, windowTitle());
+    table.widthInches = ExportWidthInches;
     const QByteArray data = kind == ExportSylk ? GridExport::toSylk(table)
                           : kind == ExportHtml ? GridExport::toHtml(table)
                                                : GridExport::toText(table);

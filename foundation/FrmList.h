@@ -5,6 +5,9 @@
 #include <functional>
 
 class QCheckBox;
+class QDialog;
+class QModelIndex;
+class QToolButton;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -50,6 +53,9 @@ public:
     QString ReportName;
     QString KeyFieldName;
     int Tag = 0;
+    // The width of the HTML and spreadsheet exports in inches (0: as wide as
+    // their texts).
+    qreal ExportWidthInches = 0;
 
     // The grid's query; it belongs to a data module and outlives the window.
     void setListQuery(TDataSet *query);
@@ -60,6 +66,9 @@ public:
     void setGridColumns(const QStringList &fields, const QStringList &titles = {},
                         const QList<int> &widths = {});
     TDataSetModel *gridModel() const { return m_model; }
+    // Titles over neighbouring columns (given by their fields, in order),
+    // drawn above the columns' own titles.
+    void setColumnGroups(const QList<QPair<QString, QStringList>> &groups);
 
     // Where the exports are written: the user's temporary folder.
     static QString exportFileName(ExportKind kind);
@@ -99,6 +108,13 @@ public:
     void BitBtnMainClick();
     void HelpClick();
 
+    // A memo cell (a long text field) whose text is cut in the grid: the
+    // current one shows a "..." button that opens its memo window (also
+    // Ctrl+Enter), a sizeable read-only window with the whole text wrapped.
+    bool isMemoCell(const QModelIndex &index) const;
+    QDialog *openMemoWindow(const QModelIndex &index);
+    QToolButton *memoButton() const { return m_memoButton; }
+
     // The current sort of the grid ("Field DESC", "Field ASC", or empty).
     QString sortText() const { return m_sortText; }
 
@@ -126,11 +142,15 @@ private:
     void runDefinition(QDialog *definition, bool insert);
     void exportList(ExportKind kind);
     void queryOpened();
+    void showColumnGroups();
+    void placeMemoButton();
 
     TDataSet *m_query = nullptr;
     TDataSetModel *m_model = nullptr;
     QStringList m_fields;
     QStringList m_titles;
     QList<int> m_widths;
+    QList<QPair<QString, QStringList>> m_columnGroups;
     QString m_sortText;
+    QToolButton *m_memoButton = nullptr;
 };

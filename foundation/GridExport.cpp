@@ -104,13 +104,20 @@ QByteArray GridExport::toSylk(const Table &table)
     QString out;
     const QLatin1String crlf("\r\n");
     out += QLatin1String("ID;PTELVARINO;N;E") + crlf;
-    // Column widths fitted to the longest text of each column.
+    // Column widths fitted to the longest text of each column, then scaled
+    // to the table's width where it has one.
+    QList<qreal> widths;
+    qreal total = 0;
     for (int c = 0; c < table.headers.size(); ++c) {
         qsizetype width = table.headers[c].size();
         for (const QVariantList &row : table.rows)
             width = std::max(width, cellText(row.value(c)).size());
-        out += QStringLiteral("F;W%1 %1 %2").arg(c + 1).arg(std::clamp<qsizetype>(width + 2, 6, 80)) + crlf;
+        widths << qreal(std::clamp<qsizetype>(width + 2, 6, 80));
+        total += widths.last();
     }
+    const qreal scale = table.widthInches > 0 && total > 0 ? table.widthInches * SylkCharsPerInch / total : 1;
+    for (int c = 0; c < widths.size(); ++c)
+        out += QStringLiteral("F;W%1 %1 %2").arg(c + 1).arg(std::max(1, qRound(widths[c] * scale))) + crlf;
     int y = 1;
     auto text = [&](int x, const QString &s) {
         out += QStringLiteral("C;Y%1;X%2;K\"").arg(y).arg(x) + sylkString(s) + QLatin1Char('"') + crlf;
@@ -150,7 +157,9 @@ QByteArray GridExport::toHtml(const Table &table)
         "</style>\n</head>\n<body>\n");
     if (!table.title.isEmpty())
         out += QLatin1String("<h3>") + htmlEscaped(table.title) + QLatin1String("</h3>\n");
-    out += QLatin1String("<table>\n<tr>");
+    out += table.widthInches > 0
+               ? QStringLiteral("<table style=\"width: %1in\">\n<tr>").arg(table.widthInches)
+               : QStringLiteral("<table>\n<tr>");
     for (const QString &h : table.headers)
         out += QLatin1String("<th>") + htmlEscaped(h) + QLatin1String("</th>");
     out += QLatin1String("</tr>\n");

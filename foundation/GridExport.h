@@ -29,7 +29,15 @@ struct Table {
     // One entry per row and column: numbers stay numbers (a number cell in
     // the spreadsheet), everything else is the text the grid shows.
     QList<QVariantList> rows;
+    // The width the exported table takes, in inches; 0: as wide as its
+    // texts. The HTML table is set to it and the spreadsheet's column widths
+    // are scaled to add up to it; the text file keeps its own.
+    qreal widthInches = 0;
 };
+
+// Characters of a spreadsheet's default font in an inch (7 pixels a character
+// at 96 pixels an inch): the unit of SYLK column widths.
+constexpr qreal SylkCharsPerInch = 96.0 / 7.0;
 
 // The grid's visible columns in visual order (the check column of a list is
 // not data and is left out, NoExportRole), every row of its model in the model's order,

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,7 +128,9 @@ void TKvpBusy::update()
     m_line2->setText(m_message2);
     m_bar->setRange(m_progressMin, m_progressMax);
     m_bar->setValue(m_progressPos);
-    // Progress set while the box is up shows the bar too.
+    // A line or progress set while the box is up shows at once.
+    m_line1->setVisible(m_options & abdShowMessage1);
+    m_line2->setVisible(m_options & abdShowMessage2);
     m_bar->setVisible(m_options & abdShowProgress);
 }
 
@@ -177,6 +180,12 @@ void TKvpBusy::build()
     m_cancel->setVisible(m_options & abdShowCancel);
     m_cancel->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &TKvpBusy::cancelClick);
+    // Esc presses the cancel button where the box has one.
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), box);
+    connect(esc, &QShortcut::activated, m_cancel, [this] {
+        if (m_cancel && m_cancel->isVisible())
+            m_cancel->click();
+    });
 
     auto *column = new QVBoxLayout;
     column->setSpacing(6);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -25,6 +27,57 @@ public:
         if (!parent.data(TKvpDBTreeView::LoadedRole).toBool())
             return true;
         return QStandardItemModel::hasChildren(parent);
+    }
+
+private:
+    TKvpDBTreeView *m_tree;
+};
+
+QIcon treeImageOf(const QList<QIcon> &list, const QVariant &index)
+{
+    bool ok = false;
+    const int i = index.toInt(&ok);
+    return ok && i >= 0 && i < list.size() ? list.at(i) : QIcon();
+}
+
+// Draws a node's state image beside its image (on the side away from the
+// text) and its overlay image over it, as one decoration.
+class TTreeNodeDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TTreeNodeDelegate(TKvpDBTreeView *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QIcon state = m_tree->stateImageOf(index);
+        const QIcon overlay = m_tree->overlayImageOf(index);
+        if (state.isNull() && overlay.isNull())
+            return;
+        const QSize size = option->decorationSize;
+        const QIcon::Mode mode = option->state & QStyle::State_Selected ? QIcon::Selected : QIcon::Normal;
+        const bool rtl = option->direction == Qt::RightToLeft;
+        const int gap = 2;
+        const int width = size.width() + (state.isNull() ? 0 : size.width() + gap);
+        const qreal dpr = m_tree->devicePixelRatioF();
+        QPixmap picture(QSize(width, size.height()) * dpr);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            const int imageX = state.isNull() || rtl ? 0 : size.width() + gap;
+            const QRect image(QPoint(imageX, 0), size);
+            if (!state.isNull())
+                state.paint(&p, QRect(QPoint(rtl ? size.width() + gap : 0, 0), size), Qt::AlignCenter, mode);
+            if (!option->icon.isNull())
+                option->icon.paint(&p, image, Qt::AlignCenter, mode);
+            if (!overlay.isNull())
+                overlay.paint(&p, image, Qt::AlignCenter, mode);
+        }
+        option->icon = QIcon(picture);
+        option->decorationSize = QSize(width, size.height());
+        option->features |= QStyleOptionViewItem::HasDecoration;
     }
 
 private:
@@ -61,6 +114,7 @@ TKvpDBTreeView::TKvpDBTreeView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setLayoutDirection(Qt::RightToLeft);
+    setItemDelegate(new TTreeNodeDelegate(this));
     // Double click is handled below, so that the option decides.
     setExpandsOnDoubleClick(false);
     connect(this, &QTreeView::expanded, this, &TKvpDBTreeView::nodeExpanded);
@@ -111,9 +165,17 @@ QString TKvpDBTreeView::keyFieldOf(int level) const
 
 QIcon TKvpDBTreeView::iconAt(const QVariant &index) const
 {
-    bool ok = false;
-    const int i = index.toInt(&ok);
-    return ok && i >= 0 && i < Images.size() ? Images.at(i) : QIcon();
+    return treeImageOf(Images, index);
+}
+
+QIcon TKvpDBTreeView::stateImageOf(const QModelIndex &node) const
+{
+    return treeImageOf(StateImages, node.data(StateImageRole));
+}
+
+QIcon TKvpDBTreeView::overlayImageOf(const QModelIndex &node) const
+{
+    return treeImageOf(Images, node.data(OverlayImageRole));
 }
 
 void TKvpDBTreeView::FillLevel(int level, const QModelIndex &parent)

@@ -61,7 +61,13 @@ public:
     // After moving the datasets, give the focus to the tree anew so that
     // focus-following controls notice the move.
     bool SyncABCNavPanel = true;
+    // The nodes' images (ImageField, SelImageField, and OverlayImageField:
+    // an image drawn over the node's own) and the state images drawn beside
+    // them (StateImageField). An index outside a list shows nothing.
     QList<QIcon> Images;
+    QList<QIcon> StateImages;
+    QIcon stateImageOf(const QModelIndex &node) const;
+    QIcon overlayImageOf(const QModelIndex &node) const;
 
     // --- events ---
     // Adjusts a node's text while it is built (row: the dataset row read).

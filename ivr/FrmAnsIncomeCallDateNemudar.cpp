@@ -125,6 +125,7 @@ TFrmAnsIncomeCallDateNemudar::TFrmAnsIncomeCallDateNemudar(QWidget *parent)
     ChartDay->setObjectName(QStringLiteral("ChartDay"));
     ChartDay->setTitle(QStringLiteral("نمودار تماس تلفن گويا به تفكيك روز"));
     ChartDay->setValueAxisVisible(false);
+    ChartDay->setDepthPercent(40);   // the call charts start deep; "سه بعدي" sets 10
     dayBox->addWidget(ChartDay, 1);
     PageControl->addTab(dayPage, QStringLiteral("نمودار روزانه"));
 
@@ -143,6 +144,7 @@ TFrmAnsIncomeCallDateNemudar::TFrmAnsIncomeCallDateNemudar(QWidget *parent)
     ChartMonth = new TChartPanel(monthPage);
     ChartMonth->setObjectName(QStringLiteral("ChartMonth"));
     ChartMonth->setValueAxisVisible(false);
+    ChartMonth->setDepthPercent(40);
     monthBox->addWidget(ChartMonth, 1);
     PageControl->addTab(monthPage, QStringLiteral("نمودار ماهانه"));
     PageControl->setCurrentIndex(1);

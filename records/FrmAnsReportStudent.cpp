@@ -13,6 +13,7 @@
 #include "QueryText.h"
 #include "Report.h"
 #include "ReportDataSource.h"
+#include "ReportExport.h"
 #include "SysUtil.h"
 #include "WindowRegistry.h"
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -329,9 +331,14 @@ void TFrmAnsReportStudent::setMode(Mode mode)
     btn_Save->setEnabled(mode != Browsing);
     btn_Cancel->setEnabled(mode != Browsing);
     Btn_New->setEnabled(mode == Browsing);
-    Btn_Delete->setEnabled(mode != Inserting);
+    // Nothing is deleted under an edit, and the list stays on the report
+    // being edited.
+    Btn_Delete->setEnabled(mode == Browsing);
     btn_Edit->setEnabled(mode == Browsing);
+    wwDBGrid1->setEnabled(mode != Editing);
     pnlData->setEnabled(mode != Browsing);
+    if (mode != Editing)
+        m_editId.clear();
     StatusBar1->showMessage(mode == Editing
                                 ? R("در حالت ويرايش اطلاعات فقط يک دانش آموز را مي توانيد انتخاب نماييد.")
                                 : QString());
@@ -358,6 +365,7 @@ void TFrmAnsReportStudent::btn_EditClick()
     if (!qrReportList->isActive() || qrReportList->currentRow() < 0)
         return;
     setMode(Editing);
+    m_editId = qrReportList->value(R("ReportStd_ID"));
     edt_Title->setFocus();
 }
 
@@ -416,7 +424,7 @@ void TFrmAnsReportStudent::btn_SaveClick()
         q.prepare(R("UPDATE Ans_ReportStd SET xDate = :date, ReportType_Ref = :type, ReportTitle = :title,"
                     " xBody = :body, NiazBePeigiri = :niaz, MasoolPeigiri = :masool, Description = :desc,"
                     " xEdit = 1, xEditDate = clock_timestamp()::timestamp(3) WHERE ReportStd_ID = :id"));
-        q.bindValue(R(":id"), qrReportList->value(R("ReportStd_ID")));
+        q.bindValue(R(":id"), m_editId);
     }
     q.bindValue(R(":date"), date);
     q.bindValue(R(":type"), dblReportType->currentData());
@@ -426,13 +434,16 @@ void TFrmAnsReportStudent::btn_SaveClick()
     q.bindValue(R(":masool"), edt_MasoolPeigiri->text());
     q.bindValue(R(":desc"), m_Desc->toPlainText());
     ok = q.exec();
+    // An edited report deleted meanwhile (at another station) is not saved.
+    if (ok && m_mode == Editing && q.numRowsAffected() != 1)
+        ok = false;
     m_suspended = false;
     if (!ok) {
         gridModel()->clearMarks();
         MessageDlgPersian(QString(), R("اشکال در ذخيره اطلاعات ..."), mbOK, mtError);
         return;
     }
-    const QVariant edited = m_mode == Editing ? qrReportList->value(R("ReportStd_ID")) : QVariant();
+    const QVariant edited = m_mode == Editing ? m_editId : QVariant();
     setMode(Browsing);
     MessageDlgPersian(QString(), R("اطلاعات با موفقيت ذخيره شد."), mbOK, mtInformation);
     reloadReports(listQuery()->isActive() ? listQuery()->value(R("Student_Id")) : QVariant());
@@ -530,6 +541,70 @@ void TFrmAnsReportStudent::nEditClick()
     m_report->design(this);
 }
 
+QImage TFrmAnsReportStudent::PrintedPicture(const QList<QImage> &pages, qreal dpi)
+{
+    const int gap = qRound(dpi / 25.4 * 4);      // what is left of a blank stretch: 4 mm
+    const int margin = qRound(dpi / 25.4 * 2);   // the white border: 2 mm
+    auto printed = [](QRgb c) { return qRed(c) < 245 || qGreen(c) < 245 || qBlue(c) < 245; };
+    // The printed stretches of each page (first and last row) and the
+    // columns printed on any page.
+    struct Part {
+        int page, top, bottom;
+    };
+    QList<Part> parts;
+    int left = INT_MAX, right = -1;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QImage page = pages.at(p).convertToFormat(QImage::Format_RGB32);
+        int start = -1, lastPrinted = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(page.constScanLine(y));
+            int first = -1, last = -1;
+            for (int x = 0; x < page.width(); ++x)
+                if (printed(line[x])) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            if (first < 0)
+                continue;
+            left = qMin(left, first);
+            right = qMax(right, last);
+            if (start >= 0 && y - lastPrinted - 1 > gap) {
+                parts.append({p, start, lastPrinted});
+                start = -1;
+            }
+            if (start < 0)
+                start = y;
+            lastPrinted = y;
+        }
+        if (start >= 0)
+            parts.append({p, start, lastPrinted});
+    }
+    if (parts.isEmpty()) {
+        QImage empty(1, 1, QImage::Format_RGB32);
+        empty.fill(Qt::white);
+        return empty;
+    }
+    int height = 2 * margin;
+    for (int i = 0; i < parts.size(); ++i)
+        height += parts.at(i).bottom - parts.at(i).top + 1 + (i ? gap : 0);
+    QImage out(right - left + 1 + 2 * margin, height, QImage::Format_RGB32);
+    out.setDotsPerMeterX(qRound(dpi / 0.0254));
+    out.setDotsPerMeterY(qRound(dpi / 0.0254));
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    int y = margin;
+    for (int i = 0; i < parts.size(); ++i) {
+        const Part &part = parts.at(i);
+        if (i)
+            y += gap;
+        painter.drawImage(QPoint(margin, y), pages.at(part.page),
+                          QRect(left, part.top, right - left + 1, part.bottom - part.top + 1));
+        y += part.bottom - part.top + 1;
+    }
+    return out;
+}
+
 void TFrmAnsReportStudent::nExportClick(const QString &givenFolder)
 {
     if (MarkedIds().isEmpty()) {
@@ -571,7 +646,16 @@ void TFrmAnsReportStudent::nExportClick(const QString &givenFolder)
         m_report = kept;
         if (m_printReports->rowCount() > 0) {
             const QString file = QDir(folder).filePath(MemberCodeText(values.value(students->fieldIndex(R("Code")))) + R(".gif"));
-            if (!single.prepare() || !single.exportImage(file, R("gif"), true))
+            bool written = single.prepare();
+            if (written) {
+                constexpr qreal dpi = 150;
+                QList<QImage> pages;
+                for (int page = 0; page < single.pageCount(); ++page)
+                    pages << single.pageImage(page, dpi);
+                QString error;
+                written = ReportExport::writeGif(PrintedPicture(pages, dpi), file, &error);
+            }
+            if (!written)
                 failed << QFileInfo(file).fileName();
         }
         QCoreApplication::processEvents();

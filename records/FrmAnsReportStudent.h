@@ -1,5 +1,8 @@
 #pragma once
 #include "FrmListStd.h"
+#include <QImage>
+#include <QList>
+#include <QVariant>
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +50,12 @@ public:
     // The export; the folder is asked for unless given.
     void nExportClick(const QString &folder = QString());
 
+    // The picture the export writes for one student: his pages one under the
+    // other, each cut to what is printed on it, the blank stretches between
+    // printed parts (the empty rest of a page above its footer) shortened to
+    // a few millimetres, with a thin white border.
+    static QImage PrintedPicture(const QList<QImage> &pages, qreal dpi);
+
     // The report after it was prepared for printing or export (for tests).
     TReport *report() const { return m_report; }
 
@@ -78,6 +87,9 @@ private:
     void studentRow(const QString &dataset);
 
     Mode m_mode = Browsing;
+    // The report an edit began on: what is saved, whichever row the list
+    // shows by then.
+    QVariant m_editId;
     bool m_suspended = false;
     QString m_writer;
     QStringList m_reportSql;

@@ -220,11 +220,13 @@ bool TFrmAnsRepNemudarDars::RunLessonAverageChart()
                       byGrade ? ND("( Score.Class_ref IN (Select Class_Id From Ans_Class Where Paye_Ref = :Ar_Paye_Ref) )")
                               : ND("( Score.Class_ref = :Ar_Class_Ref )"),
                       ND("AND"));
+    // A lesson's average is rounded to two decimals (not cut, as the ranking
+    // and the report cards cut theirs).
     ReplaceSqlMarker(qrReport, ND("1=1"),
                      cbTabdil->isChecked()
-                         ? ND("f_CutAverage(SUM(f_ScoreOn20(Score.Num, Score.AzNum) * Lesson.Zarib) / SUM(Lesson.Zarib))"
+                         ? ND("round((SUM(f_ScoreOn20(Score.Num, Score.AzNum) * Lesson.Zarib) / SUM(Lesson.Zarib))::numeric, 2)"
                              "::double precision AS AVG_NUM")
-                         : ND("f_CutAverage(SUM(Score.Num * Lesson.Zarib) / SUM(Lesson.Zarib))::double precision AS AVG_NUM"));
+                         : ND("round((SUM(Score.Num * Lesson.Zarib) / SUM(Lesson.Zarib))::numeric, 2)::double precision AS AVG_NUM"));
 
     for (const QString &p : qrReport->paramNames()) {
         const QString name = p.toLower();

@@ -51,7 +51,7 @@ QStringList statisticsSql()
                    "       COUNT(*)::integer AS CountRec,\n"
                    "       MIN(f_ScoreOn20(Score.Num, Score.AzNum)) AS MinNum,\n"
                    "       MAX(f_ScoreOn20(Score.Num, Score.AzNum)) AS MaxNum,\n"
-                   "       f_CutAverage(AVG(f_ScoreOn20(Score.Num, Score.AzNum)))::double precision AS AVGNum,\n"
+                   "       round(AVG(f_ScoreOn20(Score.Num, Score.AzNum))::numeric, 2)::double precision AS AVGNum,\n"
                    "       COUNT(DISTINCT Score.Student_Ref)::integer AS CountStd\n")
                  + AD(AmalScoreFrom)
                  + AD("  LEFT JOIN Ans_Azmoon Azmoon ON Azmoon.Azmoon_Id = Score.Azmoon_Ref\n"

@@ -85,6 +85,11 @@ TFrmSmsRepSendSms::TFrmSmsRepSendSms(QWidget *parent)
                     R("تاريخ ارسال"), R("ساعت"), R("متن پيام"), R("تاريخ "), R("ساعت"), R("توضيحات"),
                     R("شماره خط اختصاصي"), R("كاربر")},
                    {5, 5, 18, 13, 8, 12, 5, 10, 6, 40, 10, 6, 14, 14, 14});
+    // The two date and time pairs under their titles: when the message was
+    // to go, and when it went.
+    setColumnGroups({{R("زمان بندي ارسال"), {R("AutoSendDate"), R("AutoSendTime")}},
+                     {R("زمان واقعي ارسال"), {R("SendDate"), R("SendTime")}}});
+    ExportWidthInches = 8;
     SetSmsDateFormats(gridModel(), {R("AutoSendDate"), R("SendDate")}, {R("AutoSendTime"), R("SendTime")});
     SetSmsNumberFormat(gridModel(), R("Phone"));
     // The grid lets several rows be chosen at once.

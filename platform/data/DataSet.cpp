@@ -338,14 +338,14 @@ bool TDataSet::open()
     m_fields.clear();
     m_fieldIndex.clear();
     for (int i = 0; i < rec.count(); ++i)
-        m_fields.push_back({rec.fieldName(i), rec.field(i).metaType(), {}});
+        m_fields.push_back({rec.fieldName(i), rec.field(i).metaType(), {}, rec.field(i).length()});
     m_ownFields = rec.count();
     m_keyColumn = keyColumn;
     m_rowColumns.clear();
     for (int i = 0; i < rowRec.count(); ++i) {
         if (rec.indexOf(rowRec.fieldName(i)) >= 0)
             continue;
-        m_fields.push_back({rowRec.fieldName(i), rowRec.field(i).metaType(), {}});
+        m_fields.push_back({rowRec.fieldName(i), rowRec.field(i).metaType(), {}, rowRec.field(i).length()});
         m_rowColumns << i;
     }
 
@@ -475,6 +475,15 @@ QMetaType TDataSet::fieldType(const QString &name) const
 {
     const int i = fieldIndex(name);
     return i < 0 ? QMetaType() : m_fields[i].type;
+}
+
+bool TDataSet::isMemoField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0 || m_fields[size_t(i)].calc || m_fields[size_t(i)].type.id() != QMetaType::QString)
+        return false;
+    const int length = m_fields[size_t(i)].length;
+    return length < 0 || length > 255;
 }
 
 int TDataSet::queryFieldCount() const

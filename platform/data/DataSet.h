@@ -140,6 +140,9 @@ public:
     int fieldIndex(const QString &name) const;   // -1 when unknown
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
     QMetaType fieldType(const QString &name) const;
+    // A long text field (a text column, or characters over 255): what a grid
+    // shows in a memo window.
+    bool isMemoField(const QString &name) const;
     // Adds a calculated field (shown after the query's own fields). May be
     // called before or after open().
     void addCalculatedField(const QString &name, CalcFunction function,
@@ -238,6 +241,7 @@ private:
         QString name;
         QMetaType type;
         CalcFunction calc;   // empty for the query's own fields
+        int length = -1;     // characters of a text column, -1: unbounded
     };
     struct Row {
         TBookmark id = 0;

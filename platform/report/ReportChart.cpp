@@ -93,6 +93,45 @@ QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size,
             slice->setLabelFont(font);
         }
         chart->addSeries(series);
+    } else if (type == QLatin1String("xy")) {
+        auto *axisX = new QValueAxis;
+        axisX->setLabelsFont(font);
+        axisX->setLabelFormat(QStringLiteral("%g"));
+        auto *axisY = new QValueAxis;
+        axisY->setLabelsFont(font);
+        axisY->setLabelFormat(QStringLiteral("%g"));
+        chart->addAxis(axisX, Qt::AlignBottom);
+        chart->addAxis(axisY, Qt::AlignLeft);
+        qreal maxV = 0, minX = 0, maxX = 0;
+        bool any = false;
+        for (int s = 0; s < values.size(); ++s) {
+            auto *series = new QLineSeries;
+            series->setName(seriesName(s));
+            series->setPointsVisible(true);
+            for (int i = 0; i < values.at(s).size() && i < categories.size(); ++i) {
+                bool ok = false;
+                const qreal x = categories.at(i).toDouble(&ok);
+                if (!ok)
+                    continue;   // a category that is no number has no place on the axis
+                series->append(x, values.at(s).at(i));
+                maxV = qMax(maxV, values.at(s).at(i));
+                minX = any ? qMin(minX, x) : x;
+                maxX = any ? qMax(maxX, x) : x;
+                any = true;
+            }
+            series->setPointLabelsVisible(spec.showLabels);
+            series->setPointLabelsFont(font);
+            series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            chart->addSeries(series);
+            series->attachAxis(axisX);
+            series->attachAxis(axisY);
+        }
+        // The scale starts at 0 (a score), with a little room after the last.
+        const qreal span = qMax<qreal>(1, maxX - qMin<qreal>(0, minX));
+        axisX->setRange(qMin<qreal>(0, minX), maxX + span * 0.05);
+        axisX->applyNiceNumbers();
+        axisY->setRange(0, maxV > 0 ? maxV * 1.15 : 1);
+        axisY->applyNiceNumbers();
     } else if (type == QLatin1String("line")) {
         auto *axisX = new QBarCategoryAxis;
         axisX->append(categories);

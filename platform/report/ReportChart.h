@@ -9,7 +9,9 @@ class TReportDataSource;
 // Charts in report templates, drawn by Qt Charts into a picture.
 namespace ReportChart {
 struct Spec {
-    QString type = QStringLiteral("bar"); // bar, hbar, line, pie
+    // bar, hbar, line, pie; xy: a line whose points stand on a value axis at
+    // their categories read as numbers (scores spaced as they lie apart).
+    QString type = QStringLiteral("bar");
     QString title;
     QString categoryField;                // one category (bar label, pie slice) per row
     QStringList valueFields;              // one series per field

@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QImage>
+#include <QLegendMarker>
 #include <QPushButton>
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
@@ -21,6 +22,12 @@ class TstChartPanel : public QObject
     {
         const auto axes = p.chart()->axes(Qt::Vertical);
         return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
+    }
+
+    static bool near(const QColor &a, const QColor &b, int tolerance = 8)
+    {
+        return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+            && qAbs(a.blue() - b.blue()) <= tolerance;
     }
 
     static void show(TChartPanel &p)
@@ -74,7 +81,7 @@ private Q_SLOTS:
     void oneColourPerBarInThePicture()
     {
         TChartPanel p;
-        p.setShading(false);
+        p.setThreeD(false);
         p.setBackgroundGradient(false);
         p.setData({"الف", "ب", "ج", "د"}, {4, 3, 2, 4});
         show(p);
@@ -104,7 +111,7 @@ private Q_SLOTS:
     void longChartSharesSetsPerColour()
     {
         TChartPanel p;
-        p.setShading(false);
+        p.setThreeD(false);
         p.setBackgroundGradient(false);
         p.setLegendVisible(true);
         const int n = 2 * TChartPanel::DistinctColours + 5;
@@ -156,29 +163,143 @@ private Q_SLOTS:
         QVERIFY(!p.isZoomed());
     }
 
-    void backgroundAndShadingToggle()
+    void backgroundGradientToggle()
     {
         TChartPanel p;
         p.setData({"الف", "ب"}, {1, 2});
-        QVERIFY(p.shading());            // on at start
+        QVERIFY(p.threeD());            // on at start
         QVERIFY(p.backgroundGradient());
-        auto *series = qobject_cast<QStackedBarSeries *>(p.chart()->series().first());
-        QCOMPARE(series->barSets().at(0)->brush().style(), Qt::LinearGradientPattern);
         QCOMPARE(p.chart()->backgroundBrush().style(), Qt::LinearGradientPattern);
-        p.setShading(false);
         p.setBackgroundGradient(false);
-        QCOMPARE(series->barSets().at(0)->brush().style(), Qt::SolidPattern);
-        QCOMPARE(series->barSets().at(1)->brush().color(), p.barColor(1));
         QCOMPARE(p.chart()->backgroundBrush().style(), Qt::SolidPattern);
+        // The legend keeps each bar's plain colour whatever the bars look like.
+        p.setLegendVisible(true);
+        const auto markers = p.chart()->legend()->markers();
+        QCOMPARE(markers.size(), 2);
+        QCOMPARE(markers.at(1)->brush().color(), p.barColor(1));
     }
 
-    void onlyRectangleBars()
+    void barStylesOffered()
     {
         TChartPanel p;
         auto *type = p.findChild<QComboBox *>("cbChartType");
         QVERIFY(type);
-        QCOMPARE(type->count(), 1);
-        QCOMPARE(type->itemText(0), QStringLiteral("Rectangle"));
+        QStringList items;
+        for (int i = 0; i < type->count(); ++i)
+            items << type->itemText(i);
+        QCOMPARE(items, (QStringList{"Rectangle", "Pyramid", "InvPyramid", "Cilinder", "Ellipse", "Arrow"}));
+        type->setCurrentIndex(2);
+        QCOMPARE(p.barStyle(), TChartPanel::InvPyramid);
+    }
+
+    // Each shape sampled in the saved picture, at points given as fractions
+    // of the bar's place (0,0 its top left): where the shape is, the bar's
+    // colour; where the place is but not the shape, the white background.
+    void shapesInThePicture_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QList<QPointF>>("inside");
+        QTest::addColumn<QList<QPointF>>("outside");
+        QTest::newRow("rectangle") << int(TChartPanel::Rectangle) << QList<QPointF>{{0.5, 0.5}, {0.08, 0.05}, {0.92, 0.95}}
+                                   << QList<QPointF>{};
+        QTest::newRow("pyramid") << int(TChartPanel::Pyramid) << QList<QPointF>{{0.5, 0.2}, {0.1, 0.95}, {0.9, 0.95}}
+                                 << QList<QPointF>{{0.1, 0.1}, {0.9, 0.1}};
+        QTest::newRow("inverted pyramid") << int(TChartPanel::InvPyramid)
+                                          << QList<QPointF>{{0.5, 0.8}, {0.1, 0.05}, {0.9, 0.05}}
+                                          << QList<QPointF>{{0.1, 0.9}, {0.9, 0.9}};
+        QTest::newRow("ellipse") << int(TChartPanel::Ellipse) << QList<QPointF>{{0.5, 0.5}, {0.5, 0.05}, {0.05, 0.5}}
+                                 << QList<QPointF>{{0.05, 0.05}, {0.95, 0.95}};
+        QTest::newRow("arrow") << int(TChartPanel::Arrow) << QList<QPointF>{{0.5, 0.9}, {0.5, 0.1}, {0.4, 0.6}}
+                               << QList<QPointF>{{0.1, 0.9}, {0.9, 0.45}, {0.1, 0.02}};
+        // (Fractions of a quarter would fall on the value grid's lines.)
+        // A cylinder is shaded across: its middle is the bar's colour.
+        QTest::newRow("cylinder") << int(TChartPanel::Cylinder) << QList<QPointF>{{0.5, 0.5}, {0.5, 0.9}}
+                                  << QList<QPointF>{};
+    }
+
+    void shapesInThePicture()
+    {
+        QFETCH(int, style);
+        QFETCH(QList<QPointF>, inside);
+        QFETCH(QList<QPointF>, outside);
+        TChartPanel p;
+        p.setThreeD(false);
+        p.setBackgroundGradient(false);
+        p.setMarksVisible(false);
+        p.setBarStyle(TChartPanel::BarStyle(style));
+        p.setData({"الف", "ب", "ج"}, {4, 3, 4});
+        show(p);
+        const QImage img = p.picture().toImage();
+        if (qEnvironmentVariableIsSet("TELVARINO_SHOT_DIR")) {
+            p.setThreeD(true);
+            QVERIFY(p.picture().save(qEnvironmentVariable("TELVARINO_SHOT_DIR") + QStringLiteral("/chart_%1.png").arg(style), "PNG"));
+            p.setThreeD(false);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QRectF r = p.barRect(i);
+            QVERIFY(r.width() > 40 && r.height() > 100);
+            auto sample = [&](QPointF f) {
+                return img.pixelColor(p.chartView()->mapFromScene(
+                    QPointF(r.left() + f.x() * r.width(), r.top() + f.y() * r.height())));
+            };
+            for (QPointF f : inside)
+                QVERIFY2(near(sample(f), p.barColor(i)),
+                         qPrintable(QString("bar %1 at %2,%3: %4").arg(i).arg(f.x()).arg(f.y()).arg(sample(f).name())));
+            for (QPointF f : outside)
+                QVERIFY2(sample(f) == QColor(Qt::white),
+                         qPrintable(QString("bar %1 at %2,%3: %4").arg(i).arg(f.x()).arg(f.y()).arg(sample(f).name())));
+        }
+    }
+
+    // "سه بعدي" gives the bars depth: a lighter top and a darker side behind
+    // the front face, where the flat chart shows the background.
+    void threeDGivesDepth()
+    {
+        TChartPanel p;
+        p.setBackgroundGradient(false);
+        p.setMarksVisible(false);
+        p.setData({"الف", "ب"}, {4, 2});
+        show(p);
+        QVERIFY(p.threeD());
+        const qreal d = p.depth();
+        QVERIFY(d >= 5);
+        QImage img = p.picture().toImage();
+        for (int i = 0; i < 2; ++i) {
+            const QRectF r = p.barRect(i);
+            const QPoint side = p.chartView()->mapFromScene(QPointF(r.right() + d / 2, r.center().y()));
+            const QPoint top = p.chartView()->mapFromScene(QPointF(r.center().x() + d / 2, r.top() - d / 2));
+            QVERIFY(near(img.pixelColor(side), p.barColor(i).darker(150)));
+            QVERIFY(near(img.pixelColor(top), p.barColor(i).lighter(125)));
+            // The front is shaded: lighter at its left than at its right.
+            const QColor left = img.pixelColor(p.chartView()->mapFromScene(QPointF(r.left() + 3, r.center().y())));
+            const QColor right = img.pixelColor(p.chartView()->mapFromScene(QPointF(r.right() - 3, r.center().y())));
+            QVERIFY(left.lightness() > right.lightness());
+        }
+        // Flat again: no depth, the background where the side was.
+        p.setThreeD(false);
+        QCOMPARE(p.depth(), 0.0);
+        img = p.picture().toImage();
+        const QRectF r = p.barRect(0);
+        QCOMPARE(img.pixelColor(p.chartView()->mapFromScene(QPointF(r.right() + d / 2, r.center().y() + 5))),
+                 QColor(Qt::white));
+        QCOMPARE(img.pixelColor(p.chartView()->mapFromScene(r.center())).rgb(), p.barColor(0).rgb());
+    }
+
+    // Other shapes get their depth too: the face pushed back, darker.
+    void threeDShapesHaveDepth()
+    {
+        TChartPanel p;
+        p.setBackgroundGradient(false);
+        p.setMarksVisible(false);
+        p.setBarStyle(TChartPanel::Pyramid);
+        p.setData({"الف"}, {4});
+        show(p);
+        const qreal d = p.depth();
+        const QImage img = p.picture().toImage();
+        const QRectF r = p.barRect(0);
+        // Up and right of the pyramid's base corner lies its pushed-back face.
+        const QPoint behind = p.chartView()->mapFromScene(QPointF(r.right() + d / 2, r.bottom() - d / 2 - 4));
+        QVERIFY(near(img.pixelColor(behind), p.barColor(0).darker(150)));
     }
 
     void saveAsBitmap_data()

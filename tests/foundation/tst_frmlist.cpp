@@ -8,6 +8,9 @@
 #include "TestDatabase.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
@@ -372,6 +375,65 @@ private Q_SLOTS:
         QCOMPARE(opened.paths().at(1), opened.paths().at(0));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!QString::fromUtf8(f.readAll()).contains(QStringLiteral("a;b")));
+    }
+
+    // A long text column (a text field) is a memo: where its text is cut,
+    // the current cell shows "..." and the button (or Ctrl+Enter) opens the
+    // whole text, wrapped, in a read-only window; its hint is a narrow
+    // wrapped column. A short column has neither.
+    void memoCellsOpenTheirWindow()
+    {
+        TDataSet notes;
+        notes.setSql({QStringLiteral("SELECT School_Id, SchoolCode, SchoolName, Note,"),
+                      QStringLiteral("       repeat(SchoolName || ' متن پيام بلند ', 20) AS Msg"),
+                      QStringLiteral("FROM tst_school ORDER BY SchoolCode")});
+        TTstSchoolList list(&notes);
+        list.setGridColumns({QStringLiteral("Selected"), QStringLiteral("SchoolName"), QStringLiteral("Note"),
+                             QStringLiteral("Msg")},
+                            {QStringLiteral("انتخاب"), QStringLiteral("نام مدرسه"), QStringLiteral("توضيح"),
+                             QStringLiteral("متن پيام")},
+                            {6, 20, 20, 30});
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(notes.isMemoField(QStringLiteral("Msg")));
+        QVERIFY(!notes.isMemoField(QStringLiteral("Note")));
+        QVERIFY(!notes.isMemoField(QStringLiteral("SchoolCode")));
+        TDataSetModel *m = list.gridModel();
+        const QModelIndex memo = m->index(1, m->columnOfField(QStringLiteral("Msg")));
+        const QModelIndex note = m->index(1, m->columnOfField(QStringLiteral("Note")));
+        const QString full = notes.value(1, QStringLiteral("Msg")).toString();
+
+        list.DBGrid1->setCurrentIndex(note);
+        QTRY_VERIFY(!list.memoButton()->isVisible());
+        QVERIFY(!list.openMemoWindow(note));
+        list.DBGrid1->setCurrentIndex(memo);
+        QTRY_VERIFY(list.memoButton()->isVisible());
+        QVERIFY(list.DBGrid1->visualRect(memo).contains(list.memoButton()->geometry().center()));
+
+        QTest::mouseClick(list.memoButton(), Qt::LeftButton);
+        auto *window = list.findChild<QDialog *>(QStringLiteral("MemoWindow"));
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("متن پيام"));
+        auto *text = window->findChild<QPlainTextEdit *>(QStringLiteral("MemoText"));
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(text->toPlainText(), full);
+        window->close();
+        QTRY_VERIFY(!list.findChild<QDialog *>(QStringLiteral("MemoWindow")));
+
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.DBGrid1->setFocus();
+        QTest::keyClick(list.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(list.findChild<QDialog *>(QStringLiteral("MemoWindow")));
+
+        // Hints wrap; a memo's is a column 100 pixels wide.
+        const QString memoHint = memo.data(Qt::ToolTipRole).toString();
+        QVERIFY(memoHint.startsWith(QStringLiteral("<table width=\"100\">")));
+        QVERIFY(memoHint.contains(QStringLiteral("متن پيام بلند")));
+        const QString noteHint = note.data(Qt::ToolTipRole).toString();
+        QVERIFY(noteHint.contains(QStringLiteral("pre-wrap")));
+        QVERIFY(!noteHint.contains(QStringLiteral("<table")));
     }
 
     void helpKeyShowsThePage()

@@ -62,6 +62,7 @@ private Q_SLOTS:
         QCOMPARE(box->findChild<QProgressBar *>("ProgressBar")->value(), 3);
         busy.setMessage2("دوم");                 // updates the shown box at once
         QCOMPARE(box->findChild<QLabel *>("lblMessage2")->text(), QString("دوم"));
+        QVERIFY(box->findChild<QLabel *>("lblMessage2")->isVisible());   // the hidden line shows
         busy.show();                              // a second show reuses the box
         QCOMPARE(busy.box(), box);
         busy.close();
@@ -116,6 +117,32 @@ private Q_SLOTS:
         QVERIFY(!busy.isShown());
         busy.show();
         QVERIFY(!busy.isCancelled());             // show starts afresh
+        busy.close();
+    }
+
+    // Esc presses the cancel button of a box that has one, and does nothing
+    // to a box without.
+    void busyEscapeCancels_data()
+    {
+        QTest::addColumn<bool>("withCancel");
+        QTest::newRow("with cancel button") << true;
+        QTest::newRow("without") << false;
+    }
+    void busyEscapeCancels()
+    {
+        QFETCH(bool, withCancel);
+        TKvpBusy busy;
+        busy.setMinDuration(0);
+        if (withCancel)
+            busy.setOptions(busy.options() | TKvpBusy::abdShowCancel);
+        QSignalSpy cancelled(&busy, &TKvpBusy::cancelled);
+        busy.show();
+        QWidget *box = busy.box();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(cancelled.count(), withCancel ? 1 : 0);
+        QCOMPARE(busy.isShown(), !withCancel);
         busy.close();
     }
 

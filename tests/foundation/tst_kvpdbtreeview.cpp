@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -248,6 +249,62 @@ private Q_SLOTS:
         QVERIFY(riazi.isValid());
         const QModelIndex aval = child(tree->model(), riazi, QStringLiteral("2:اول:1"));
         QCOMPARE(texts(tree->model(), aval), QStringList({QStringLiteral("3:الف:1"), QStringLiteral("3:ب:1")}));
+    }
+
+    // A node's image, its state image beside it (on the side away from the
+    // text: the right in this right-to-left tree) and its overlay image over
+    // it, sampled in a picture of the tree; an index outside the lists (or
+    // none) draws nothing.
+    void stateAndOverlayImagesDrawn()
+    {
+        auto square = [](QColor c, QRect r) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.fillRect(r, c);
+            return QIcon(pm);
+        };
+        TDataSet nodes;
+        nodes.setSql({QStringLiteral("SELECT 1 AS Id, 'الف' AS Name, 0 AS Img, 0 AS St, 1 AS Ov"),
+                      QStringLiteral("UNION ALL SELECT 2, 'ب', 0, 5, NULL ORDER BY 1")});
+        QVERIFY(nodes.open());
+        TKvpDBTreeView tree;
+        tree.Images = {square(Qt::red, QRect(0, 0, 16, 16)), square(Qt::blue, QRect(0, 8, 8, 8))};
+        tree.StateImages = {square(Qt::green, QRect(0, 0, 16, 16))};
+        TKvpDBTreeLevel level{QStringLiteral("Name"), &nodes, QStringLiteral("Id")};
+        level.ImageField = QStringLiteral("Img");
+        level.StateImageField = QStringLiteral("St");
+        level.OverlayImageField = QStringLiteral("Ov");
+        tree.DataSources = {level};
+        tree.resize(300, 200);
+        tree.ReloadNodes();
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QImage img = tree.viewport()->grab().toImage();
+        // Where each colour lies in a node's row.
+        auto span = [&](int node, QColor c) {
+            const QRect row = tree.visualRect(tree.model()->index(node, 0));
+            int left = -1, right = -1, count = 0;
+            for (int x = 0; x < img.width(); ++x)
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    if (img.pixelColor(x, y) == c) {
+                        if (left < 0)
+                            left = x;
+                        right = x;
+                        ++count;
+                    }
+            return std::make_tuple(left, right, count);
+        };
+        const auto [redL, redR, red] = span(0, QColor(Qt::red));
+        const auto [greenL, greenR, green] = span(0, QColor(Qt::green));
+        const auto [blueL, blueR, blue] = span(0, QColor(Qt::blue));
+        QVERIFY2(red > 100 && green > 200 && blue > 40, qPrintable(QString("%1 %2 %3").arg(red).arg(green).arg(blue)));
+        QVERIFY(greenL > redR);                // the state image right of the image
+        QVERIFY(blueL >= redL && blueR <= redR); // the overlay over the image
+        // The second node: its image only.
+        QVERIFY(std::get<2>(span(1, QColor(Qt::red))) > 200);
+        QCOMPARE(std::get<2>(span(1, QColor(Qt::green))), 0);
+        QCOMPARE(std::get<2>(span(1, QColor(Qt::blue))), 0);
     }
 };
 

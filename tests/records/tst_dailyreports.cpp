@@ -265,6 +265,74 @@ private Q_SLOTS:
         QCOMPARE(w->edt_Title->text(), S("تازه"));
     }
 
+    // An edit saves the report it began on, whatever the list shows by the
+    // time of the save: another report's row clicked, a filter that reopened
+    // the list on another report, another student chosen. Nothing can be
+    // deleted meanwhile.
+    void editKeepsTheReportItBeganOn_data()
+    {
+        QTest::addColumn<int>("meanwhile");
+        QTest::newRow("another row clicked") << 0;
+        QTest::newRow("a filter reopens the list") << 1;
+        QTest::newRow("another student chosen") << 2;
+    }
+    void editKeepsTheReportItBeganOn()
+    {
+        QFETCH(int, meanwhile);
+        auto w = openWindow();
+        w->cbDate->setChecked(false);
+        QVERIFY(w->listQuery()->locate(S("Family"), S("ب")));
+        write(w.get(), {S("ب")}, S("سوم"));
+        QVERIFY(w->listQuery()->locate(S("Family"), S("الف")));
+        write(w.get(), {S("الف")}, S("اول"));
+        write(w.get(), {S("الف")}, S("دوم"));
+        QCOMPARE(w->qrReportList->rowCount(), 2);
+        QVERIFY(w->qrReportList->locate(S("ReportTitle"), S("اول")));
+        w->btn_EditClick();
+        QVERIFY(!w->Btn_Delete->isEnabled());
+        fill(w.get(), typeB, S("اول ويرايش شده"), S("متن تازه"));
+        if (meanwhile == 0) {
+            const int other = w->qrReportList->locate(S("ReportTitle"), S("دوم")) ? w->qrReportList->currentRow() : -1;
+            QVERIFY(w->qrReportList->locate(S("ReportTitle"), S("اول")));
+            const QRect cell = w->wwDBGrid1->visualRect(w->reportModel->index(other, 2));
+            QTest::mouseClick(w->wwDBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        } else if (meanwhile == 1) {
+            w->srch_Title->setText(S("دوم"));
+            QCOMPARE(w->qrReportList->value(S("ReportTitle")).toString(), S("دوم"));
+        } else {
+            QVERIFY(w->listQuery()->locate(S("Family"), S("ب")));
+            QCoreApplication::processEvents();
+        }
+        // The edit's texts stayed in the editor.
+        QCOMPARE(w->edt_Title->text(), S("اول ويرايش شده"));
+        QVERIFY(!w->Btn_Delete->isEnabled());
+        mark(w.get(), {S("الف")});
+        MessageDlgScript::Scope answers;
+        w->btn_SaveClick();
+        QCOMPARE(answers.texts(), QStringList{saved});
+        QCOMPARE(rows(S("SELECT ReportTitle, xBody, xEdit FROM Ans_ReportStd ORDER BY Serial")),
+                 (QStringList{S("سوم|متن سوم|0"), S("اول ويرايش شده|متن تازه|1"), S("دوم|متن دوم|0")}));
+        QVERIFY(w->Btn_Delete->isEnabled());
+    }
+
+    // A report deleted at another station while it was being edited is not
+    // saved as if it had been.
+    void editOfADeletedReportFails()
+    {
+        auto w = openWindow();
+        w->cbDate->setChecked(false);
+        QVERIFY(w->listQuery()->locate(S("Family"), S("الف")));
+        write(w.get(), {S("الف")}, S("اول"));
+        w->btn_EditClick();
+        fill(w.get(), typeB, S("تازه"), S("متن تازه"));
+        QVERIFY(exec(S("DELETE FROM Ans_ReportStd")));
+        mark(w.get(), {S("الف")});
+        MessageDlgScript::Scope answers;
+        w->btn_SaveClick();
+        QCOMPARE(answers.texts(), QStringList{S("اشکال در ذخيره اطلاعات ...")});
+        QCOMPARE(rows(S("SELECT count(*) FROM Ans_ReportStd")), QStringList{S("0")});
+    }
+
     // The filters of the report grid, typed text searched literally.
     void filters_data()
     {
@@ -358,6 +426,9 @@ private Q_SLOTS:
         QImage picture(QDir(out).filePath(code + S(".gif")));
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() > 200 && picture.height() > 100);
+        // Cut to what is printed: the report and the footer, not the blank
+        // rest of the A4 page between them (1754 pixels high at 150 dpi).
+        QVERIFY2(picture.height() < 700, qPrintable(QString::number(picture.height())));
         int dark = 0;
         for (int y = 0; y < picture.height(); y += 2)
             for (int x = 0; x < picture.width(); x += 2)
@@ -368,6 +439,38 @@ private Q_SLOTS:
             QFile::copy(QDir(out).filePath(code + S(".gif")), qEnvironmentVariable("TELVARINO_SHOTS") + S("/dailyreport.gif"));
             w->grab().save(qEnvironmentVariable("TELVARINO_SHOTS") + S("/dailyreport_window.png"));
         }
+    }
+
+    // The picture of a student's pages at 1 pixel a millimetre: each page's
+    // printed stretches one under the other, blanks over 4 mm cut to 4 mm,
+    // shorter ones kept, a blank page left out, a 2 mm border around.
+    void printedPictureCutsTheBlanks()
+    {
+        auto page = [](QList<QRect> blocks) {
+            QImage img(600, 800, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            for (const QRect &r : blocks)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        img.setPixel(x, y, qRgb(0, 0, 0));
+            return img;
+        };
+        const QRect footer(250, 760, 100, 10);
+        const QImage first = page({QRect(100, 50, 200, 100), QRect(100, 152, 10, 1), footer});
+        const QImage blank = page({});
+        const QImage second = page({QRect(80, 30, 200, 30), footer});
+        const QImage out = TFrmAnsReportStudent::PrintedPicture({first, blank, second}, 25.4);
+        // Columns 80 .. 349 with 2 on each side; rows 50 .. 152 (the 2-row
+        // blank kept), 760 .. 769, 30 .. 59, 760 .. 769, 4 between, 2 around.
+        QCOMPARE(out.size(), QSize(270 + 4, 103 + 10 + 30 + 10 + 3 * 4 + 4));
+        auto black = [&](int x, int y) { return qGray(out.pixel(x, y)) < 128; };
+        QVERIFY(black(2 + 20, 2));            // the first block's top left
+        QVERIFY(!black(2 + 20, 2 + 100));     // the kept blank
+        QVERIFY(black(2 + 20, 2 + 102));      // the line under it
+        QVERIFY(!black(2 + 170, 2 + 103 + 2)); // the 4 mm gap
+        QVERIFY(black(2 + 170, 2 + 103 + 4)); // the footer
+        QVERIFY(black(2, 2 + 103 + 4 + 10 + 4)); // the second page's block
+        QCOMPARE(TFrmAnsReportStudent::PrintedPicture({blank}, 25.4).size(), QSize(1, 1));
     }
 
     // The printed page: the school, each marked student and his reports.

@@ -251,6 +251,31 @@ private Q_SLOTS:
         QVERIFY(exec(S("DELETE FROM Ans_LessonList WHERE LessonCodeAmoozesh = '1'')OR(''1'")));
     }
 
+    // A lesson's average is rounded to two decimals, not cut: 47/3 gives
+    // 15.67 and 15.125 gives 15.13, where cutting gave 15.66 and 15.12.
+    void lessonAveragesRound()
+    {
+        const int azar = ScoresFixture::addExam(center, 3, S("آذر"));
+        score(S("احمدي"), classA, azar, "L2", 15, 20);
+        score(S("بهرامي"), classA, azar, "L2", 16, 20);
+        score(S("بهرامي"), classA, azar, "L2", 16, 20);
+        score(S("احمدي"), classA, azar, "L1", 15.25, 20);
+        score(S("بهرامي"), classA, azar, "L1", 15, 20);
+        auto w = std::make_unique<TFrmAnsRepNemudarDars>();
+        w->show();
+        QCoreApplication::processEvents();
+        QVERIFY(moveTo(DMAnsMain->qrAzmoonList, "Azmoon_Id", azar));
+        for (bool scaled : {true, false}) {
+            w->cbTabdil->setChecked(scaled);
+            QVERIFY(w->RunLessonAverageChart());
+            QCOMPARE(rows(w->qrReport, "LessonName", "AVG_NUM"), (QStringList{S("رياضي 15.13"), S("علوم 15.67")}));
+            QCOMPARE(chart(w->Chart1), (QStringList{S("رياضي 15.13"), S("علوم 15.67")}));
+        }
+        w->close();
+        QVERIFY(exec(S("DELETE FROM Ans_Score WHERE Azmoon_Ref = %1").arg(azar)));
+        QVERIFY(exec(S("DELETE FROM Ans_Azmoon WHERE Azmoon_Id = %1").arg(azar)));
+    }
+
     // "MoadelDars" with its chart, read back from the PDF.
     void lessonAveragesPrinted()
     {

@@ -15,6 +15,7 @@
 #include "MainDM.h"
 #include "RepAnsRepAmalDabir.h"
 #include "Report.h"
+#include "ReportChart.h"
 #include "ReportSupport.h"
 #include "ScoresFixture.h"
 #include "ScoresWindows.h"
@@ -160,13 +161,14 @@ private Q_SLOTS:
     // One exam of the current year: the real 0 counts; the absent mark, the
     // ceiling-0 row, the discharged student, last year's row and the other
     // class stay out of every figure. 6 scores of 4 students: 1.5, shown 2.
+    // The average 72.99 / 6 = 12.165 is rounded to 12.17, not cut.
     void figuresForOneExam()
     {
         auto w = openOn(classA, "L1");
         QVERIFY(w);
         QCOMPARE(w->cbAzmoon->currentText(), S("مهر"));
         QCOMPARE(w->qrReport->rowCount(), 1);
-        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.16"));
+        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.17"));
         QCOMPARE(pairs(w->qrFaravani, "NumScore", "CountNum"),
                  (QStringList{S("0 1"), S("11.99 1"), S("12 1"), S("13 1"), S("18 2")}));
         QCOMPARE(pairs(w->qrGhabooli, "Title", "Rad"), (QStringList{S("رد 1"), S("قبول 5")}));
@@ -225,7 +227,7 @@ private Q_SLOTS:
         w->edDateAz->setDateValue(QDateTime(QDate(2022, 4, 1), QTime(0, 0)));
         w->edDateTa->setDateValue(QDateTime(QDate(2022, 5, 1), QTime(0, 0)));
         QCOMPARE(pairs(w->qrReport, "AzmoonName", "CountRec"), (QStringList{S("مهر 6"), S("آبان 2")}));
-        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.16"));
+        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.17"));
         QCOMPARE(pairs(w->qrGhabooli, "Title", "Rad"), (QStringList{S("رد 1"), S("قبول 7")}));
         w->edDateAz->setDateValue(QDateTime(QDate(2022, 4, 11), QTime(0, 0)));
         QCOMPARE(pairs(w->qrReport, "AzmoonName", "CountRec"), QStringList{S("آبان 2")});
@@ -263,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(figures(w.get()), S("     "));
         QVERIFY(w->qrTeacherLesson->isEmpty());
         w->tvClass->SyncPath(lessonNode("L1"));
-        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.16"));
+        QCOMPARE(figures(w.get()), S("6 4 2 0 18 12.17"));
         QCOMPARE(pairs(w->qrTeacherLesson, "Name", "Family"), QStringList{S("رضا كاظمي")});
     }
 
@@ -280,9 +282,37 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::pdfPages(pdf), 1);
         QCOMPARE(TestSupport::pdfImageCount(pdf) >= 2, true);
         const QString text = TestSupport::pdfText(pdf);
-        for (const char *expected : {"دبيرستان نمونه", "الف", "رياضي", "كاظمي", "مهر", "12.16", "11.99", "رد", "قبول"})
+        for (const char *expected : {"دبيرستان نمونه", "الف", "رياضي", "كاظمي", "مهر", "12.17", "11.99", "رد", "قبول"})
             QVERIFY2(text.contains(S(expected)), expected);
         QVERIFY2(w->frxReport->warnings().isEmpty(), qPrintable(w->frxReport->warnings().join(u'\n')));
+    }
+
+    // The printed frequency chart puts each point on the scale at its score:
+    // of the scores 0, 2 and 20, the peak at 2 stands a tenth of the way from
+    // 0 to 20, not halfway as an evenly spaced line would put it.
+    void printedFrequencyOnScoreScale()
+    {
+        ReportChart::Spec spec;
+        spec.type = S("xy");
+        spec.valueFields = {S("CountNum")};
+        spec.showLabels = false;
+        const ReportChart::Figures figures{{S("0"), S("2"), S("20")}, {{1, 5, 1}}};
+        const QImage img = ReportChart::render(spec, figures, QSize(600, 300), S("Vazirmatn"));
+        // The line is the one blue thing in the picture.
+        int left = img.width(), right = -1, peakX = -1, peakY = img.height();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (!(c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 80))
+                    continue;
+                left = qMin(left, x);
+                right = qMax(right, x);
+                if (y < peakY)
+                    peakY = y, peakX = x;
+            }
+        QVERIFY(right - left > 300);
+        const double at = double(peakX - left) / (right - left);
+        QVERIFY2(at > 0.05 && at < 0.15, qPrintable(QString::number(at)));
     }
 };
 

@@ -62,7 +62,7 @@ QString contestBars(int wrong, int right, int all, int repeated)
 // list and definition windows and the two result windows, on a real database.
 //
 // Every election runs on 2025-01-05 from 08:00 to 20:00. Messages are written
-// as "caller|text|HH:MM" (callers are 0912000000n); they are stored in the
+// as "caller|text|HH:MM" (callers are 0912000000n; "n/HH:MM" n days later); they are stored in the
 // order given, so two messages of one minute are first and second by id.
 // Members: "علي رضايي" with the number 09120000001 as father's mobile.
 class TstSmsElections : public QObject
@@ -100,11 +100,14 @@ class TstSmsElections : public QObject
     {
         for (const QString &row : rows) {
             const QStringList p = row.split(QLatin1Char('|'));
-            const QTime t = QTime::fromString(p.at(2), S("HH:mm"));
+            // "HH:mm", or "n/HH:mm" for n days after the first.
+            const QStringList when = p.at(2).split(QLatin1Char('/'));
+            const QTime t = QTime::fromString(when.last(), S("HH:mm"));
+            const int day = when.size() > 1 ? when.first().toInt() : 0;
             QSqlQuery q;
             q.prepare(S("INSERT INTO Sms_RecSMS (RecDate, Msg, CallerNo, RealDate, RecKind, Flag)"
                         " VALUES (?, ?, ?, ?, ?, 0)"));
-            const QDateTime at(start.date(), t);
+            const QDateTime at(start.date().addDays(day), t);
             q.addBindValue(at);
             q.addBindValue(p.at(1));
             q.addBindValue(QString(S("0912000000") + p.at(0)));
@@ -189,11 +192,11 @@ private Q_SLOTS:
         const QStringList msgs{"1|1|09:00", "2|2|09:01", "3|1|09:02", "4|x|09:03", "1|2|09:04", "5|2  |09:05"};
         QTest::newRow("digit options, titles, an empty option left out")
             << QStringList{"1", "2", "", "3"} << QStringList{S("بله"), S("خير"), QString(), QString()} << msgs
-            << S("تعداد كل=6 غير قابل قبول=1 تكراي=1 بله=2 خير=2 3=0");
+            << S("تعداد كل=6 غير قابل قبول=1 تكراي=1 بله 1403/10/16=2 خير 1403/10/16=2 3 1403/10/16=0");
         QTest::newRow("letter options count alike, no case")
             << QStringList{"a", "b"} << QStringList{S("الف"), S("ب")}
             << QStringList{"1|A|09:00", "2|b|09:01", "3|a|09:02", "4|c|09:03", "1|b|09:04"}
-            << S("تعداد كل=5 غير قابل قبول=1 تكراي=1 الف=2 ب=1");
+            << S("تعداد كل=5 غير قابل قبول=1 تكراي=1 الف 1403/10/16=2 ب 1403/10/16=1");
     }
 
     void pollCounts()
@@ -207,6 +210,21 @@ private Q_SLOTS:
         QCOMPARE(bars(S("Sms_PollCounts"), id), expected);
     }
 
+    // A poll of several days: each option a bar per Jalali day on which
+    // first messages came, option after option, days in order; a caller
+    // counts on the day of his first message only. Without messages each
+    // option has one empty bar.
+    void pollBarsPerDay()
+    {
+        const int id = election(1, QVariant(QMetaType::fromType<QString>()), 1, 1, {"1", "2"}, {S("بله"), S("خير")},
+                                start, end.addDays(2));
+        QCOMPARE(bars(S("Sms_PollCounts"), id), S("تعداد كل=0 غير قابل قبول=0 تكراي=0 بله=0 خير=0"));
+        messages({"1|1|09:00", "2|2|09:10", "3|1|1/09:00", "1|2|1/10:00", "4|2|1/11:00", "5|2|2/08:00"});
+        QCOMPARE(bars(S("Sms_PollCounts"), id),
+                 S("تعداد كل=6 غير قابل قبول=0 تكراي=1 بله 1403/10/16=1 بله 1403/10/17=1 بله 1403/10/18=0"
+                   " خير 1403/10/16=1 خير 1403/10/17=1 خير 1403/10/18=1"));
+    }
+
     // Two polls whose periods overlap share the messages of the overlap, and
     // each counts and labels only its own options.
     void overlappingPolls()
@@ -216,8 +234,8 @@ private Q_SLOTS:
         const int second = election(1, QVariant(QMetaType::fromType<QString>()), 1, 1, {"1", "x"},
                                     {S("يك"), S("ايكس")}, start.addSecs(3600), end.addSecs(3600));
         messages({"1|1|08:30", "2|x|09:00", "3|2|10:00", "4|1|20:30"});
-        QCOMPARE(bars(S("Sms_PollCounts"), first), S("تعداد كل=3 غير قابل قبول=1 تكراي=0 بله=1 خير=1"));
-        QCOMPARE(bars(S("Sms_PollCounts"), second), S("تعداد كل=3 غير قابل قبول=1 تكراي=0 يك=1 ايكس=1"));
+        QCOMPARE(bars(S("Sms_PollCounts"), first), S("تعداد كل=3 غير قابل قبول=1 تكراي=0 بله 1403/10/16=1 خير 1403/10/16=1"));
+        QCOMPARE(bars(S("Sms_PollCounts"), second), S("تعداد كل=3 غير قابل قبول=1 تكراي=0 يك 1403/10/16=1 ايكس 1403/10/16=1"));
     }
 
     // --- the participant lists ---------------------------------------------------------------
@@ -468,7 +486,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), S("نمودار نظر سنجي"));
         QCOMPARE(w->Chart->title(), S("نظر سنجي نظر سنجي غذا"));
-        QCOMPARE(w->Chart->labels().join(QLatin1Char(',')), S("تعداد كل,غير قابل قبول,تكراي,بله,خير"));
+        QCOMPARE(w->Chart->labels().join(QLatin1Char(',')),
+                 S("تعداد كل,غير قابل قبول,تكراي,بله 1403/10/16,خير 1403/10/16"));
         QCOMPARE(w->Chart->values(), (QList<qreal>{4, 1, 1, 1, 1}));
         shoot(w, S("sms_poll_chart"));
         w->PageControl->setCurrentIndex(1);

@@ -6,6 +6,8 @@
 #include "DateEdit.h"
 #include "FrmSmsRepReciveSms.h"
 #include "FrmSmsRepSendSms.h"
+#include "GridExport.h"
+#include "GroupedHeaderView.h"
 #include "FrmSmsSendReplyMany.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
@@ -405,6 +407,50 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(html.readAll());
         QVERIFY(page.contains(S("گزارش ارسال پيام كوتاه")));
         QVERIFY(page.contains(S("09116000002")));
+        // Eight inches wide, the spreadsheet's columns together too.
+        QVERIFY(page.contains(S("<table style=\"width: 8in\">")));
+        w->Excel1Click();
+        QFile slk(TFrmList::exportFileName(TFrmList::ExportSylk));
+        QVERIFY(slk.open(QIODevice::ReadOnly));
+        int columns = 0, total = 0;
+        for (const QByteArray &line : slk.readAll().split('\n')) {
+            if (!line.startsWith("F;W"))
+                continue;
+            ++columns;
+            total += line.trimmed().split(' ').last().toInt();
+        }
+        QCOMPARE(columns, 14);   // every column but the check boxes
+        QVERIFY2(qAbs(total - 8 * GridExport::SylkCharsPerInch) <= columns, qPrintable(QString::number(total)));
+    }
+
+    // The two date and time pairs stand under their group titles, the other
+    // columns' titles fill both rows of the header.
+    void sentHeaderGroups()
+    {
+        writeServerDay();
+        std::unique_ptr<TFrmSmsRepSendSms> w(make<TFrmSmsRepSendSms>());
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *header = qobject_cast<TGroupedHeaderView *>(w->DBGrid1->horizontalHeader());
+        QVERIFY(header);
+        const TDataSetModel *m = w->gridModel();
+        auto groupTitle = [&](const char *field) {
+            const int g = header->groupOf(m->columnOfField(S(field)));
+            return g < 0 ? QString() : header->groups().at(g).title;
+        };
+        QCOMPARE(groupTitle("AutoSendDate"), S("زمان بندي ارسال"));
+        QCOMPARE(groupTitle("AutoSendTime"), S("زمان بندي ارسال"));
+        QCOMPARE(groupTitle("SendDate"), S("زمان واقعي ارسال"));
+        QCOMPARE(groupTitle("SendTime"), S("زمان واقعي ارسال"));
+        QCOMPARE(groupTitle("Msg"), QString());
+        QCOMPARE(groupTitle("Phone"), QString());
+        // A group's title spans exactly its two columns, above their titles.
+        const int date = m->columnOfField(S("AutoSendDate")), time = m->columnOfField(S("AutoSendTime"));
+        const QRect span = header->groupRect(header->groupOf(date));
+        QCOMPARE(span.width(), header->sectionSize(date) + header->sectionSize(time));
+        QCOMPARE(span.left(), qMin(header->sectionViewportPosition(date), header->sectionViewportPosition(time)));
+        QVERIFY(header->height() >= 2 * header->fontMetrics().height());
+        shoot(w.get(), S("sms_sentreport_header"));
     }
 
     // --- received report -----------------------------------------------------------------------------

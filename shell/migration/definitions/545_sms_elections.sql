@@ -60,14 +60,22 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- A poll chart's bars in their order: all messages, first messages that are
--- none of the poll's options, the repeated messages, then one bar per
--- option Q1 .. Q4 that is not empty with the first messages that are it.
+-- none of the poll's options, the repeated messages, then for each option
+-- Q1 .. Q4 that is not empty one bar per Jalali day of the period on which
+-- first messages came, with the first messages of that day that are it,
+-- labelled with the option's title and the day (a period without first
+-- messages gives each option one empty bar, labelled with its title alone).
 CREATE OR REPLACE FUNCTION Sms_PollCounts(election integer)
 RETURNS TABLE (BarNo integer, Label text, Cnt integer)
 LANGUAGE sql STABLE AS $$
     WITH m AS (SELECT * FROM Sms_ElectionRows(election)),
          o AS (SELECT * FROM Sms_PollOptions(election)),
-         f AS (SELECT lower(rtrim(m.Msg)) AS answer FROM m WHERE m.IsFirst)
+         f AS (SELECT lower(rtrim(m.Msg)) AS answer, jalali_from_date(m.RecDate::date)::text AS xDay
+                 FROM m WHERE m.IsFirst),
+         days AS (SELECT DISTINCT xDay FROM f
+                  UNION ALL
+                  SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM f)),
+         per_day AS (SELECT answer, xDay, count(*) AS n FROM f GROUP BY answer, xDay)
     SELECT 1, 'تعداد كل', (SELECT count(*) FROM m)::integer
      WHERE EXISTS (SELECT 1 FROM Sms_Election WHERE Election_Id = election)
     UNION ALL
@@ -77,8 +85,10 @@ LANGUAGE sql STABLE AS $$
     SELECT 3, 'تكراي', (SELECT count(*) FROM m WHERE NOT m.IsFirst)::integer
      WHERE EXISTS (SELECT 1 FROM Sms_Election WHERE Election_Id = election)
     UNION ALL
-    SELECT 3 + o.OptionNo, o.Title, (SELECT count(*) FROM f WHERE f.answer = o.Answer)::integer
-      FROM o
+    SELECT (3 + row_number() OVER (ORDER BY o.OptionNo, d.xDay))::integer,
+           o.Title || coalesce(' ' || d.xDay, ''),
+           coalesce((SELECT sum(p.n) FROM per_day p WHERE p.answer = o.Answer AND p.xDay = d.xDay), 0)::integer
+      FROM o CROSS JOIN days d
      WHERE o.OptionNo <= 4
     ORDER BY 1
 $$;
