@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "AnsMainDM.h"
 #include "BenchStation.h"
 #include "BenchSupport.h"
 #include "SchoolSeed.h"
@@ -201,8 +202,13 @@ int main(int argc, char **argv)
         const int year = benchScalar(QStringLiteral("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1404', 1)"
                                                     " RETURNING XYear_Id").arg(benchFirstCenter())).toInt();
         LoginContext().YearId = year;
-        const int cls = benchScalar(QStringLiteral("SELECT min(Class_ref) FROM Ans_Student WHERE PersonType = 0")).toInt();
+        new TDMAnsMain(&app);   // the window's exam list
+        // The school's first two classes of about 20 made one of about 40.
+        const QString classes = QStringLiteral("SELECT DISTINCT Class_ref FROM vwStudentList WHERE Center_Id = %1"
+                                               " AND Student_Id IS NOT NULL ORDER BY 1 LIMIT 2").arg(benchFirstCenter());
+        const int cls = benchScalar(classes).toInt();
         const QStringList cardSeed{
+            QStringLiteral("UPDATE Ans_Student SET Class_ref = %1 WHERE Class_ref IN (%2)").arg(cls).arg(classes),
             QStringLiteral("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonCode, AzmoonName) VALUES (%1, 1, '1', 'ميان ترم')")
                 .arg(benchFirstCenter()),
             QStringLiteral("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, SmsName)"
@@ -239,7 +245,7 @@ int main(int argc, char **argv)
             k->close();
             delete k;
         }
-        if (queuedCards != 3 * classSize) {
+        if (classSize < 35 || queuedCards != 3 * classSize) {
             out << "report cards queued: " << queuedCards << " for " << classSize << " students\n";
             rc = 1;
         }

@@ -134,11 +134,14 @@ DROP INDEX IF EXISTS IX_Ans_Student_Mobile;
 DROP INDEX IF EXISTS IX_Ans_Student_FatherMobile;
 DROP INDEX IF EXISTS IX_Ans_Student_ModerMobile;
 CREATE INDEX IF NOT EXISTS IX_Ans_Student_MobileTail ON Ans_Student
-    (right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(Mobile, '0123456789', '') = '' THEN right(Mobile, 10)
+          ELSE right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IF NOT EXISTS IX_Ans_Student_FatherMobileTail ON Ans_Student
-    (right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(FatherMobile, '0123456789', '') = '' THEN right(FatherMobile, 10)
+          ELSE right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IF NOT EXISTS IX_Ans_Student_ModerMobileTail ON Ans_Student
-    (right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(ModerMobile, '0123456789', '') = '' THEN right(ModerMobile, 10)
+          ELSE right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 GO
 
 -- 5.62: public codes are unique as answering compares them: without case

@@ -202,10 +202,13 @@ CREATE INDEX IX_Sms_SMS_Student_Label_Date ON Sms_SMS (Student_Ref, GrpSmsName_R
 -- digits of the number (the expression of Sms_PhoneTail, written out), a
 -- message delivered twice, and the messages of a contest's or poll's period.
 CREATE INDEX IX_Ans_Student_MobileTail ON Ans_Student
-    (right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(Mobile, '0123456789', '') = '' THEN right(Mobile, 10)
+          ELSE right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IX_Ans_Student_FatherMobileTail ON Ans_Student
-    (right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(FatherMobile, '0123456789', '') = '' THEN right(FatherMobile, 10)
+          ELSE right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IX_Ans_Student_ModerMobileTail ON Ans_Student
-    (right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10));
+    ((CASE WHEN translate(ModerMobile, '0123456789', '') = '' THEN right(ModerMobile, 10)
+          ELSE right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, RealDate);
 CREATE INDEX IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);

@@ -26,10 +26,12 @@ $$;
 -- Everything but digits is dropped; a number of fewer digits gives them all.
 -- The member numbers' indexes are built on this same expression (written
 -- out in the base schema), so a lookup by it is an index scan.
+-- A number of digits only (as the stations store most) takes the short way.
 CREATE OR REPLACE FUNCTION Sms_PhoneTail(phone text)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT right(regexp_replace(translate(phone, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'),
-                                '[^0-9]+', '', 'g'), 10)
+    SELECT CASE WHEN translate(phone, '0123456789', '') = '' THEN right(phone, 10)
+                ELSE right(regexp_replace(translate(phone, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'),
+                                          '[^0-9]+', '', 'g'), 10) END
 $$;
 
 -- The sender's number as every table keeps it: "0" and its last ten digits
@@ -236,11 +238,14 @@ BEGIN
     -- The sender: a member holding this number (the last ten digits of both
     -- compared, so a prefix, blanks or Persian digits on either side do not
     -- matter), else the member whose code the text begins with.
+    -- One lookup per column, each by its index.
     IF length(caller_tail) = 10 THEN
-        SELECT max(s.Student_Id) INTO member
-          FROM Ans_Student s
-         WHERE Sms_PhoneTail(s.Mobile) = caller_tail OR Sms_PhoneTail(s.FatherMobile) = caller_tail
-            OR Sms_PhoneTail(s.ModerMobile) = caller_tail;
+        SELECT max(n.Student_Id) INTO member
+          FROM (SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.Mobile) = caller_tail
+                UNION ALL
+                SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.FatherMobile) = caller_tail
+                UNION ALL
+                SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.ModerMobile) = caller_tail) n;
     END IF;
     by_number := member IS NOT NULL;
     IF member IS NULL AND code_text IS NOT NULL THEN
