@@ -1,5 +1,5 @@
 #include "FrmMain.h"
-#include "ServerOperations.h"
+#include "FrmAnsIoaSMSSeting.h"
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
@@ -654,12 +654,14 @@ bool TFrmMain::StartUp()
         }
         m_schemaChanged = m_schemaChanged || update.outcome() == TFrmAnsUpdateDatabase::Outcome::Upgraded;
     }
-    // The attendance rules run every minute in the server's scheduler; a
-    // server without one leaves them off, and their settings window says so.
-    if (m_schemaChanged) {
-        TServerOperations server(TDMMain::HisDB());
-        if (!server.scheduleSmsControl(ctx.DbName))
-            qWarning("The attendance rules' job was not made: %s", qPrintable(server.lastError()));
+    // The attendance rules run every minute in the server's scheduler: the
+    // job is made again after an upgrade and made at every start while it
+    // is missing. A server without a scheduler leaves them off, and their
+    // settings window says so.
+    {
+        QString jobError;
+        if (!TFrmAnsIoaSMSSeting::MakeJob(TDMMain::HisDB(), ctx.DbName, m_schemaChanged, &jobError))
+            qWarning("The attendance rules' job was not made: %s", qPrintable(jobError));
     }
 
     int yearForm = 0;

@@ -735,8 +735,7 @@ bool TFrmAnsIoReport::WriteRun(const QList<int> &members, bool punch, const QStr
     if (punch) {
         // The same locks the clock trigger takes: a swipe and a manual punch
         // of one member never count the day at once.
-        if (!q.prepare(S("SELECT pg_advisory_xact_lock(hashtext('Ans_IO'), m)"
-                         "  FROM unnest(CAST(:ids AS int[])) AS m ORDER BY m")))
+        if (!q.prepare(S("SELECT IO_LockMembers(CAST(:ids AS int[]))")))
             return fail(q.lastError().text());
         q.bindValue(S(":ids"), ids);
         if (!q.exec())

@@ -45,6 +45,13 @@ TFrmAnsIoaSMSSeting::TFrmAnsIoaSMSSeting(QWidget *parent)
     lbJob->setWordWrap(true);
     lbJob->setStyleSheet(S("color: #a00000;"));
     lbJob->hide();
+    btnMakeJob = new QPushButton(S("ايجاد برنامه زمان بندي"), this);
+    btnMakeJob->setObjectName(S("btnMakeJob"));
+    btnMakeJob->setAutoDefault(false);
+    btnMakeJob->hide();
+    auto *jobRow = new QHBoxLayout;
+    jobRow->addWidget(lbJob, 1);
+    jobRow->addWidget(btnMakeJob, 0, Qt::AlignTop);
 
     btnSave = new QPushButton(S("تاييد"), this);
     btnHelp = new QPushButton(S("راهنما"), this);
@@ -58,10 +65,11 @@ TFrmAnsIoaSMSSeting::TFrmAnsIoaSMSSeting(QWidget *parent)
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(PageControl, 1);
-    main->addWidget(lbJob);
+    main->addLayout(jobRow);
     main->addLayout(buttons);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(btnMakeJob, &QPushButton::clicked, this, [this] { MakeJobClick(); });
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowFormModalByClass(S("TFrmAnsHelp")); });
     // "خروج" has no action of its own: closing asks about unsaved changes.
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -374,16 +382,50 @@ bool TFrmAnsIoaSMSSeting::Save()
     return true;
 }
 
-void TFrmAnsIoaSMSSeting::ShowJobState()
+namespace {
+QString CurrentDatabaseName()
 {
     QSqlQuery q;
-    const QString db = q.exec(S("SELECT current_database()")) && q.next() ? q.value(0).toString() : QString();
+    return q.exec(S("SELECT current_database()")) && q.next() ? q.value(0).toString() : QString();
+}
+}
+
+void TFrmAnsIoaSMSSeting::ShowJobState()
+{
     TServerOperations server(QSqlDatabase::database());
-    const bool exists = server.smsControlJob(db);
+    const bool exists = server.smsControlJob(CurrentDatabaseName());
     lbJob->setVisible(!exists);
+    btnMakeJob->setVisible(!exists);
     if (!exists)
         lbJob->setText(S("برنامه زمان بندي ارسال خودکار پيامك هاي حضور و غياب روي سرور بانك اطلاعاتي تعريف نشده است؛ "
                          "اين تنظيمات تا تعريف آن اجرا نمي شوند."));
+}
+
+bool TFrmAnsIoaSMSSeting::MakeJob(const QSqlDatabase &station, const QString &name, bool remake, QString *error)
+{
+    TServerOperations server(station);
+    if (!remake && server.smsControlJob(name))
+        return true;
+    if (server.scheduleSmsControl(name))
+        return true;
+    if (error)
+        *error = server.lastError();
+    return false;
+}
+
+bool TFrmAnsIoaSMSSeting::MakeJobClick()
+{
+    QString error;
+    const bool made = MakeJob(QSqlDatabase::database(), CurrentDatabaseName(), false, &error);
+    ShowJobState();
+    if (!made) {
+        MessageDlgPersian(QString(), S("برنامه زمان بندي روي سرور ايجاد نشد.") + QLatin1Char('\n') + error, mbOK,
+                          mtError);
+        return false;
+    }
+    MessageDlgPersian(QString(), S("برنامه زمان بندي ارسال خودکار پيامك هاي حضور و غياب ايجاد شد."), mbOK,
+                      mtInformation);
+    return true;
 }
 
 void TFrmAnsIoaSMSSeting::FormCloseQuery(bool &canClose)

@@ -1,6 +1,9 @@
 #pragma once
 #include "CloseQueryDialog.h"
 
+#include <QSqlDatabase>
+#include <QString>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,7 +17,7 @@ class QTabWidget;
 // early exit, absence, entries and exits, and records discipline items: one
 // settings row for students (page 0) and one for staff (page 1). The rules
 // themselves run in the server's scheduler every minute; where its job is
-// missing the window says so.
+// missing the window says so and offers a button that makes it.
 class TFrmAnsIoaSMSSeting : public TCloseQueryDialog
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
     TPage Pages[2];
     QPushButton *btnSave = nullptr, *btnHelp = nullptr, *btnExit = nullptr;
     QLabel *lbJob = nullptr;
+    QPushButton *btnMakeJob = nullptr;
 
     // Reads the row of the page's type into the page (a new row when there
     // is none) and leaves editing.
@@ -48,6 +52,14 @@ public:
     bool IsEditing() const { return m_editing; }
     // Whether the server runs the rules of this database.
     void ShowJobState();
+    // "ايجاد برنامه زمان بندي": makes the job and says how it went.
+    bool MakeJobClick();
+
+    // Makes the job that runs the rules of database `name` every minute when
+    // the server lacks it, or always when `remake` (after an upgrade, so it
+    // runs the current command). The station runs it at every start, so a job
+    // that could not be made is tried again. False with the server's error.
+    static bool MakeJob(const QSqlDatabase &station, const QString &name, bool remake, QString *error = nullptr);
 
     void FormCloseQuery(bool &canClose) override;
 

@@ -93,6 +93,13 @@ bool TFrmHoliday::FillHolidayCalendar(int year)
 {
     if (!beginYear(year, QStringLiteral("ويرايش تعطيلات رسمي ") + QStringLiteral(" سال ") + QString::number(year)))
         return false;
+    LoadYear(year);
+    return true;
+}
+
+void TFrmHoliday::LoadYear(int year)
+{
+    m_read.clear();
     for (int m = 1; m <= YearMonthGrid::Months; ++m)
         for (int d = 1; d <= YearMonthGrid::monthLength(m); ++d)
             grid->setValue(m, grid->cellOfDay(m, d), None);
@@ -102,14 +109,16 @@ bool TFrmHoliday::FillHolidayCalendar(int year)
     q.bindValue(0, QString::number(year));
     if (!q.exec()) {
         MessageDlgPersian(QString(), q.lastError().text(), mbOK, mtError);
-        return true;
+        return;
     }
     while (q.next()) {
         int m = 0, cell = 0;
-        if (grid->cellOfDate(q.value(0).toString(), &m, &cell))
-            grid->setValue(m, cell, q.value(1).toInt() == 1 ? Official : Other);
+        const int kind = q.value(1).toInt() == 1 ? Official : Other;
+        if (grid->cellOfDate(q.value(0).toString(), &m, &cell)) {
+            grid->setValue(m, cell, kind);
+            m_read.insert(q.value(0).toString(), kind);
+        }
     }
-    return true;
 }
 
 void TFrmHoliday::CellDoubleClick(int month, int cell)
@@ -123,13 +132,17 @@ bool TFrmHoliday::btnSaveClick()
 {
     if (!Changed)
         return true;
-    // The year's days are written by their difference in one transaction:
-    // a day another station marked meanwhile is updated, and a failure
+    // Only the days marked otherwise than they were read are written, in one
+    // transaction: a day this window did not change is left as the database
+    // has it (another station may have saved it meanwhile), and a failure
     // leaves the year as it was.
     QStringList dates, kinds;
     for (const auto &[date, kind] : grid->yearDays()) {
-        dates << date;
-        kinds << QString::number(kind.value_or(None));
+        const int now = kind.value_or(None);
+        if (now != m_read.value(date, None)) {
+            dates << date;
+            kinds << QString::number(now);
+        }
     }
     const QString dateArray = ArrayLiteral(dates);
     const QString kindArray = ArrayLiteral(kinds);
@@ -142,9 +155,14 @@ bool TFrmHoliday::btnSaveClick()
     const QString mark = QStringLiteral(
         "INSERT INTO tbl_Holiday (Holiday, Rasmi) "
         "SELECT u.d, u.k FROM unnest(CAST(:d AS text[]), CAST(:k AS int[])) AS u(d, k) WHERE u.k IN (0, 1) "
+        "ORDER BY u.d "
         "ON CONFLICT (Holiday) DO UPDATE SET Rasmi = EXCLUDED.Rasmi "
         "WHERE tbl_Holiday.Rasmi IS DISTINCT FROM EXCLUDED.Rasmi");
     ok = ok && RunBound(q, clear, {{":d", dateArray}, {":k", kindArray}});
     ok = ok && RunBound(q, mark, {{":d", dateArray}, {":k", kindArray}});
-    return finishSave(db, ok, q.lastError().text());
+    if (!finishSave(db, ok, q.lastError().text()))
+        return false;
+    // The year as it now stands, other stations' days included.
+    LoadYear(Year);
+    return true;
 }

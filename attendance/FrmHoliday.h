@@ -1,14 +1,17 @@
 #pragma once
 #include "YearMonthGrid.h"
 
+#include <QHash>
+
 class QLabel;
 class QPushButton;
 class QShortcut;
 
 // The school's holidays of one Jalali year: a double click cycles a day from
 // working day to official holiday to other holiday and back, Ctrl+PageUp
-// and Ctrl+PageDown show the year before and after, and "ثبت" writes the
-// differences in one transaction.
+// and Ctrl+PageDown show the year before and after, and "ثبت" writes, in one
+// transaction, only the days whose mark differs from what the window read:
+// a day another station changed meanwhile stays as that station saved it.
 class TFrmHoliday : public TYearCalendarDialog
 {
     Q_OBJECT
@@ -28,4 +31,10 @@ public:
     void CellDoubleClick(int month, int cell);
     // False when the save failed (the message shown, the year as it was).
     bool btnSaveClick();
+
+private:
+    // Lays out the year and reads its holidays into the grid and m_read.
+    void LoadYear(int year);
+    // Each day's kind as last read from the database (None when no row).
+    QHash<QString, int> m_read;
 };

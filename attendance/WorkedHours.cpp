@@ -111,6 +111,12 @@ TWorkedDay ComputeWorkedDay(const TAttendanceDay &day)
     } else {
         r.desc = DescRestDay;
     }
+    if (day.future) {
+        r.deficit = 0;
+        r.absent = false;
+        if (r.desc == DescAbsent)
+            r.desc.clear();
+    }
     if (day.holiday)
         r.desc = DescHoliday;
     if (r.present != 0) {
@@ -143,12 +149,14 @@ QString BuildGridCell(const TAttendanceDay &day)
         cell += MinuteText(*out);
     const int required = day.shift ? day.shift->required() : 0;
     if (required != 0) {
-        const int span = in && out ? *out - *in : 0;
-        if (span < required)
-            cell += LF + QStringLiteral("کسر=") + LF + Str_MinuteTo_HM(required - span);
-        else if (span > required)
-            cell += LF + QStringLiteral("اض=") + LF + Str_MinuteTo_HM(span - required);
-        if (day.punches.isEmpty())
+        if (!day.future || !day.punches.isEmpty()) {
+            const int span = in && out ? *out - *in : 0;
+            if (span < required)
+                cell += LF + QStringLiteral("کسر=") + LF + Str_MinuteTo_HM(required - span);
+            else if (span > required)
+                cell += LF + QStringLiteral("اض=") + LF + Str_MinuteTo_HM(span - required);
+        }
+        if (day.punches.isEmpty() && !day.future)
             cell += LF + QStringLiteral("غ.ر");
     } else {
         cell += LF + QStringLiteral("ت.ش");
@@ -195,6 +203,7 @@ TAttendanceDay TAttendanceData::day(const TAttendanceMember &member, int dayInde
     d.shift = shift >= 0 ? &shifts[size_t(shift)] : nullptr;
     d.holiday = holiday[size_t(dayIndex)];
     d.punches = member.punches[size_t(dayIndex)];
+    d.future = today.isValid() && dates[size_t(dayIndex)] > today;
     return d;
 }
 
@@ -205,6 +214,7 @@ bool TAttendanceData::load(const QSqlDatabase &db, const QList<int> &ids, const 
     shifts.clear();
     members.clear();
     errorText.clear();
+    today = QDate();
     holiday.assign(size_t(days.size()), false);
     QHash<QString, int> dayIndex;
     for (int i = 0; i < days.size(); ++i) {
@@ -331,6 +341,10 @@ bool TAttendanceData::load(const QSqlDatabase &db, const QList<int> &ids, const 
         }
         members[*member].punches[size_t(*day)].append({type, *minute});
     }
+
+    if (!q.exec(QStringLiteral("SELECT CAST(clock_timestamp() AS date)")) || !q.next())
+        return dbFail(q);
+    today = q.value(0).toDate();
 
     q.prepare(QStringLiteral("SELECT Holiday FROM tbl_Holiday WHERE Holiday BETWEEN :a AND :b"));
     q.bindValue(QStringLiteral(":a"), first);

@@ -50,6 +50,7 @@ struct TAttendanceDay {
     const TDayShift *shift = nullptr; // null: no group, no calendar row, or rest
     bool holiday = false;             // any tbl_Holiday row, official or not
     QList<TPunchTime> punches;        // in Io_Id order
+    bool future = false;              // after the server's today: not worked yet, so never missed
 };
 
 // --- the day routine of the worked-hours report ---------------------------
@@ -78,7 +79,10 @@ struct TWorkedDay {
 // deficit); a range in use without its pair is a deficit of its length; a
 // complete pair beyond the shift's ranges is overtime; so overtime minus
 // deficit is always present minus required. A day with required time and
-// no counted punch at all is an absence.
+// no counted punch at all is an absence. A day after the server's today is
+// neither an absence nor a deficit (a report run during the month counts
+// only what could have been worked): its required time stands, what its
+// punches (if any) show as overtime stands, its deficit is 0.
 TWorkedDay ComputeWorkedDay(const TAttendanceDay &day);
 
 // --- the cell builder of the monthly grid ----------------------------------
@@ -90,7 +94,8 @@ QString GridTitleCell(int day, const QDate &date);
 // or overtime ("اض=") of the span from one to the other against the required
 // time (a span counts only when both punches exist), then "ت.ش" for a day
 // without required time or "غ.ر" for one with it and no punch at all, and
-// "ت.ر" for a holiday. Line breaks are LF.
+// "ت.ر" for a holiday. A day after the server's today without punches shows
+// no deficit and no absence. Line breaks are LF.
 QString BuildGridCell(const TAttendanceDay &day);
 
 // Weekday names as the attendance reports print them.
@@ -127,7 +132,8 @@ class TAttendanceData
 public:
     // Reads, in one read-only snapshot, the members of `ids` (their order by
     // family name, name and id), each member's calendar row and shift per
-    // day of `days`, their counted punches in Io_Id order and the holidays.
+    // day of `days`, their counted punches in Io_Id order, the holidays and
+    // the server's date (the days after it are not yet worked).
     // False with a Persian message in errorText when the database fails, a
     // shift in use holds a range that is not a time, or a punch time is not
     // a time.
@@ -137,6 +143,7 @@ public:
     std::vector<QDate> dates;           // the Gregorian date of each day
     std::vector<TDayShift> shifts;
     std::vector<bool> holiday;          // per day
+    QDate today;                        // the server's date when the rows were read
     std::vector<TAttendanceMember> members;
     QString errorText;
 

@@ -2,9 +2,11 @@
 // Measures the group wizard's adding of 10,000 chosen members, a search
 // keystroke and a change of choice on its member list with those 10,000
 // chosen, the group sending to 10,000 recipients with and without
-// placeholders (one transaction each), and one single message.
+// placeholders (one transaction each), one single message, and the report
+// cards of a class of about 40 by SMS (10 lessons, every number of each
+// student) through the window, from the click to the closing message.
 // Targets: group send and adding under 1 s, list refresh under 100 ms, one
-// single message under 10 ms.
+// single message under 10 ms, a class's report cards under 500 ms.
 //
 //   bench_smssend [--host SOCKET_DIR] [--keep]
 //
@@ -21,13 +23,16 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "AnsMainDM.h"
 #include "BenchStation.h"
 #include "BenchSupport.h"
 #include "SchoolSeed.h"
 #include "DMSmsMain.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
+#include "DBRadioGroup.h"
 #include "FrmSmsSendGroupSmsDef_NEW.h"
+#include "FrmSmsSendKarname.h"
 #include "LoginContext.h"
 #include "MainDM.h"
 #include "MessageDlgPersian.h"
@@ -191,6 +196,59 @@ int main(int argc, char **argv)
                 rc = 1;
             single.add(step.nsecsElapsed() / 1000);
         }
+
+        // Report cards of the first class by SMS: an exam of 10 lessons.
+        BenchSamples cards;
+        const int year = benchScalar(QStringLiteral("INSERT INTO Ans_Year (Center_Ref, xYear, ActiveYear) VALUES (%1, '1404', 1)"
+                                                    " RETURNING XYear_Id").arg(benchFirstCenter())).toInt();
+        LoginContext().YearId = year;
+        new TDMAnsMain(&app);   // the window's exam list
+        // The school's first two classes of about 20 made one of about 40.
+        const QString classes = QStringLiteral("SELECT DISTINCT Class_ref FROM vwStudentList WHERE Center_Id = %1"
+                                               " AND Student_Id IS NOT NULL ORDER BY 1 LIMIT 2").arg(benchFirstCenter());
+        const int cls = benchScalar(classes).toInt();
+        const QStringList cardSeed{
+            QStringLiteral("UPDATE Ans_Student SET Class_ref = %1 WHERE Class_ref IN (%2)").arg(cls).arg(classes),
+            QStringLiteral("INSERT INTO Ans_Azmoon (Center_Ref, Row, AzmoonCode, AzmoonName) VALUES (%1, 1, '1', 'ميان ترم')")
+                .arg(benchFirstCenter()),
+            QStringLiteral("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, SmsName)"
+                           " SELECT 'K' || l, 'درس ' || l, 'درس' || l FROM generate_series(1, 10) l"),
+            QStringLiteral("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref, Class_Ref,"
+                           " Num, AzNum)"
+                           " SELECT s.Student_Id, %1, 'K' || l, (SELECT max(Azmoon_Id) FROM Ans_Azmoon), s.Class_ref,"
+                           "        10 + (s.Student_Id + l) % 11, 20"
+                           "   FROM Ans_Student s, generate_series(1, 10) l WHERE s.Class_ref = %2")
+                .arg(year)
+                .arg(cls),
+            QStringLiteral("ANALYZE Ans_Score")};
+        for (const QString &sql : cardSeed)
+            if (!benchRun(sql))
+                rc = 1;
+        int classSize = 0, queuedCards = 0;
+        for (int round = 0; round < 5; ++round) {
+            auto *k = new TFrmSmsSendKarname;
+            k->show();
+            k->RgParent->SetItemIndex(4);   // every number each student has
+            classSize = 0;
+            for (int r = 0; r < k->qrStudent->rowCount(); ++r)
+                if (k->qrStudent->value(r, QStringLiteral("Class_ref")).toInt() == cls) {
+                    k->studentModel()->setMarked(r, true);
+                    ++classSize;
+                }
+            const int before = benchScalar(QStringLiteral("SELECT max(Sms_Id) FROM Sms_SMS")).toInt();
+            QElapsedTimer step;
+            step.start();
+            k->BtnSendClick();
+            cards.add(step.nsecsElapsed() / 1000);
+            queuedCards = benchScalar(QStringLiteral("SELECT count(*) FROM Sms_SMS WHERE Sms_Id > %1").arg(before)).toInt();
+            benchRun(QStringLiteral("DELETE FROM Sms_SMS WHERE Sms_Id > %1").arg(before));
+            k->close();
+            delete k;
+        }
+        if (classSize < 35 || queuedCards != 3 * classSize) {
+            out << "report cards queued: " << queuedCards << " for " << classSize << " students\n";
+            rc = 1;
+        }
         MessageDlgScript::uninstall();
 
         benchFigure(QStringLiteral("add 10,000 chosen members"), add, 1000);
@@ -199,6 +257,7 @@ int main(int argc, char **argv)
         benchFigure(QStringLiteral("group send to 10,000, one text for all"), plain, 1000);
         benchFigure(QStringLiteral("group send to 10,000, placeholders filled"), filled, 1000);
         benchFigure(QStringLiteral("one single message"), single, 10);
+        benchFigure(QStringLiteral("report cards of a class of %1 by SMS, 3 numbers each").arg(classSize), cards, 500);
     }
     return rc;
 }

@@ -74,12 +74,16 @@ bool TFrmSmsPublicMenuDef::BtnSaveClick()
             edCode->setFocus();
             return false;
         }
-        // The code is the table's key: a code taken by another row is said
-        // plainly instead of as the server's key error.
+        // A code is unique as answering compares it, without case and
+        // trailing blanks ("AB" and "ab" would be one code to a sender): a
+        // code another row holds so is said plainly instead of as the
+        // server's key error. The row's own saved code is no clash.
         QSqlQuery q;
-        q.prepare(QStringLiteral("SELECT 1 FROM Sms_MsgPublic WHERE rtrim(Code_Id) = :code"));
+        q.prepare(QStringLiteral("SELECT 1 FROM Sms_MsgPublic WHERE lower(rtrim(Code_Id)) = lower(:code)"
+                                 " AND rtrim(Code_Id) IS DISTINCT FROM :saved"));
         q.bindValue(QStringLiteral(":code"), code);
-        if (code != m_savedCode && q.exec() && q.next()) {
+        q.bindValue(QStringLiteral(":saved"), m_savedCode);
+        if (q.exec() && q.next()) {
             MessageDlgPersian(QString(), QStringLiteral("اين كد منو قبلا تعريف شده است !"), mbOK, mtWarning);
             edCode->setFocus();
             return false;

@@ -34,6 +34,7 @@ namespace {
 QString W(const char *text) { return QString::fromUtf8(text); }
 
 const QString NoRecipient = QStringLiteral("فردي جهت ارسال انتخاب نشده است");
+const QString NoNumberAtAll = QStringLiteral("هيچ يک از افراد ليست ارسال شماره همراه ندارند.");
 
 QPushButton *wizardButton(const QString &text, const char *name, QWidget *parent)
 {
@@ -529,12 +530,18 @@ void TFrmSmsSendGroupSmsDef_NEW::RebuildSelList()
         qWarning() << qr->lastError();
 }
 
-int TFrmSmsSendGroupSmsDef_NEW::StationRecipientCount() const
+int TFrmSmsSendGroupSmsDef_NEW::StationRecipientCount(int *withoutNumber) const
 {
+    // A member chosen twice counts once, with a number when either row has one.
     QSqlQuery q;
-    q.prepare(W("SELECT count(DISTINCT student_ref) FROM tmp_SelMember WHERE ipAddress = :ip"));
+    q.prepare(W("SELECT count(*) FILTER (WHERE numbered), count(*) FILTER (WHERE NOT numbered)"
+                "  FROM (SELECT bool_or(btrim(coalesce(mobile, '')) <> '') AS numbered"
+                "          FROM tmp_SelMember WHERE ipAddress = :ip GROUP BY student_ref) m"));
     q.bindValue(W(":ip"), m_station);
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    const bool ok = q.exec() && q.next();
+    if (withoutNumber)
+        *withoutNumber = ok ? q.value(1).toInt() : 0;
+    return ok ? q.value(0).toInt() : 0;
 }
 
 void TFrmSmsSendGroupSmsDef_NEW::AddClick()
@@ -605,9 +612,10 @@ void TFrmSmsSendGroupSmsDef_NEW::Next2Click()
 {
     // The send covers every recipient of the station, whatever the search
     // boxes of the list show; so does the count.
-    const int total = StationRecipientCount();
+    int withoutNumber = 0;
+    const int total = StationRecipientCount(&withoutNumber);
     if (total == 0) {
-        MessageDlgPersian(QString(), NoRecipient, mbOK, mtWarning);
+        MessageDlgPersian(QString(), withoutNumber > 0 ? NoNumberAtAll : NoRecipient, mbOK, mtWarning);
         return;
     }
     showStep(3);
@@ -656,13 +664,19 @@ void TFrmSmsSendGroupSmsDef_NEW::SendClick()
     sp->setParam(W("DuplicateCount"), 0);
     sp->setParam(W("Ar_TryMax"), tryMax);
     sp->setParam(W("Ar_IPAddress"), m_station);
+    // Members chosen without a number get no row; the message says how many.
+    int withoutNumber = 0;
+    StationRecipientCount(&withoutNumber);
     const bool sent = sp->execute();
     busy.close();
     if (!sent) {
         MessageDlgPersian(W("خطا"), sp->lastError(), mbOK, mtError);
         return;
     }
-    MessageDlgPersian(QString(), W("پيام ها به سرور ارسال گرديد"), mbOK, mtInformation);
+    QString done = W("پيام ها به سرور ارسال گرديد");
+    if (withoutNumber > 0)
+        done += QLatin1Char('\n') + W("نداشتن شماره همراه :") + QString::number(withoutNumber);
+    MessageDlgPersian(QString(), done, mbOK, mtInformation);
     MemoBody->clear();
     BtnSend->setEnabled(false);
     BtnBack3->setEnabled(false);

@@ -77,8 +77,9 @@ public:
     void RemoveClick();
     void RebuildMemberList();
     void RebuildSelList();
-    // Every recipient the station chose (what a send covers).
-    int StationRecipientCount() const;
+    // The station's recipients that have a number (the send's rows), and in
+    // *withoutNumber those chosen with none, whom the send passes over.
+    int StationRecipientCount(int *withoutNumber = nullptr) const;
 
 protected:
     void done(int result) override;

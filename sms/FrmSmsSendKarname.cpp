@@ -251,6 +251,12 @@ void TFrmSmsSendKarname::BtnSendClick()
     if (MessageDlgPersian(QString(), K("كارنامه ها ارسال شود ؟"), mbOK | mbCancel, mtConfirmation) != mrOk)
         return;
 
+    // The box says what is being done and goes as soon as it is done.
+    TKvpBusy busy(this);
+    busy.setAnimationFile(K("DataLR.avi"));
+    busy.setMessage1(K("در حال ارسال كارنامه ها به صف پيام كوتاه ..."));
+    busy.setMinDuration(0);
+    busy.show();
     TDataSet *qr = qrStudent;
     const QList<int> ids = MarkedIds(m_model, qr, K("Student_Id"));
     // Every chosen student's score lines, read once.
@@ -265,6 +271,7 @@ void TFrmSmsSendKarname::BtnSendClick()
         qrScore->setParam(K("Ar_DateTa"), byDate ? QVariant(QDateTime(dateTa.date(), QTime(0, 0))) : QVariant());
         qrScore->setParam(K("Ar_Azmoon"), DBLookupComboBox1->currentData());
         if (!qrScore->open()) {
+            busy.close();
             MessageDlgPersian(QString(), SmsText::Failed + QLatin1Char('\n') + qrScore->lastError(), mbOK, mtError);
             return;
         }
@@ -287,19 +294,12 @@ void TFrmSmsSendKarname::BtnSendClick()
     const QString header = Memo1->toPlainText().trimmed();
     const QString footer = Memo2->toPlainText().trimmed();
     const QList<TSmsNumberKind> kinds = kindsOf(RgParent->ItemIndex());
-    TKvpBusy busy(this);
-    busy.setAnimationFile(K("DataLR.avi"));
-    busy.show();
     Gauge1->setRange(0, qr->rowCount());
     Gauge1->setValue(0);
     int withoutScores = 0;
-    bool ok = true;
-    // All report cards or none: a run repeated after a failure queues each once.
-    QSqlDatabase db = QSqlDatabase::database();
-    db.transaction();
-    for (int row = 0; row < qr->rowCount() && ok; ++row) {
-        Gauge1->setValue(row + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The texts first, then every row through one prepared statement.
+    QList<TSmsQueueRow> rows;
+    for (int row = 0; row < qr->rowCount(); ++row) {
         if (!m_model->isMarked(row))
             continue;
         const int student = qr->value(row, K("Student_Id")).toInt();
@@ -330,12 +330,14 @@ void TFrmSmsSendKarname::BtnSendClick()
             sms.ActiveYet = number.ActiveYet;
             sms.AutoSendDate = when;
             sms.IsNeedDelivery = CheckBox1->isChecked() ? 1 : 0;
-            if (DMSmsMain->QueueSms(sms, drMemberLabelTimeActiveYet) == qrFailed) {
-                ok = false;
-                break;
-            }
+            rows << sms;
         }
     }
+    Gauge1->setValue(qr->rowCount());
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // All report cards or none: a run repeated after a failure queues each once.
+    QSqlDatabase db = QSqlDatabase::database();
+    const bool ok = db.transaction() && DMSmsMain->QueueSmsRows(rows, drMemberLabelTimeActiveYet) >= 0;
     if (!ok || !db.commit()) {
         db.rollback();
         busy.close();

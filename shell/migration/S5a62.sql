@@ -127,3 +127,51 @@ GO
 -- 5.62: a student's calls within a range of dates, for the telephone-usage report.
 CREATE INDEX IF NOT EXISTS IX_Ans_IncomeCall_Student_Start ON Ans_IncomeCall (Student_Ref, StartTime);
 GO
+
+-- 5.62: a received message finds its sender by the last ten digits of the
+-- numbers, whatever prefix, blanks or Persian digits either was typed with.
+DROP INDEX IF EXISTS IX_Ans_Student_Mobile;
+DROP INDEX IF EXISTS IX_Ans_Student_FatherMobile;
+DROP INDEX IF EXISTS IX_Ans_Student_ModerMobile;
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_MobileTail ON Ans_Student
+    ((CASE WHEN translate(Mobile, '0123456789', '') = '' THEN right(Mobile, 10)
+          ELSE right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_FatherMobileTail ON Ans_Student
+    ((CASE WHEN translate(FatherMobile, '0123456789', '') = '' THEN right(FatherMobile, 10)
+          ELSE right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
+CREATE INDEX IF NOT EXISTS IX_Ans_Student_ModerMobileTail ON Ans_Student
+    ((CASE WHEN translate(ModerMobile, '0123456789', '') = '' THEN right(ModerMobile, 10)
+          ELSE right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
+GO
+
+-- 5.62: public codes are unique as answering compares them: without case
+-- and trailing blanks. Of codes that clash, the one answering chose keeps its
+-- code (the first in code order); the others, which never answered, get a
+-- suffix "~n" so that nothing typed is lost and the office can mend them.
+DO $$
+DECLARE
+    r record;
+    n integer;
+    candidate text;
+BEGIN
+    IF to_regclass('ux_sms_msgpublic_code') IS NOT NULL THEN
+        RETURN;
+    END IF;
+    FOR r IN
+        SELECT Code_Id, rtrim(Code_Id) AS code
+          FROM (SELECT Code_Id, row_number() OVER (PARTITION BY lower(rtrim(Code_Id)) ORDER BY Code_Id) AS k
+                  FROM Sms_MsgPublic) d
+         WHERE k > 1
+    LOOP
+        n := 1;
+        LOOP
+            candidate := left(r.code, 13 - length('~' || n)) || '~' || n;
+            EXIT WHEN NOT EXISTS (SELECT 1 FROM Sms_MsgPublic WHERE lower(rtrim(Code_Id)) = lower(candidate));
+            n := n + 1;
+        END LOOP;
+        UPDATE Sms_MsgPublic SET Code_Id = candidate WHERE Code_Id = r.Code_Id;
+    END LOOP;
+    CREATE UNIQUE INDEX UX_Sms_MsgPublic_Code ON Sms_MsgPublic (lower(rtrim(Code_Id)));
+END
+$$;
+GO

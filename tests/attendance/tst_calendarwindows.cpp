@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
+#include <thread>
 
 #include "DataSet.h"
 #include "FrmGroupKari.h"
@@ -392,6 +394,74 @@ private Q_SLOTS:
         QTest::keyClick(&frm, Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(frm.Year, 1404);
         QVERIFY(frm.windowTitle().endsWith(QStringLiteral("1404")));
+        frm.close();
+    }
+
+    // Another station saves the same year while this window is open: a day
+    // this window did not change stays as the other station left it (added
+    // or deleted); a day both changed is written by the save that comes
+    // last, which waits for the other's transaction (seen in pg_locks).
+    void holidaysOfAnotherStationKept()
+    {
+        exec(QStringLiteral("INSERT INTO tbl_Holiday VALUES ('1403/02/05', 1), ('1403/02/06', 1)"));
+        TFrmHoliday frm;
+        frm.resize(1000, 640);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.FillHolidayCalendar(1403);
+        YearMonthGrid *g = frm.grid;
+        auto dbl = [&](int m, int d) {
+            QTest::mouseDClick(g, Qt::LeftButton, {}, g->cellRect(m, g->cellOfDay(m, d)).center());
+        };
+        dbl(2, 6);    // official -> other
+        dbl(2, 10);   // none -> official
+
+        std::atomic<bool> open{false};
+        std::atomic<bool> sawWait{false};
+        QString otherError;
+        const QString name = db.name();
+        std::thread other([&] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("otherStation"));
+                c.setHostName(TestDatabase::host());
+                c.setUserName(TestDatabase::user());
+                c.setDatabaseName(name);
+                QSqlQuery q(c);
+                if (!c.open() || !q.exec(QStringLiteral("BEGIN"))
+                    || !q.exec(QStringLiteral("DELETE FROM tbl_Holiday WHERE Holiday = '1403/02/05'"))
+                    || !q.exec(QStringLiteral("INSERT INTO tbl_Holiday VALUES ('1403/02/10', 0), ('1403/03/01', 1)")))
+                    otherError = c.lastError().text() + q.lastError().text();
+                open = true;
+                for (int i = 0; i < 1000 && otherError.isEmpty() && !sawWait; ++i) {
+                    QSqlQuery w(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"), c);
+                    sawWait = w.next() && w.value(0).toInt() > 0;
+                    if (!sawWait)
+                        QThread::msleep(10);
+                }
+                q.exec(QStringLiteral("COMMIT"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("otherStation"));
+        });
+        while (!open)
+            QThread::msleep(5);
+        bool savedOk = false;
+        {
+            MessageDlgScript::Scope answers;
+            savedOk = frm.btnSaveClick();
+            QCOMPARE(answers.texts(), QStringList{saved});
+        }
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY(sawWait);
+        QVERIFY(savedOk);
+        QSqlQuery q(QStringLiteral("SELECT Holiday || ' ' || Rasmi FROM tbl_Holiday ORDER BY Holiday"));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        QCOMPARE(rows, (QStringList{"1403/02/06 0", "1403/02/10 1", "1403/03/01 1"}));
+        // After the save the window shows the year as it stands.
+        QCOMPARE(g->cellColour(3, g->cellOfDay(3, 1)), QColor(255, 0, 0));
+        QCOMPARE(g->cellColour(2, g->cellOfDay(2, 5)), QColor(255, 255, 255));
         frm.close();
     }
 };

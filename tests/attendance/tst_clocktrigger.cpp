@@ -180,6 +180,59 @@ private Q_SLOTS:
         QCOMPARE(punches(), (QStringList{"42 1403/07/15 08:00 1", "42 1403/07/15 08:01 2"}));
     }
 
+    // One insert of 40,000 members' swipes (the delivery program after a
+    // day offline): the members' locks are a fixed number of buckets, so the
+    // server's lock table holds them and every swipe becomes its punch. (A
+    // lock per member overflows the table from about 12,800 members on a
+    // default server; this one's slack still held 20,000, so 40,000 it is.)
+    void swipesOfFortyThousandMembers()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO Ans_Student (PersonType, Code, Name, Family, KartNumber) "
+            "SELECT 1, 500000 + g, 'n', 'f', (800000 + g)::text FROM generate_series(1, 40000) g")));
+        QVERIFY(exec(QStringLiteral("ANALYZE Ans_Student")));   // as the server's own analyze would, soon after
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO tbl_ClockRecord (Clock_BarCode, Clock_BDate, Clock_BTime, Clock_BRdrCode) "
+            "SELECT (800000 + g)::text, '1403/08/01', 450 + g % 60, 3 FROM generate_series(1, 40000) g")));
+        QSqlQuery q(QStringLiteral("SELECT count(*), count(DISTINCT Student_Ref), min(Type), max(Type) FROM Ans_IO "
+                                   "WHERE xDate = '1403/08/01'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 40000);
+        QCOMPARE(q.value(1).toInt(), 40000);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(q.value(3).toInt(), 1);
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_IO WHERE xDate = '1403/08/01'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM tbl_ClockRecord WHERE Clock_BDate = '1403/08/01'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_Student WHERE Code > 500000 AND Code <= 540000")));
+    }
+
+    // Two members whose locks share a bucket take turns too; members of
+    // other buckets do not wait (one insert of the second member alone
+    // goes through while the first's transaction is open).
+    void membersOfOtherBucketsDoNotWait()
+    {
+        const int a = addMember(601, QStringLiteral("61001"), false);
+        const int b = addMember(602, QStringLiteral("61002"), false);
+        QVERIFY(a % 128 != b % 128);
+        {
+            QSqlDatabase first = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("bucketFirst"));
+            QVERIFY(first.open());
+            QVERIFY(first.transaction());
+            QVERIFY(swipe({"61001|1403/07/20|480"}, first));
+            // A wait would run into the timeout and fail the insert.
+            QVERIFY(exec(QStringLiteral("SET lock_timeout = '3s'")));
+            const bool alone = swipe({"61002|1403/07/20|481"});
+            QVERIFY(exec(QStringLiteral("RESET lock_timeout")));
+            QVERIFY(first.commit());
+            first.close();
+            QVERIFY(alone);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bucketFirst"));
+        QSqlQuery n(QStringLiteral("SELECT count(*) FROM Ans_IO WHERE xDate = '1403/07/20'"));
+        QVERIFY(n.next());
+        QCOMPARE(n.value(0).toInt(), 2);
+    }
+
     // The database's minute functions and the windows' twins agree.
     void minuteTwins()
     {

@@ -591,6 +591,46 @@ private Q_SLOTS:
         QVERIFY2(server.dropSmsControl(name), qPrintable(server.lastError()));
         QVERIFY(!server.smsControlJob(name));
     }
+
+    // The job missing (its making failed at the upgrade): the settings
+    // window says so and its button makes it; the start's routine makes it
+    // when missing and leaves one job when it is there.
+    void missingJobMadeAgain()
+    {
+        TServerOperations server(QSqlDatabase::database());
+        const QString name = db.name();
+        server.dropSmsControl(name);
+        QVERIFY(!server.smsControlJob(name));
+        {
+            MessageDlgScript::Scope answers;
+            TFrmAnsIoaSMSSeting w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(w.lbJob->isVisible());
+            QVERIFY(w.btnMakeJob->isVisible());
+            w.btnMakeJob->click();
+            QCOMPARE(answers.texts(),
+                     QStringList{QStringLiteral("برنامه زمان بندي ارسال خودکار پيامك هاي حضور و غياب ايجاد شد.")});
+            QVERIFY(!w.lbJob->isVisible());
+            QVERIFY(!w.btnMakeJob->isVisible());
+        }
+        QVERIFY(server.smsControlJob(name));
+        QVERIFY2(server.dropSmsControl(name), qPrintable(server.lastError()));
+
+        // What the station runs at each start.
+        QString error;
+        QVERIFY2(TFrmAnsIoaSMSSeting::MakeJob(QSqlDatabase::database(), name, false, &error), qPrintable(error));
+        bool active = false;
+        QVERIFY(server.smsControlJob(name, &active));
+        QVERIFY(active);
+        QVERIFY(TFrmAnsIoaSMSSeting::MakeJob(QSqlDatabase::database(), name, false, &error));
+        QVERIFY(TFrmAnsIoaSMSSeting::MakeJob(QSqlDatabase::database(), name, true, &error));
+        QVERIFY(server.smsControlJob(name));
+        // A database the station does not own is refused with the server's word.
+        QVERIFY(!TFrmAnsIoaSMSSeting::MakeJob(QSqlDatabase::database(), QStringLiteral("postgres"), false, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(server.dropSmsControl(name), qPrintable(server.lastError()));
+    }
 };
 
 QTEST_MAIN(TstPunchReview)

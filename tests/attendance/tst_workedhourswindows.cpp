@@ -435,6 +435,62 @@ private Q_SLOTS:
         QCOMPARE(frm.edDateTa->text(), QStringLiteral("1402/12/29"));
         frm.FormClose();
     }
+
+    // A report run during the month: the days after the server's today are
+    // not yet worked, so they are neither absences nor deficit (today
+    // without a punch still is). In the grid they show no deficit either.
+    void daysAfterTodayAreNotMissed()
+    {
+        QStringList days;   // yesterday, today, tomorrow, the day after
+        for (int k = -1; k <= 2; ++k)
+            days << scalar(QStringLiteral("SELECT jalali_from_date(current_date + %1)").arg(k)).toString();
+        exec(QStringLiteral("INSERT INTO tbl_GroupKari VALUES (3, 'ماه جاري')"));
+        for (const QString &d : days)
+            exec(QStringLiteral("INSERT INTO tbl_GroupKariDtl (Group_Ref, xDate, Sh_Ref) VALUES (3, '%1', 1)").arg(d));
+        exec(QStringLiteral("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Group_Ref, Center_Ref) "
+                            "VALUES (1, 2004, 'رضا', 'جاري', 3, %1)").arg(LoginContext().CenterId));
+        exec(QStringLiteral("INSERT INTO Ans_IO (Student_Ref, xDate, xTime, Type, xDelete, Device) "
+                            "SELECT Student_Id, '%1', v.t, v.ty, 0, 1 FROM Ans_Student, "
+                            "(VALUES ('07:30', 1), ('13:30', 2)) AS v(t, ty) WHERE Family = 'جاري'").arg(days[0]));
+        TFrmAnsIoaKarkard frm;
+        frm.setAttribute(Qt::WA_DeleteOnClose, false);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        tick(frm, {QStringLiteral("جاري")});
+        frm.edDateAz->SetDateText(days.first());
+        frm.edDateTa->SetDateText(days.last());
+        frm.cbSummary->setChecked(true);
+        QVERIFY(frm.PrintReport(2, out.filePath(QStringLiteral("current.pdf"))));
+        TReportDataSource *rows = frm.detailRows();
+        QCOMPARE(rows->rowCount(), 4);
+        const QString family = QStringLiteral("جاري");
+        int r = dayRow(rows, family, days[1]);
+        QCOMPARE(at(rows, r, QStringLiteral("Gheibat")).toInt(), 1);
+        QCOMPARE(at(rows, r, QStringLiteral("KasrMin")).toInt(), 360);
+        for (int k : {2, 3}) {
+            r = dayRow(rows, family, days[k]);
+            QVERIFY2(at(rows, r, QStringLiteral("Gheibat")).isNull(), qPrintable(days[k]));
+            QCOMPARE(at(rows, r, QStringLiteral("KasrMin")).toInt(), 0);
+            QVERIFY(at(rows, r, QStringLiteral("xDesc")).isNull());
+            QCOMPARE(at(rows, r, QStringLiteral("KarkardLazemMin")).toInt(), 360);
+        }
+        TReportDataSource *total = frm.totalRows();
+        QCOMPARE(total->rowCount(), 1);
+        QCOMPARE(at(total, 0, QStringLiteral("Gheibat")).toInt(), 1);
+        QCOMPARE(at(total, 0, QStringLiteral("KasrMin")).toInt(), 360);
+        frm.close();
+
+        // The grid's cell of a day to come: no deficit, no absence mark.
+        TAttendanceDay future;
+        TDayShift shift;
+        shift.from = {450, 0, 0};
+        shift.to = {810, 0, 0};
+        future.shift = &shift;
+        future.future = true;
+        QCOMPARE(BuildGridCell(future), QString());
+        future.future = false;
+        QCOMPARE(BuildGridCell(future), QStringLiteral("\nکسر=\n6:00\nغ.ر"));
+    }
 };
 
 QTEST_MAIN(TstWorkedHoursWindows)

@@ -25,8 +25,8 @@ const QString NoteDiscipline = S("پاسخ به درخواست كارنامه ا
 const QString NoteInOut = S("پاسخ به درخواست ورود و خروج");
 const QString NoteOther = S("پاسخ به در خواست منوي ساير");
 
-// The menu list every login gets: items 1, 2, 3, 4 and 12.
-const QString MenuList = S("1=کارنامه\r\n2=انضباط\r\n3=تردد\r\n4=ثابت\r\n12=دوازده\r\n");
+// The menu list every login gets: items 1, 2, 3, 4, 5, 6 and 12.
+const QString MenuList = S("1=کارنامه\r\n2=انضباط\r\n3=تردد\r\n4=ثابت\r\n5=خالي\r\n6=تهي\r\n12=دوازده\r\n");
 // Ali's report card: exam slot 1 (E1) then 2 (E2); within an exam lesson B
 // (report-card row 1) before A (row 2); the absent mark, a ceiling of 10.
 const QString AliCard = S("*E1*B=15.5\r\nA=18\r\n*E2*B=غ\r\nA=7/10\r\n");
@@ -42,7 +42,11 @@ const QString AliCard = S("*E1*B=15.5\r\nA=18\r\n*E2*B=غ\r\nA=7/10\r\n");
 //          event; seven punches, one of them deleted
 //   seven  code 1234567, password x9        nocard  code 55, password 1
 //   zero   code 0, password 12 (the member an empty code must not reach)
-//   menu   1 report card, 2 discipline, 3 punches, 4 and 12 fixed texts
+//   blank  code 77, password '' (empty text, not NULL)
+//   plus   code 81, mobile typed "+98 912 101 0101"
+//   fa     code 82, mobile in Persian digits ۰۹۱۲۲۲۲۲۲۲۲
+//   menu   1 report card, 2 discipline, 3 punches, 4 and 12 fixed texts,
+//          5 discipline and 6 punches without first and last lines
 //   public codes 100 (anyone), 200 (registered numbers only), AB, LONG (300 letters)
 //   contests running: z12% (reply OK1), abc (OK2, started later); 999 disabled
 class TstSmsAnswering : public QObject
@@ -123,6 +127,10 @@ private Q_SLOTS:
         addMember(S("seven"), 1234567, S("x9"), QVariant(), 90);
         addMember(S("nocard"), 55, S("1"), QVariant(), 90);
         addMember(S("zero"), 0, S("12"), QVariant(), 90);
+        addMember(S("blank"), 77, S("x"), QVariant(), 90);
+        QVERIFY(exec(S("UPDATE Ans_Student SET Password = '' WHERE Code = 77")));
+        addMember(S("plus"), 81, S("p"), S("+98 912 101 0101"), 90);
+        addMember(S("fa"), 82, S("p"), S("۰۹۱۲۲۲۲۲۲۲۲"), 90);
         // Scores: (exam, lesson, num, ceiling, year).
         QVERIFY(exec(QStringLiteral("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref,"
                                     " Num, AzNum) VALUES (%1, 90, 'L1', 91, 18, 20), (%1, 90, 'L2', 91, 15.5, 20),"
@@ -144,6 +152,7 @@ private Q_SLOTS:
         QVERIFY(exec(S("INSERT INTO Sms_MenuPrv (MenuCode, MenuName, Type, MenuFirst, MenuEnd, MenuDesc) VALUES"
                        " (1, 'کارنامه', 0, 'F', 'E', NULL), (2, 'انضباط', 1, 'F2', 'E2', NULL),"
                        " (3, 'تردد', 2, NULL, 'E3', NULL), (4, 'ثابت', 3, 'F4', 'E4', ' DESC4 '),"
+                       " (5, 'خالي', 1, NULL, NULL, NULL), (6, 'تهي', 2, ' ', '', NULL),"
                        " (12, 'دوازده', 3, 'F12', 'E12', 'DESC12')")));
         QVERIFY(exec(S("INSERT INTO Sms_MsgPublic (Code_Id, NameE, Msg, xFlag) VALUES ('100', 'n', 'P100', 0),"
                        " ('200', 'n', 'P200', 1), ('AB', 'n', 'PAB', 0), ('LONG', 'n', repeat('x', 300), 0)")));
@@ -184,6 +193,21 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("number with 98, trailing blanks keep the digits")
             << S("x") << S("989121111111   ") << 1 << S("x") << own << S("ali") << QString() << QString() << QString();
+        QTest::newRow("number with +98, blanks inside")
+            << S("x") << S("+98 912 111 1111") << 1 << S("x") << own << S("ali") << QString() << QString() << QString();
+        QTest::newRow("number in Persian digits")
+            << S("x") << S("۰۹۱۲۱۱۱۱۱۱۱") << 1 << S("x") << own << S("ali") << QString() << QString() << QString();
+        QTest::newRow("number in Arabic-Indic digits with 0098")
+            << S("x") << S("٠٠٩٨٩١٢١١١١١١١") << 1 << S("x") << own << S("ali") << QString() << QString() << QString();
+        QTest::newRow("member's number stored with +98 and blanks")
+            << S("x") << S("09121010101") << 1 << S("x") << S("09121010101") << S("plus") << QString() << QString()
+            << QString();
+        QTest::newRow("member's number stored in Persian digits")
+            << S("x") << S("+98-912-222-2222") << 1 << S("x") << S("09122222222") << S("fa") << QString() << QString()
+            << QString();
+        QTest::newRow("public code for members, sender with +98 and blanks")
+            << S("200") << S("+98 912 101 0101") << 1 << S("200") << S("09121010101") << S("plus") << LabelPublic
+            << S("P200") << LabelPublic;
         QTest::newRow("short number kept whole")
             << S("x") << S("12345") << 1 << S("x") << S("012345") << S("-") << QString() << QString() << QString();
 
@@ -252,6 +276,14 @@ private Q_SLOTS:
         QTest::newRow("one-letter password, two-digit item read whole")
             << S("55*1*12") << s << 1 << S("55*1*12") << s << S("nocard") << QString() << S("F12\r\nDESC12\r\nE12")
             << NoteOther + S("55*1*12");
+        QTest::newRow("discipline without lines of a member without events: nothing queued")
+            << S("55*1*5") << s << 1 << S("55*1*5") << s << S("nocard") << QString() << QString() << QString();
+        QTest::newRow("punches with blank lines of a member without punches: nothing queued")
+            << S("55*1*6") << s << 1 << S("55*1*6") << s << S("nocard") << QString() << QString() << QString();
+        QTest::newRow("empty password never logs in")
+            << S("77**?") << s << 1 << S("77**?") << s << S("blank") << QString() << QString() << QString();
+        QTest::newRow("empty password, blank typed")
+            << S("77* *1") << s << 1 << S("77* *1") << s << S("blank") << QString() << QString() << QString();
         QTest::newRow("item that does not exist")
             << S("1234*12*77") << s << 1 << S("1234*12*77") << s << S("ali") << QString() << QString() << QString();
 

@@ -379,6 +379,24 @@ private Q_SLOTS:
         QCOMPARE(scalar(S("SELECT Phone FROM Sms_SMS")).toString(), S("09120000003"));
     }
 
+    // Members chosen with no number (empty text, blanks) get no row, as
+    // every other sender passes them over; one chosen twice, once with a
+    // number, gets that number.
+    void membersWithoutNumberPassedOver()
+    {
+        prepareRecipients();
+        choose(ali, S(""), 1);
+        choose(maryam, S("   "), 2);
+        choose(boom, S(""), 2);
+        choose(boom, S("09120000009"), 0);
+        QVERIFY(send(S("سلام *ن*")));
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS")), 1);
+        QCOMPARE(scalar(S("SELECT Phone FROM Sms_SMS")).toString(), S("09120000009"));
+        exec(S("DELETE FROM Sms_SMS"));
+        QVERIFY(send(S("سلام")));   // one text for all
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS")), 1);
+    }
+
     // Each connection has its own recipients, even under the same station
     // code: what another station chose is never sent from here.
     void connectionsKeepTheirRecipientsApart()

@@ -44,6 +44,7 @@ QString S(const char *text) { return QString::fromUtf8(text); }
 //   short student whose mother's number has nine characters, 912333333
 //   gone  discharged student, own 09127777777
 //   zahra staff, own 09140000001
+//   spaced student whose mother's number was typed "+98 912 101 0101"
 // The sent report's rows are written per test (the server's clock is the
 // database's, so "two days late" is counted from the server's today).
 class TstSmsReports : public QObject
@@ -170,6 +171,8 @@ private Q_SLOTS:
             {0, 6, S("رفته"), S("قبلي"), cls, S("09127777777"), QDateTime(QDate(2024, 1, 1), QTime())});
         add("zahra", "PersonType, Code, Name, Family, JobName_Ref, Mobile",
             {1, 7, S("زهرا"), S("كريمي"), S("معلم"), S("09140000001")});
+        add("spaced", "PersonType, Code, Name, Family, Class_ref, ModerMobile",
+            {0, 8, S("مينا"), S("فاصله"), cls, S("+98 912 101 0101")});
         for (const QString &key : member.keys())
             QVERIFY2(member[key] > 0, qPrintable(key));
         QVERIFY(member[S("twin2")] > member[S("twin1")]);
@@ -462,9 +465,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("daysAgo");
         QTest::addColumn<QString>("expected");   // member key, empty: none
         QTest::newRow("suffix: country prefix") << false << S("+989121111111") << 0 << S("bita");
-        QTest::newRow("exact: country prefix not tied") << true << S("+989121111111") << 0 << QString();
+        QTest::newRow("exact: country prefix") << true << S("+989121111111") << 0 << S("bita");
         QTest::newRow("suffix: leading zero") << false << S("09121111111") << 0 << S("bita");
-        QTest::newRow("suffix: the father's number") << false << S("+989120000002") << 0 << QString();
+        QTest::newRow("suffix: the father's number") << false << S("+989120000002") << 0 << S("ali");
+        QTest::newRow("suffix: member stored with +98 and blanks") << false << S("09121010101") << 0 << S("spaced");
+        QTest::newRow("exact: caller in Persian digits, member with blanks")
+            << true << S("۰۹۱۲۱۰۱۰۱۰۱") << 0 << S("spaced");
+        QTest::newRow("exact: caller with blanks") << true << S("0912 000 0002") << 0 << S("ali");
         QTest::newRow("exact: the father's number") << true << S("09120000002") << 0 << S("ali");
         QTest::newRow("suffix: shared number, newest member") << false << S("09125555555") << 0 << S("twin2");
         QTest::newRow("exact: shared number, newest member") << true << S("09125555555") << 0 << S("twin2");
@@ -514,9 +521,8 @@ private Q_SLOTS:
         w->show();
         TDataSet *qr = w->qrRecSms;
         QCOMPARE(qr->rowCount(), 2);
-        // "+98912..." does not end with "0912...", so Ali's own number does
-        // not tie it; his number without the 0 would.
-        QCOMPARE(qr->value(0, S("xName")).toString(), QString());
+        // "+98912..." and Ali's "0912..." share their last ten digits.
+        QCOMPARE(qr->value(0, S("xName")).toString(), S("علي رضايي"));
         QCOMPARE(qr->value(1, S("xName")).toString(), S("زهرا كريمي"));
         QCOMPARE(qr->value(1, S("PersonDesc")).toString(), S("پرسنل"));
         QCOMPARE(qr->value(1, S("FlagDesc")).toString(), S("خوانده شده"));

@@ -376,6 +376,39 @@ private Q_SLOTS:
         shoot(w.get(), S("sms_group_step3"));
     }
 
+    // Members chosen with no number are neither counted as numbers nor
+    // queued; the message after sending says how many were passed over, and
+    // a list of none but such members is refused at step 2.
+    void groupWizardPassesOverMembersWithoutNumber()
+    {
+        exec(S("DELETE FROM Sms_SMS"));
+        std::unique_ptr<TFrmSmsSendGroupSmsDef_NEW> w(make<TFrmSmsSendGroupSmsDef_NEW>());
+        w->show();
+        w->EdtLable->setText(S("بي شماره"));
+        w->MemoBody->setPlainText(S("سلام"));
+        setMoment(w->DateEdit1, w->TimeEdit1, when);
+        w->Next1Click();
+        QVERIFY(exec(S("INSERT INTO tmp_SelMember (student_ref, ipAddress, mobile, mobiletype) VALUES (%1, '10.0.0.7', ' ', 2)")
+                         .arg(ali)));
+        {
+            MessageDlgScript::Scope answers({mrOk});
+            w->Next2Click();
+            QCOMPARE(answers.texts(), QStringList{S("هيچ يک از افراد ليست ارسال شماره همراه ندارند.")});
+        }
+        QVERIFY(exec(S("INSERT INTO tmp_SelMember (student_ref, ipAddress, mobile, mobiletype) VALUES (%1, '10.0.0.7', "
+                       "'09120000004', 2)").arg(maryam)));
+        w->Next2Click();
+        QCOMPARE(w->lbStep->text(), S("مرحله پاياني"));
+        QCOMPARE(w->lbMobileTot->text(), S("1"));
+        {
+            MessageDlgScript::Scope answers({mrOk, mrOk});
+            w->SendClick();
+            QCOMPARE(answers.texts().last(), S("پيام ها به سرور ارسال گرديد\nنداشتن شماره همراه :1"));
+        }
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS WHERE GrpSmsName_Ref = 'بي شماره'")), 1);
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_SMS WHERE Student_Ref = %1").arg(ali)), 0);
+    }
+
     void groupWizardStartsWithAnEmptyChoice()
     {
         {
@@ -500,24 +533,30 @@ private Q_SLOTS:
         exec(S("DELETE FROM Sms_SmsNumber"));
     }
 
+    // A code another row holds, also in other letter case (answering
+    // compares without case), is refused with the window's own message; the
+    // database refuses it as well.
     void publicCodeTakenSaysSo()
     {
-        QVERIFY(exec(S("INSERT INTO Sms_MsgPublic (Code_Id, Msg) VALUES ('100', 'ساعت كار')")));
+        QVERIFY(exec(S("INSERT INTO Sms_MsgPublic (Code_Id, Msg) VALUES ('100', 'ساعت كار'), ('AB', 'الف')")));
+        QVERIFY(!exec(S("INSERT INTO Sms_MsgPublic (Code_Id, Msg) VALUES ('ab ', 'دوم')")));
         auto *list = showWindow(new TFrmSmsPublicMenuList);
         whenShown<TFrmSmsPublicMenuDef>([](TFrmSmsPublicMenuDef *d) {
             d->edCode->setText(S("100"));
             d->mmMsg->setText(S("تكراري"));
             shoot(d, S("sms_publicdef"));
-            MessageDlgScript::Scope answers({mrOk});
+            MessageDlgScript::Scope answers({mrOk, mrOk});
             QVERIFY(!d->BtnSaveClick());
-            QCOMPARE(answers.texts(), QStringList{S("اين كد منو قبلا تعريف شده است !")});
+            d->edCode->setText(S("aB"));
+            QVERIFY(!d->BtnSaveClick());
+            QCOMPARE(answers.texts(), (QStringList{S("اين كد منو قبلا تعريف شده است !"), S("اين كد منو قبلا تعريف شده است !")}));
             d->edCode->setText(S("200"));
             MessageDlgScript::Scope saved({mrOk});
             QVERIFY(d->BtnSaveClick());
             d->close();
         });
         list->NInsertClick();
-        QCOMPARE(count(S("SELECT count(*) FROM Sms_MsgPublic")), 2);
+        QCOMPARE(count(S("SELECT count(*) FROM Sms_MsgPublic")), 3);
         list->close();
     }
 

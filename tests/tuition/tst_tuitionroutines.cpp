@@ -180,6 +180,66 @@ private Q_SLOTS:
                             .arg(students[1])).toDouble(), 1500.0);
     }
 
+    // Two stations billing the same students at the same moment: the second
+    // waits for the first one's run and adds only what it lacked, so each
+    // (year, student, item) is billed once, whichever path bills it (a
+    // group, one item, the grade's item when a student is saved).
+    void billingFromTwoStationsAtOnce_data()
+    {
+        QTest::addColumn<QString>("second");   // the second station's run; {year} {center} {group} {item} {student}
+        QTest::addColumn<int>("added");         // what the second run reports
+        QTest::newRow("group after group") << QStringLiteral("SELECT Sal_BillGroup({year}, {center}, '{}', {group})") << 0;
+        QTest::newRow("item after group")
+            << QStringLiteral("SELECT Sal_BillItem({year}, {center}, '{}', {item}, 1, 5, 'x')") << 0;
+        QTest::newRow("grade's item after group")
+            << QStringLiteral("SELECT sp_InsertPayRoleByVahedPaye({student}, {year})::text") << 0;
+    }
+    void billingFromTwoStationsAtOnce()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, added);
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_StdPayRoll")));
+        const int group = id(QStringLiteral("INSERT INTO Sal_PayRollGroup (PayRollGroupName, xYear_Ref) "
+                                            "VALUES ('two', %1) RETURNING PayRollGroup_Id").arg(year));
+        QVERIFY(exec(QStringLiteral("INSERT INTO Sal_PayRoll (PayRollName, xNo, xAmount, PayRollGroup_Ref) "
+                                    "VALUES ('t1', 1, 100, %1), ('t2', 1, 200, %1)").arg(group)));
+        const int item = id(QStringLiteral("SELECT min(PayRoll_Id) FROM Sal_PayRoll WHERE PayRollGroup_Ref = %1").arg(group));
+        // The grade's lessons are linked to the item, for the procedure.
+        QVERIFY(exec(QStringLiteral("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, PayRoll_Ref) "
+                                    "VALUES ('two', 'two', %1) ON CONFLICT DO NOTHING").arg(item)));
+        QVERIFY(exec(QStringLiteral("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref) "
+                                    "SELECT Paye_Ref, 'two' FROM Ans_Class WHERE Class_Id = %1 "
+                                    "AND NOT EXISTS (SELECT 1 FROM Ans_Lesson WHERE LessonCodeAmoozesh_Ref = 'two')")
+                         .arg(cls)));
+        second.replace(QStringLiteral("{year}"), QString::number(year))
+            .replace(QStringLiteral("{center}"), QString::number(center))
+            .replace(QStringLiteral("{group}"), QString::number(group))
+            .replace(QStringLiteral("{item}"), QString::number(item))
+            .replace(QStringLiteral("{student}"), QString::number(students[0]));
+
+        QVERIFY(exec(QStringLiteral("BEGIN")));
+        QCOMPARE(scalar(QStringLiteral("SELECT Sal_BillGroup(%1, %2, '{}', %3)").arg(year).arg(center).arg(group)).toInt(),
+                 6);
+        SecondStation other;
+        other.start(db.name(), {second});
+        QVERIFY2(someoneWaits(), "the second station should wait for the first one's billing");
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")).toInt(),
+                 1);
+        QVERIFY(exec(QStringLiteral("COMMIT")));
+        const QStringList result = other.done.get();
+        QCOMPARE(result.size(), 1);
+        QVERIFY2(!result[0].startsWith(QStringLiteral("ERR")), qPrintable(result[0]));
+        if (!second.contains(QStringLiteral("sp_InsertPayRoleByVahedPaye")))
+            QCOMPARE(result[0].toInt(), added);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Sal_StdPayRoll")), 6);
+        QCOMPARE(count(QStringLiteral("SELECT count(DISTINCT (xYear_Ref, Student_Ref, PayRoll_Ref)) FROM Sal_StdPayRoll")), 6);
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_StdPayRoll")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_Lesson WHERE LessonCodeAmoozesh_Ref = 'two'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Ans_LessonList WHERE LessonCodeAmoozesh = 'two'")));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_PayRoll WHERE PayRollGroup_Ref = %1").arg(group)));
+        QVERIFY(exec(QStringLiteral("DELETE FROM Sal_PayRollGroup WHERE PayRollGroup_Id = %1").arg(group)));
+    }
+
     // --- totals --------------------------------------------------------------------------------
 
     void totals_data()

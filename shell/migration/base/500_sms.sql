@@ -138,6 +138,9 @@ CREATE TABLE Sms_MsgPublic (
     Disable smallint NOT NULL DEFAULT 0,
     CONSTRAINT PK_Sms_MsgPublic PRIMARY KEY (Code_Id)
 );
+-- Answering compares a received text with the codes without case and
+-- trailing blanks, so two codes that differ only so could not both answer.
+CREATE UNIQUE INDEX UX_Sms_MsgPublic_Code ON Sms_MsgPublic (lower(rtrim(Code_Id)));
 
 -- Private auto-reply menu; MenuCode is the number a member texts.
 CREATE TABLE Sms_MenuPrv (
@@ -195,10 +198,17 @@ CREATE TABLE Sms_Election (
 CREATE INDEX IX_Sms_SMS_Phone_Date ON Sms_SMS (Phone, AutoSendDate);
 CREATE INDEX IX_Sms_SMS_Student_Label_Date ON Sms_SMS (Student_Ref, GrpSmsName_Ref, AutoSendDate);
 
--- Answering received messages: the sender among the members by number, a
+-- Answering received messages: the sender among the members by the last ten
+-- digits of the number (the expression of Sms_PhoneTail, written out), a
 -- message delivered twice, and the messages of a contest's or poll's period.
-CREATE INDEX IX_Ans_Student_Mobile ON Ans_Student (rtrim(Mobile));
-CREATE INDEX IX_Ans_Student_FatherMobile ON Ans_Student (rtrim(FatherMobile));
-CREATE INDEX IX_Ans_Student_ModerMobile ON Ans_Student (rtrim(ModerMobile));
+CREATE INDEX IX_Ans_Student_MobileTail ON Ans_Student
+    ((CASE WHEN translate(Mobile, '0123456789', '') = '' THEN right(Mobile, 10)
+          ELSE right(regexp_replace(translate(Mobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
+CREATE INDEX IX_Ans_Student_FatherMobileTail ON Ans_Student
+    ((CASE WHEN translate(FatherMobile, '0123456789', '') = '' THEN right(FatherMobile, 10)
+          ELSE right(regexp_replace(translate(FatherMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
+CREATE INDEX IX_Ans_Student_ModerMobileTail ON Ans_Student
+    ((CASE WHEN translate(ModerMobile, '0123456789', '') = '' THEN right(ModerMobile, 10)
+          ELSE right(regexp_replace(translate(ModerMobile, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'), '[^0-9]+', '', 'g'), 10) END));
 CREATE INDEX IX_Sms_RecSMS_Caller_Real ON Sms_RecSMS (CallerNo, RealDate);
 CREATE INDEX IX_Sms_RecSMS_RecDate ON Sms_RecSMS (RecDate);

@@ -26,7 +26,9 @@ END
 $$;
 
 -- Queues one text for the station's chosen recipients, one row per member
--- (the greatest number when a member was chosen more than once). A text
+-- (the greatest number when a member was chosen more than once). A member
+-- chosen with no number (NULL, empty or blanks) is passed over, as every
+-- sender passes such members over; the wizard counts them for its message. A text
 -- without markers is one text for everyone and gets one Sms_SMSGroup row that
 -- all its queue rows point to; otherwise each row is filled for its member.
 -- One statement writes every row, so a failure queues nothing.
@@ -56,7 +58,7 @@ BEGIN
            ar_smsnumber, 0, grp
       FROM (SELECT student_ref, max(mobile) AS mobile
               FROM tmp_SelMember
-             WHERE ipAddress = ar_ipaddress
+             WHERE ipAddress = ar_ipaddress AND btrim(coalesce(mobile, '')) <> ''
              GROUP BY student_ref) m
       JOIN Ans_Student s ON s.Student_Id = m.student_ref;
 END

@@ -20,11 +20,25 @@ RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
       FROM (SELECT btrim(Sms_LatinDigits(txt)) AS t) s
 $$;
 
--- The sender's number as every table keeps it: "0" and its last ten
--- characters (the whole number when shorter), blanks trimmed before and after.
+-- The last ten digits of a phone number, which say whose number it is
+-- however it was typed: "+98 912 111 1111", "00989121111111", "09121111111"
+-- and the same in Persian or Arabic-Indic digits all give "9121111111".
+-- Everything but digits is dropped; a number of fewer digits gives them all.
+-- The member numbers' indexes are built on this same expression (written
+-- out in the base schema), so a lookup by it is an index scan.
+-- A number of digits only (as the stations store most) takes the short way.
+CREATE OR REPLACE FUNCTION Sms_PhoneTail(phone text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN translate(phone, '0123456789', '') = '' THEN right(phone, 10)
+                ELSE right(regexp_replace(translate(phone, '۰۱۲۳۴۵۶۷۸۹٠١٢٣٤٥٦٧٨٩', '01234567890123456789'),
+                                          '[^0-9]+', '', 'g'), 10) END
+$$;
+
+-- The sender's number as every table keeps it: "0" and its last ten digits
+-- (all its digits when it has fewer).
 CREATE OR REPLACE FUNCTION Sms_CallerNo(phone text)
 RETURNS varchar(20) LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT left(btrim('0' || right(btrim(coalesce(phone, '')), 10)), 20)::varchar(20)
+    SELECT ('0' || coalesce(Sms_PhoneTail(phone), ''))::varchar(20)
 $$;
 
 -- The active school year of a member's school (the school of the branch of
@@ -139,15 +153,17 @@ RETURNS TABLE (DescTxt varchar(200)) LANGUAGE sql STABLE AS $$
 $$;
 
 -- One automatic reply queued to the sender: cut to 255 characters, its note
--- to 300, sent as soon as the server takes it. Empty replies are never
--- queued. The reply as stored (NULL when nothing was queued).
+-- to 300, sent as soon as the server takes it. A reply of nothing but
+-- blanks and line breaks (a menu item's empty first and last lines around a
+-- member's empty record) is never queued: the school would pay for an empty
+-- message. The reply as stored (NULL when nothing was queued).
 CREATE OR REPLACE FUNCTION Sms_QueueAnswer(rec_id integer, student integer, caller varchar, body text,
                                            label varchar, note text)
 RETURNS text LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
     reply text := left(body, 255);
 BEGIN
-    IF btrim(coalesce(reply, '')) = '' THEN
+    IF coalesce(reply, '') !~ '[^[:space:]]' THEN
         RETURN NULL;
     END IF;
     INSERT INTO Sms_SMS (Student_Ref, RecSms_Ref, GrpSmsName_Ref, Msg, Phone, AutoSendDate, SendPriority, TryMax,
@@ -180,6 +196,7 @@ DECLARE
     raw_text text := left(coalesce(sms_analyzsms.Msg, ''), 1000);
     msg_text text := btrim(raw_text);
     caller varchar(20) := Sms_CallerNo(sms_analyzsms.Ar_Phone);
+    caller_tail text := Sms_PhoneTail(sms_analyzsms.Ar_Phone);
     rec_kind integer := sms_analyzsms.Ar_RecKind;
     real_date timestamp(3) := sms_analyzsms.Ar_Time;
     star integer;
@@ -218,11 +235,18 @@ BEGIN
         END IF;
     END IF;
 
-    -- The sender: a member with this number, else the member whose code the
-    -- text begins with.
-    SELECT max(s.Student_Id) INTO member
-      FROM Ans_Student s
-     WHERE rtrim(s.Mobile) = caller OR rtrim(s.FatherMobile) = caller OR rtrim(s.ModerMobile) = caller;
+    -- The sender: a member holding this number (the last ten digits of both
+    -- compared, so a prefix, blanks or Persian digits on either side do not
+    -- matter), else the member whose code the text begins with.
+    -- One lookup per column, each by its index.
+    IF length(caller_tail) = 10 THEN
+        SELECT max(n.Student_Id) INTO member
+          FROM (SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.Mobile) = caller_tail
+                UNION ALL
+                SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.FatherMobile) = caller_tail
+                UNION ALL
+                SELECT s.Student_Id FROM Ans_Student s WHERE Sms_PhoneTail(s.ModerMobile) = caller_tail) n;
+    END IF;
     by_number := member IS NOT NULL;
     IF member IS NULL AND code_text IS NOT NULL THEN
         SELECT max(s.Student_Id) INTO member
@@ -277,9 +301,11 @@ BEGIN
         IF req_text IS NULL THEN
             RETURN rec_id;
         END IF;
+        -- An empty password opens nothing, as at the station's own login.
         SELECT max(s.Student_Id) INTO login
           FROM Ans_Student s
          WHERE s.Code = Sms_TypedNumber(code_text)::double precision
+           AND btrim(coalesce(s.Password, '')) <> ''
            AND lower(rtrim(Sms_LatinDigits(s.Password))) = lower(rtrim(Sms_LatinDigits(pass_text)));
         IF login IS NULL THEN
             RETURN rec_id;

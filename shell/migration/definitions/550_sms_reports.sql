@@ -18,17 +18,17 @@ $$;
 -- Ties received messages that have no member (Student_Ref NULL or 0) to the
 -- active member holding the sender's number; returns the rows tied.
 --
--- exact false (the window's opening): a member number of at least 10
--- characters that the caller's number ends with, so "+989121234567" and
--- "09121234567" both find a member who keeps "9121234567". The join compares
--- the last ten characters first, then the whole number as the caller's
--- suffix.
--- exact true (every rebuild of the list): the caller's number equals a member
--- number of at least 10 characters, for the messages the sender sent between
--- the first day's start and the end of the last day (both NULL: every date).
+-- Numbers are compared by their last ten digits (Sms_PhoneTail), the
+-- caller's and the member's alike, so "+98 912 123 4567", "09121234567" and a
+-- member who keeps "9121234567" are one number; a member number of fewer than
+-- ten digits ties nothing.
+-- exact false (the window's opening): every message without a member.
+-- exact true (every rebuild of the list): the messages the sender sent
+-- between the first day's start and the end of the last day (both NULL:
+-- every date).
 --
 -- Brothers and sisters share a parent's number: the newest member
--- (largest Student_Id) is taken, whichever matcher runs.
+-- (largest Student_Id) is taken.
 --
 -- The numbers are compared byte for byte (COLLATE "C") and by hashing: the
 -- messages without a member are read at every opening, and sorting tens of
@@ -41,46 +41,25 @@ AS $$
 DECLARE
     tied integer;
 BEGIN
-    -- Two statements, so that each compares by a plain equality the planner
-    -- can hash.
-    IF exact THEN
-        WITH numbers AS (
-            SELECT s.Student_Id, n.num COLLATE "C" AS num
-              FROM Ans_Student s
-             CROSS JOIN LATERAL (VALUES (s.Mobile), (s.ModerMobile), (s.FatherMobile)) AS n(num)
-             WHERE f_MemberActive(s.OutPutDate) AND length(n.num) >= 10
-        ), found AS (
-            SELECT r.RecSms_Id, max(n.Student_Id) AS Student_Id
-              FROM Sms_RecSMS r
-              JOIN numbers n ON n.num = r.CallerNo COLLATE "C"
-             WHERE COALESCE(r.Student_Ref, 0) = 0
-               AND (first_day IS NULL
-                    OR (r.RealDate >= f_RangeStart(first_day) AND r.RealDate < f_RangeEnd(last_day)))
-             GROUP BY r.RecSms_Id
-        )
-        UPDATE Sms_RecSMS r
-           SET Student_Ref = f.Student_Id
-          FROM found f
-         WHERE r.RecSms_Id = f.RecSms_Id;
-    ELSE
-        WITH numbers AS (
-            SELECT s.Student_Id, n.num COLLATE "C" AS num, right(n.num, 10) COLLATE "C" AS tail
-              FROM Ans_Student s
-             CROSS JOIN LATERAL (VALUES (s.Mobile), (s.ModerMobile), (s.FatherMobile)) AS n(num)
-             WHERE f_MemberActive(s.OutPutDate) AND length(n.num) >= 10
-        ), found AS (
-            SELECT r.RecSms_Id, max(n.Student_Id) AS Student_Id
-              FROM Sms_RecSMS r
-              JOIN numbers n ON n.tail = right(r.CallerNo, 10) COLLATE "C"
-             WHERE COALESCE(r.Student_Ref, 0) = 0
-               AND right(r.CallerNo, length(n.num)) COLLATE "C" = n.num
-             GROUP BY r.RecSms_Id
-        )
-        UPDATE Sms_RecSMS r
-           SET Student_Ref = f.Student_Id
-          FROM found f
-         WHERE r.RecSms_Id = f.RecSms_Id;
-    END IF;
+    WITH numbers AS (
+        SELECT s.Student_Id, n.tail COLLATE "C" AS tail
+          FROM Ans_Student s
+         CROSS JOIN LATERAL (VALUES (Sms_PhoneTail(s.Mobile)), (Sms_PhoneTail(s.ModerMobile)),
+                                    (Sms_PhoneTail(s.FatherMobile))) AS n(tail)
+         WHERE f_MemberActive(s.OutPutDate) AND length(n.tail) = 10
+    ), found AS (
+        SELECT r.RecSms_Id, max(n.Student_Id) AS Student_Id
+          FROM Sms_RecSMS r
+          JOIN numbers n ON n.tail = Sms_PhoneTail(r.CallerNo) COLLATE "C"
+         WHERE COALESCE(r.Student_Ref, 0) = 0
+           AND (NOT exact OR first_day IS NULL
+                OR (r.RealDate >= f_RangeStart(first_day) AND r.RealDate < f_RangeEnd(last_day)))
+         GROUP BY r.RecSms_Id
+    )
+    UPDATE Sms_RecSMS r
+       SET Student_Ref = f.Student_Id
+      FROM found f
+     WHERE r.RecSms_Id = f.RecSms_Id;
     GET DIAGNOSTICS tied = ROW_COUNT;
     RETURN tied;
 END

@@ -53,6 +53,25 @@ RETURNS varchar(5) LANGUAGE sql IMMUTABLE STRICT AS $$
     SELECT left(($1 / 60)::text || ':' || right(rpad((100 + $1 % 60)::text, 3), 2), 5)::varchar(5)
 $$;
 
+-- The locks under which a member's punches of a day are counted and written
+-- (the clock trigger, manual punches), held until the caller's transaction
+-- ends. A member's lock is one of 128 buckets (the id modulo 128), taken in
+-- bucket order: so two writers of one member take turns, two writers never
+-- wait on each other in a circle, and one statement of any number of members
+-- holds at most 128 locks (one lock per member overflowed the server's lock
+-- table past about 12,800 members).
+CREATE OR REPLACE FUNCTION IO_LockMembers(members integer[])
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    b integer;
+BEGIN
+    FOR b IN SELECT DISTINCT ((m % 128) + 128) % 128 FROM unnest(members) AS m WHERE m IS NOT NULL ORDER BY 1
+    LOOP
+        PERFORM pg_advisory_xact_lock(hashtext('Ans_IO bucket'), b);
+    END LOOP;
+END
+$$;
+
 -- Every swipe the attendance service stores becomes a punch of the card's
 -- holder: the first of a member's day an entry, then an exit whenever the
 -- day's entries outnumber its exits (deleted and manual punches counted).
@@ -75,20 +94,16 @@ BEGIN
         RAISE WARNING 'card % is held by % active members; its swipes make no punch', r.kart, r.holders;
     END LOOP;
 
-    -- Two swipes of one card at once must not both count the same day: each
-    -- member's punches are counted and written under a lock of that member,
-    -- taken in id order so two multi-card inserts never wait on each other.
-    FOR r IN EXECUTE $sql$
-        SELECT min(s.Student_Id) AS member
-          FROM Ans_Student s
-         WHERE s.KartNumber IN (SELECT IO_CleanKart(n.Clock_BarCode) FROM new_swipes n)
-           AND Ans_MemberActive(s.OutPutDate)
-         GROUP BY s.KartNumber
-        HAVING count(*) = 1
-         ORDER BY 1 $sql$
-    LOOP
-        PERFORM pg_advisory_xact_lock(hashtext('Ans_IO'), r.member);
-    END LOOP;
+    -- Two swipes of one card at once must not both count the same day: the
+    -- members' punches are counted and written under their locks.
+    EXECUTE $sql$
+        SELECT IO_LockMembers(array_agg(h.member))
+          FROM (SELECT min(s.Student_Id) AS member
+                  FROM Ans_Student s
+                 WHERE s.KartNumber IN (SELECT IO_CleanKart(n.Clock_BarCode) FROM new_swipes n)
+                   AND Ans_MemberActive(s.OutPutDate)
+                 GROUP BY s.KartNumber
+                HAVING count(*) = 1) h $sql$;
 
     -- A member's swipes of a day, taken by time and then insertion order,
     -- continue from the day's balance b of entries over exits (every punch

@@ -3,6 +3,13 @@
 -- A (student, year, item) already held is skipped. No students given means
 -- every active student of the school (those with a class, as the pick lists
 -- show them). Both return the number of rows written.
+--
+-- Two stations billing at the same moment must not both find an item not
+-- yet held: every "bill unless held" of a year runs under one lock of that
+-- year (Sal_LockBilling), taken before the test, so the second run waits for
+-- the first to commit and then sees its rows (each statement of a function
+-- reads the rows committed when it starts). The one-item dialog of the
+-- student's items window bills unconditionally and takes no lock.
 
 -- Every item of a group, with the item's own count and amount.
 CREATE OR REPLACE FUNCTION Sal_BillGroup(Ar_xYear_Ref integer, Ar_Center_Ref integer, Ar_Students integer[],
@@ -11,6 +18,7 @@ RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
     n integer;
 BEGIN
+    PERFORM Sal_LockBilling(Ar_xYear_Ref);
     INSERT INTO Sal_StdPayRoll (InputDate, xYear_Ref, Student_Ref, PayRoll_Ref, xNo, xAmount, xDescription)
     SELECT clock_timestamp()::timestamp, Ar_xYear_Ref, s.Student_Id, p.PayRoll_Id, p.xNo, p.xAmount,
            left(p.xDescription, 200)
@@ -36,6 +44,7 @@ RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
     n integer;
 BEGIN
+    PERFORM Sal_LockBilling(Ar_xYear_Ref);
     INSERT INTO Sal_StdPayRoll (InputDate, xYear_Ref, Student_Ref, PayRoll_Ref, xNo, xAmount, xDescription)
     SELECT clock_timestamp()::timestamp, Ar_xYear_Ref, v.Student_Id, Ar_PayRoll_Ref, Ar_xNo, Ar_xAmount,
            left(Ar_xDescription, 200)
