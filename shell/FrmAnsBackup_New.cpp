@@ -214,6 +214,7 @@ void TFrmAnsBackup_New::showEvent(QShowEvent *event)
 void TFrmAnsBackup_New::ShowDailyRuns()
 {
     lbDailyRuns->setText(DailyBackupState(m_dbName));
+    adjustSize();
 }
 
 namespace {
@@ -259,7 +260,7 @@ QString TFrmAnsBackup_New::DailyBackupState(const QString &dbName, bool *warn)
     QStringList lines;
     if (runs.written.at.isValid())
         lines << QStringLiteral("آخرين پشتيبان خودكار : ") + backupRunTime(runs.written.at) + QLatin1Char('\n')
-                + QDir::toNativeSeparators(runs.written.file);
+                + LeftToRightRun(QDir::toNativeSeparators(runs.written.file));
     else
         lines << QStringLiteral("تاكنون پشتيبان خودكاري تهيه نشده است.");
     if (runs.failed.at.isValid())
