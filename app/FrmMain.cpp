@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "DataSet.h"
 #include "FormEx.h"
+#include "FrmAnsBackup_New.h"
 #include "FrmAnsCenterYear.h"
 #include "FrmAnsUpdateDatabase.h"
 #include "SchemaMigrator.h"
@@ -673,6 +674,9 @@ bool TFrmMain::StartUp()
         }
         ctx.UserId = login.LoginUserId;
     }
+    // A daily backup that did not happen is said at once, not found out
+    // when the backup is needed.
+    TFrmAnsBackup_New::WarnAboutDailyBackup(ctx.DbName);
     if (ctx.UserId == BuiltInAdminId) {
         ctx.IsAdmin = 1;
     } else {

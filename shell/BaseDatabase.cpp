@@ -286,10 +286,31 @@ bool buildDatabase(const QSqlDatabase &server, const QSqlDatabase &admin, const 
     // skipping" is no news).
     QSqlQuery(admin).exec(QStringLiteral("SET client_min_messages = warning"));
     dropDatabase(admin, building);
+    // A school's database belongs to the school's role, which its logins act
+    // as there (so what one station makes in it is the others' too); a
+    // server without school roles leaves it the creator's.
+    QString owner;
     {
         QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1").arg(TBaseDatabase::QuoteIdentifier(building)))) {
+        q.prepare(QStringLiteral("SELECT station_admin.school_owner(?)"));
+        q.addBindValue(name);
+        if (q.exec() && q.next())
+            owner = q.value(0).toString();
+    }
+    {
+        QSqlQuery q(admin);
+        QString create = QStringLiteral("CREATE DATABASE %1").arg(TBaseDatabase::QuoteIdentifier(building));
+        if (!owner.isEmpty())
+            create += QStringLiteral(" OWNER %1").arg(TBaseDatabase::QuoteIdentifier(owner));
+        if (!q.exec(create)) {
             setError(error, q.lastError().text());
+            return false;
+        }
+        if (!owner.isEmpty()
+            && !q.exec(QStringLiteral("ALTER DATABASE %1 SET role = %2")
+                           .arg(TBaseDatabase::QuoteIdentifier(building), TBaseDatabase::QuoteIdentifier(owner)))) {
+            setError(error, q.lastError().text());
+            dropDatabase(admin, building);
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include "ProgramFolder.h"
 #include "ServerOperations.h"
 #include "TimeEdit.h"
+#include "SysUtil.h"
 #include "restartFuncs.h"
 
 #include <QApplication>
@@ -183,6 +184,11 @@ TFrmAnsBackup_New::TFrmAnsBackup_New(QWidget *parent)
     g->addWidget(SpeedButton1, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("پشتيبان تهيه شود.")), 1, 0, 1, 2);
     g->addWidget(BitBtn3, 1, 4);
+    lbDailyRuns = new QLabel;
+    lbDailyRuns->setObjectName(QStringLiteral("lbDailyRuns"));
+    lbDailyRuns->setWordWrap(true);
+    lbDailyRuns->setStyleSheet(QStringLiteral("color: black;"));
+    g->addWidget(lbDailyRuns, 2, 0, 1, 5);
     v->addWidget(group);
 
     lbMsg = new QLabel;
@@ -201,7 +207,83 @@ void TFrmAnsBackup_New::showEvent(QShowEvent *event)
     LoadAutoBackupSettings();
     PageControl1->setCurrentIndex(0);
     m_dbName = LoginContext().DbName;
+    ShowDailyRuns();
     QDialog::showEvent(event);
+}
+
+void TFrmAnsBackup_New::ShowDailyRuns()
+{
+    lbDailyRuns->setText(DailyBackupState(m_dbName));
+    adjustSize();
+}
+
+namespace {
+// A server time as the station shows it: the Jalali date and the time of day.
+QString backupRunTime(const QDateTime &at)
+{
+    const QDateTime local = at.toLocalTime();
+    return DateToJalaliStr(local) + QStringLiteral(" ساعت ") + local.time().toString(QStringLiteral("HH:mm"));
+}
+
+QString backupFailureReason(const QString &reason)
+{
+    if (reason == QLatin1String("folder"))
+        return QStringLiteral("سرور بانك اطلاعاتي در اين مسير نمي تواند فايل بنويسد يا مسير وجود ندارد.");
+    if (reason == QLatin1String("data_folder"))
+        return QStringLiteral("اين مسير در پوشه فايلهاي خود سرور بانك اطلاعاتي است.");
+    return QStringLiteral("تهيه نسخه پشتيبان روي سرور با خطا روبرو شد.");
+}
+}
+
+bool TFrmAnsBackup_New::DailyBackupOverdue(const TServerOperations::DailyBackupRuns &runs, const QDateTime &now)
+{
+    const TServerOperations::DailyBackupRun &ok = runs.written;
+    const TServerOperations::DailyBackupRun &failed = runs.failed;
+    if (failed.at.isValid() && (!ok.at.isValid() || failed.at > ok.at))
+        return true;
+    // Nothing written since the job was set (or since the last file) for
+    // more than two days.
+    const QDateTime since = !ok.at.isValid() ? runs.scheduled.at
+        : runs.scheduled.at.isValid() ? qMax(ok.at, runs.scheduled.at)
+                                      : ok.at;
+    return since.isValid() && since.addDays(2) < now;
+}
+
+QString TFrmAnsBackup_New::DailyBackupState(const QString &dbName, bool *warn)
+{
+    if (warn)
+        *warn = false;
+    TServerOperations server(TDMMain::HisDB());
+    TServerOperations::DailyBackupRuns runs;
+    if (dbName.isEmpty() || !server.dailyBackupRuns(dbName, &runs))
+        return QString();
+    QStringList lines;
+    if (runs.written.at.isValid())
+        lines << QStringLiteral("آخرين پشتيبان خودكار : ") + backupRunTime(runs.written.at) + QLatin1Char('\n')
+                + LeftToRightRun(QDir::toNativeSeparators(runs.written.file));
+    else
+        lines << QStringLiteral("تاكنون پشتيبان خودكاري تهيه نشده است.");
+    if (runs.failed.at.isValid())
+        lines << QStringLiteral("آخرين پشتيبان خودكار ناموفق : ") + backupRunTime(runs.failed.at) + QLatin1Char('\n')
+                + backupFailureReason(runs.failed.reason);
+    if (warn) {
+        QString schedule;
+        *warn = server.dailyBackupJob(dbName, &schedule)
+            && DailyBackupOverdue(runs, QDateTime::currentDateTimeUtc());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool TFrmAnsBackup_New::WarnAboutDailyBackup(const QString &dbName)
+{
+    bool warn = false;
+    const QString state = DailyBackupState(dbName, &warn);
+    if (!warn)
+        return false;
+    MessageDlgPersian(QStringLiteral("هشدار"),
+                      QStringLiteral("پشتيبان گيري خودكار از بانك اطلاعاتي انجام نشده است.") + QLatin1Char('\n') + state,
+                      mbOK, mtWarning);
+    return true;
 }
 
 void TFrmAnsBackup_New::keyPressEvent(QKeyEvent *event)
@@ -405,6 +487,7 @@ void TFrmAnsBackup_New::BitBtn3Click()
     const bool ok = server.scheduleDailyBackup(m_dbName, folder, QTime(EdtTime->ValueHour() % 24, EdtTime->ValueMin()));
     busy->close();
     if (ok) {
+        ShowDailyRuns();
         MessageDlgPersian(QString(), QStringLiteral("تنظيم اتوماتيک پشتيبان با موفقيت انجام شد"), mbOK, mtConfirmation);
         return;
     }
@@ -412,6 +495,8 @@ void TFrmAnsBackup_New::BitBtn3Click()
     QString reason;
     if (server.lastError().contains(QLatin1String("cannot write in the folder")))
         reason = QStringLiteral("سرور بانك اطلاعاتي اجازه نوشتن در اين مسير را ندارد.");
+    else if (server.lastError().contains(QLatin1String("lies in the server's data folder")))
+        reason = backupFailureReason(QStringLiteral("data_folder"));
     else if (server.lastError().contains(QLatin1String("pg_cron")))
         reason = QStringLiteral("زمانبندي خودکار (pg_cron) روي سرور بانك اطلاعاتي نصب نيست.");
     MessageDlgPersian(QString(),

@@ -1,4 +1,6 @@
 #pragma once
+#include "ServerOperations.h"
+
 #include <QDialog>
 #include <QTime>
 #include <functional>
@@ -51,6 +53,15 @@ public:
     // The name proposed for a backup taken at `when`.
     static QString BackupFileName(const QDateTime &when);
 
+    // What the daily backup of `dbName` last did, in Persian lines: the last
+    // run that wrote a file and the last that failed, with its reason; empty
+    // when the server cannot say. `warn` is set when a job is set and its last
+    // run failed, or no run succeeded for more than two days.
+    static QString DailyBackupState(const QString &dbName, bool *warn = nullptr);
+    static bool DailyBackupOverdue(const TServerOperations::DailyBackupRuns &runs, const QDateTime &now);
+    // The log-in's warning when DailyBackupState says so; true when shown.
+    static bool WarnAboutDailyBackup(const QString &dbName);
+
     QString backupFileWritten() const { return m_written; }
 
     QTabWidget *PageControl1;
@@ -62,6 +73,7 @@ public:
     QLineEdit *EdtBackPath;
     QPushButton *SpeedButton1;
     QPushButton *BitBtn3;   // the daily job
+    QLabel *lbDailyRuns;    // what the daily job last did
     QLabel *lbMsg;
 
 protected:
@@ -75,6 +87,7 @@ private:
     void SpeedButton1Click();
     void LoadAutoBackupSettings();
     bool SaveAutoBackupSettings();
+    void ShowDailyRuns();
 
     QString m_dbName;
     QString m_written;

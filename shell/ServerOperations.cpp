@@ -97,14 +97,22 @@ bool TServerOperations::databaseExists(const QString &name, bool *exists)
 
 bool TServerOperations::createEmptyLike(const QString &name, const QString &like)
 {
+    // The owner and the role its members act as there (a school's database
+    // says which) go with it: what is restored into it is the school's.
     QSqlQuery q;
-    if (!query(q, QStringLiteral("SELECT pg_encoding_to_char(encoding), datlocprovider, datcollate, datctype, "
-                                 "daticulocale FROM pg_database WHERE datname = ?"), {like}))
+    if (!query(q, QStringLiteral("SELECT pg_encoding_to_char(d.encoding), d.datlocprovider, d.datcollate, d.datctype, "
+                                 "d.daticulocale, pg_get_userbyid(d.datdba), "
+                                 "(SELECT substr(c, 6) FROM pg_db_role_setting s, unnest(s.setconfig) c "
+                                 "  WHERE s.setdatabase = d.oid AND s.setrole = 0 AND c LIKE 'role=%' LIMIT 1), "
+                                 "pg_has_role(session_user, d.datdba, 'MEMBER') "
+                                 "FROM pg_database d WHERE d.datname = ?"), {like}))
         return false;
     if (!q.next()) {
         m_error = QStringLiteral("no database %1").arg(like);
         return false;
     }
+    const QString owner = q.value(7).toBool() ? q.value(5).toString() : QString();
+    const QString actAs = q.value(6).toString();
     // Locale names are the server's own catalogue values, quoted as literals.
     QSqlField field(QString(), QMetaType(QMetaType::QString));
     auto literal = [&](const QVariant &v) {
@@ -115,7 +123,29 @@ bool TServerOperations::createEmptyLike(const QString &name, const QString &like
                       .arg(quoted(name), literal(q.value(0)), literal(q.value(2)), literal(q.value(3)));
     if (q.value(1).toString() == QLatin1String("i"))
         sql += QStringLiteral(" LOCALE_PROVIDER icu ICU_LOCALE %1").arg(literal(q.value(4)));
-    return exec(sql);
+    if (!owner.isEmpty())
+        sql += QStringLiteral(" OWNER %1").arg(quoted(owner));
+    if (!exec(sql))
+        return false;
+    if (!actAs.isEmpty() && !exec(QStringLiteral("ALTER DATABASE %1 SET role = %2").arg(quoted(name), quoted(actAs)))) {
+        const QString error = m_error;
+        dropDatabase(name);
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+QString TServerOperations::schoolOwner(const QString &name)
+{
+    // A server without the function (set up some other way) has no school
+    // roles: the database is its creator's.
+    if (!open())
+        return QString();
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT station_admin.school_owner(?)"));
+    q.addBindValue(name);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
 bool TServerOperations::dropDatabase(const QString &name)
@@ -177,6 +207,26 @@ bool TServerOperations::dailyBackupJob(const QString &name, QString *schedule, Q
         *schedule = q.value(0).toString();
     if (command)
         *command = q.value(1).toString();
+    return true;
+}
+
+bool TServerOperations::dailyBackupRuns(const QString &name, DailyBackupRuns *runs)
+{
+    *runs = DailyBackupRuns();
+    QSqlQuery q;
+    if (!query(q, QStringLiteral("SELECT kind, ran_at, file, reason, detail FROM station_admin.daily_backup_runs(?)"),
+               {name}))
+        return false;
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        DailyBackupRun &run = kind == QLatin1String("written") ? runs->written
+            : kind == QLatin1String("failed")                  ? runs->failed
+                                                               : runs->scheduled;
+        run.at = q.value(1).toDateTime();
+        run.file = q.value(2).toString();
+        run.reason = q.value(3).toString();
+        run.detail = q.value(4).toString();
+    }
     return true;
 }
 

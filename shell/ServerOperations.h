@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -36,8 +37,15 @@ public:
 
     // --- databases the station owns ------------------------------------------
     bool databaseExists(const QString &name, bool *exists);
-    // An empty database from template0 with the encoding and collation of `like`.
+    // An empty database from template0 with the encoding and collation of
+    // `like`, its owner (where the caller may give it that owner) and the
+    // role its members act as there.
     bool createEmptyLike(const QString &name, const QString &like);
+    // The role a new database of the school `name` is to belong to, for this
+    // login (made when missing for a desktop user of the server, who keeps
+    // every school); empty when it is to be the login's own (a server without
+    // school roles, or a school the login may not act for).
+    QString schoolOwner(const QString &name);
     bool dropDatabase(const QString &name);
     bool renameDatabase(const QString &from, const QString &to);
     bool setAllowConnections(const QString &name, bool allow);
@@ -51,6 +59,19 @@ public:
     bool scheduleDailyBackup(const QString &name, const QString &folder, const QTime &localTime);
     // The job's cron schedule ("30 2 * * *") and command; false when none.
     bool dailyBackupJob(const QString &name, QString *schedule, QString *command = nullptr);
+    // What the daily backup runs did: the last that wrote a file, the last
+    // that failed and when the job was last set (an invalid `at` where there
+    // is none).
+    struct DailyBackupRun {
+        QDateTime at;
+        QString file;
+        QString reason;   // of a failure: "folder", "data_folder" or "dump"
+        QString detail;   // the server's words
+    };
+    struct DailyBackupRuns {
+        DailyBackupRun written, failed, scheduled;
+    };
+    bool dailyBackupRuns(const QString &name, DailyBackupRuns *runs);
     // --- the attendance rules' job ------------------------------------------------
     // Makes (or makes again) the job that runs the database's attendance
     // rules every minute; false where the server has no scheduler.

@@ -233,7 +233,8 @@ class TstRemoteStation : public QObject
         return state;
     }
 
-    const QString whole = QStringLiteral("5.62 stamped owner telvarino_station");
+    // Each database belongs to its school's role.
+    static QString whole(const QString &name) { return QStringLiteral("5.62 stamped owner telvarino_db_") + name; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -253,7 +254,11 @@ private Q_SLOTS:
                  0);
         login = QStringLiteral("office_%1").arg(QCoreApplication::applicationPid());
         password = QStringLiteral("Pw-%1-school").arg(QCoreApplication::applicationPid());
-        QCOMPARE(runSetup({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, password.toUtf8() + '\n'), 0);
+        // The login's school databases: the ones the tests below make.
+        QStringList args{QStringLiteral("add-login"), login, QStringLiteral("--data"), data};
+        for (const char *name : {"telvarino", "telvarino_wrong", "telvarino_killed", "telvarino_pair"})
+            args << QStringLiteral("--database") << QString::fromLatin1(name);
+        QCOMPARE(runSetup(args, password.toUtf8() + '\n'), 0);
         registerShellWindows();
     }
 
@@ -271,7 +276,7 @@ private Q_SLOTS:
         privateMachine(folder);
         MessageDlgScript::Scope answers({mrCancel});
         QVERIFY(startUpToTheSchoolChoice());
-        QCOMPARE(stateOf(QStringLiteral("telvarino")), whole);
+        QCOMPARE(stateOf(QStringLiteral("telvarino")), whole(QStringLiteral("telvarino")));
         // The next start uses what is there.
         QVERIFY(startUpToTheSchoolChoice());
         QCOMPARE(databases(QStringLiteral("telvarino")), QStringList{QStringLiteral("telvarino")});
@@ -341,7 +346,7 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(TBaseDatabase::ensureDatabase(server, name, &error), TBaseDatabase::Created);
         QCOMPARE(databases(name), QStringList{name});
-        QCOMPARE(stateOf(name), whole);
+        QCOMPARE(stateOf(name), whole(name));
 
         // A building copy found beside the database (its station died after
         // another had made it) goes at the next start too.
@@ -400,7 +405,7 @@ private Q_SLOTS:
             delete p;
         }
         QCOMPARE(databases(name), QStringList{name});
-        QCOMPARE(stateOf(name), whole);
+        QCOMPARE(stateOf(name), whole(name));
     }
 };
 

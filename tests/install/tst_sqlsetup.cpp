@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(run(tcp, &out), 0);
         QCOMPARE(readFile(data + QStringLiteral("/port")).trimmed(), QString::number(port));
         const QString hba = readFile(data + QStringLiteral("/pg_hba.conf"));
-        QVERIFY2(hba.contains(QStringLiteral("host all all 127.0.0.1/32 scram-sha-256")), qPrintable(hba));
+        QVERIFY2(hba.contains(QStringLiteral("host all +telvarino_all_schools 127.0.0.1/32 scram-sha-256")), qPrintable(hba));
         QVERIFY2(!hba.contains(QStringLiteral("trust")) && !hba.contains(QStringLiteral(" md5")), qPrintable(hba));
 
         // The station on this machine ("Server=.") finds the socket of that port.
@@ -349,32 +349,35 @@ private Q_SLOTS:
         // standard input: the station's rights and nothing more.
         const QString login = QStringLiteral("tst_office_%1").arg(QCoreApplication::applicationPid());
         const QString password = QStringLiteral("Sch00l pass ") + QString::number(QCoreApplication::applicationPid());
-        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, password.toUtf8() + "\n"), 0);
+        const QStringList school{QStringLiteral("--database"), QStringLiteral("telvarino")};
+        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out,
+                     password.toUtf8() + "\n"), 0);
         QStringList facts;
         QCOMPARE(tcpLogin(port, login, password, &facts), QString());
-        QCOMPARE(facts, (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("false"),
-                                     QStringLiteral("telvarino_station"), QStringLiteral("copy refused"),
-                                     QStringLiteral("role refused")}));
+        QCOMPARE(facts, (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true"),
+                                     login, QStringLiteral("copy refused"), QStringLiteral("role refused")}));
         const QString refusal = tcpLogin(port, login, QStringLiteral("wrong"));
         QVERIFY2(refusal.contains(QStringLiteral("password authentication failed")), qPrintable(refusal));
         QVERIFY(!tcpLogin(port, QStringLiteral("postgres"), QString()).isEmpty());
 
         // Again: a new password replaces the old one.
-        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, "Another one\n"), 0);
+        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out,
+                     "Another one\n"), 0);
         QVERIFY(!tcpLogin(port, login, password).isEmpty());
         QCOMPARE(tcpLogin(port, login, QStringLiteral("Another one")), QString());
         // The password is in no log of the server.
         QVERIFY(!readFile(data + QStringLiteral("/server.log")).contains(QStringLiteral("Sch00l pass")));
 
         // Refused: an empty password, the server's own administrator.
-        QCOMPARE(run({QStringLiteral("add-login"), login, QStringLiteral("--data"), data}, &out, "\n"), 2);
+        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out, "\n"), 2);
         QCOMPARE(run({QStringLiteral("add-login"), QStringLiteral("postgres"), QStringLiteral("--data"), data}, &out, "x\n"), 2);
 
         // --local-only forgets the network: the server is this machine's alone.
         QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"), QStringLiteral("--local-only")}, &out), 0);
         QVERIFY(!tcpLogin(port, login, QStringLiteral("Another one")).isEmpty());
         // (this machine's own line stays; the line of the --listen subnet goes)
-        QCOMPARE(readFile(data + QStringLiteral("/pg_hba.conf")).count(QStringLiteral("127.0.0.1/32")), 1);
+        QCOMPARE(readFile(data + QStringLiteral("/pg_hba.conf")).count(QStringLiteral("+telvarino_all_schools 127.0.0.1/32")), 1);
+        QCOMPARE(readFile(data + QStringLiteral("/pg_hba.conf")).count(QLatin1Char('"') + login + QStringLiteral("\" 127.0.0.1/32")), 1);
     }
 };
 

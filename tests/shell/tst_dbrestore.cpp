@@ -628,6 +628,10 @@ private Q_SLOTS:
         QTest::newRow("server may not write") << "closed" << false << false;
         QTest::newRow("missing") << "missing/deeper" << true << false;
         QTest::newRow("the server's data folder") << "@data" << true << false;
+        // The same folders as the server resolves them.
+        QTest::newRow("data folder through \"/./\"") << "@dot" << true << false;
+        QTest::newRow("data folder through \"..\"") << "@dotdot" << true << false;
+        QTest::newRow("data folder through a link") << "@link" << true << false;
     }
     void dailyJobFolders()
     {
@@ -635,10 +639,20 @@ private Q_SLOTS:
         QFETCH(bool, open);
         QFETCH(bool, accepted);
         // The test cluster lives in testdb beside the tests' folder.
-        const QString folder = sub == QLatin1String("@data")
-            ? QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb")).canonicalFilePath()
-                  + QStringLiteral("/base")
-            : dir.filePath(sub);
+        const QFileInfo data(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../../testdb")).canonicalFilePath());
+        QString folder = dir.filePath(sub);
+        if (sub == QLatin1String("@data"))
+            folder = data.filePath() + QStringLiteral("/base");
+        else if (sub == QLatin1String("@dot"))
+            folder = data.path() + QStringLiteral("/./") + data.fileName() + QStringLiteral("/pg_wal");
+        else if (sub == QLatin1String("@dotdot"))
+            folder = data.filePath() + QStringLiteral("/base/../pg_wal");
+        else if (sub == QLatin1String("@link")) {
+            folder = dir.filePath(QStringLiteral("looks-harmless"));
+            QFile::remove(folder);
+            QVERIFY(QFile::link(data.filePath() + QStringLiteral("/pg_wal"), folder));
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
         if (!sub.startsWith(QLatin1String("missing")) && !sub.startsWith(QLatin1Char('@'))) {
             QVERIFY(QDir().mkpath(folder));
             QFile::setPermissions(folder, open ? QFileDevice::Permissions(0x7777) : QFileDevice::Permissions(0x7000));
