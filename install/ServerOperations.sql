@@ -177,7 +177,9 @@ RETURNS text
 LANGUAGE sql STABLE STRICT
 SET search_path = pg_catalog, pg_temp
 AS $$
-    SELECT 'cd -P -- ' || station_admin.sh_quote(p_folder) || ' 2>/dev/null || exit 4; '
+    -- COPY writes its one row into the program: the program reads it all
+    -- first, or an early exit would break the pipe and read as a failure.
+    SELECT 'cat >/dev/null; cd -P -- ' || station_admin.sh_quote(p_folder) || ' 2>/dev/null || exit 4; '
         || 'here=$(pwd -P) || exit 4; '
         || 'data=$(cd -P -- ' || station_admin.sh_quote(current_setting('data_directory')) || ' && pwd -P) || exit 1; '
         || 'case "$here/" in "$data"/*) exit 3 ;; esac; '

@@ -285,8 +285,8 @@ private Q_SLOTS:
     void schoolCannotRestoreOverAnother()
     {
         QSqlDatabase a = tcp(QStringLiteral("station_a"), QStringLiteral("offa"), passA, schoolA);
-        TDbBackup backup(a);
         QVERIFY(a.open());
+        TDbBackup backup(a);   // reads the connection as it is now: open
         QVERIFY(backup.backup(root.filePath(QStringLiteral("over.Bak"))));
         a.close();
         TDbRestore restore(a, schoolB);
