@@ -18,6 +18,7 @@
 #include "MessageDlgPersian.h"
 #include "ServerOperations.h"
 #include "TestDatabase.h"
+#include "ProgramFolder.h"
 #include "TestSupport.h"
 
 #include <csignal>
@@ -31,6 +32,7 @@ class TstDbRestore : public QObject
     Q_OBJECT
     TestDatabase db;
     QTemporaryDir dir;
+    QTemporaryDir program;   // the program folder: its settings file and Backup folder are the test's own
 
     const QString restoreFailed = QStringLiteral("اشکال در باز گرداندن اطلاعات ...");
     const QString restored = QStringLiteral("باز گرداندن اطلاعات با موفقيت انجام شد.");
@@ -174,7 +176,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(db.create(), qPrintable(db.lastError()));
-        QVERIFY(dir.isValid());
+        QVERIFY(dir.isValid() && program.isValid());
+        ProgramFolder::setPath(program.path());
         QSqlQuery q;
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE probe(id serial PRIMARY KEY, name text UNIQUE)")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO probe(name) VALUES ('before')")));
