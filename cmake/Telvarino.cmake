@@ -6,8 +6,7 @@ add_library(telvarino_qt INTERFACE)
 target_link_libraries(telvarino_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport Qt6::Charts Qt6::Multimedia)
 target_compile_definitions(telvarino_qt INTERFACE
-  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY
-  TELVARINO_VERSION="${PROJECT_VERSION}")
+  QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_CAST_FROM_BYTEARRAY)
 target_compile_options(telvarino_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # One precompiled header shared by every library; tests share their own.
