@@ -84,6 +84,7 @@ int main(int argc, char **argv)
     if (!server.found() || !server.openOwnDatabase() || !benchRun(kSeed))
         return 1;
     const int runs = server.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt();
+    TReport::setLayoutThreads(server.argument(QStringLiteral("--layout-threads"), QStringLiteral("0")).toInt());
     benchOut() << "score rows: " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toString()
                << ", students: 3000\n";
 
