@@ -35,7 +35,7 @@ bool measureRefused(const char *name, const QString &html)
             refused = refused && !report.prepare();
         });
     }
-    benchFigure(QStringLiteral("crafted template refused: %1").arg(QLatin1String(name)), refusals, 2000);
+    benchFigure(QStringLiteral("crafted template (%1) refused").arg(QLatin1String(name)), refusals, 2000);
     return refused;
 }
 }
