@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <ctime>
 
@@ -15,6 +16,7 @@
 #include "AnsMainDM.h"
 #include "BenchSupport.h"
 #include "DataSet.h"
+#include "DateEdit.h"
 #include "FrmAnsRepKarname.h"
 #include "LoginContext.h"
 #include "MainDM.h"
@@ -84,6 +86,7 @@ int main(int argc, char **argv)
     if (!server.found() || !server.openOwnDatabase() || !benchRun(kSeed))
         return 1;
     const int runs = server.argument(QStringLiteral("--runs"), QStringLiteral("3")).toInt();
+    TReport::setLayoutThreads(server.argument(QStringLiteral("--layout-threads"), QStringLiteral("0")).toInt());
     benchOut() << "score rows: " << benchScalar(QStringLiteral("SELECT count(*) FROM Ans_Score")).toString()
                << ", students: 3000\n";
 
@@ -156,16 +159,43 @@ int main(int argc, char **argv)
     }
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC) / qMax(1, runs);
     const long peak = peakKb();
+
+    // The same 500 cards over the whole school year (22 exams): the
+    // averages, ranks and card lines the database prepares, no layout.
+    BenchSamples dateMode;
+    int dateLines = 0;
+    w->rbDate->setChecked(true);
+    w->edDateAz->setDateValue(QDate(2024, 9, 22).startOfDay());
+    w->edDateTa->setDateValue(QDate(2025, 6, 21).startOfDay());
+    for (int run = 0; run < runs; ++run) {
+        TDataSet *list = w->listQuery();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
+                w->gridModel()->setMarked(r, true);
+        TReport report;
+        bool ok = false;
+        dateMode.time([&] { ok = w->PrintReportCards(report); });
+        TDataSet *lines = w->findChild<TDataSet *>(QStringLiteral("qrCardLines"));
+        dateLines = lines ? lines->rowCount() : 0;
+        if (!ok) {
+            benchOut() << "date-mode preparation failed\n";
+            return 1;
+        }
+    }
+    benchOut() << "date mode: " << dateLines << " card lines\n";
     benchOut() << "report cards: 500, pages: " << pages << "\n";
     benchFigure(QStringLiteral("500 report cards, prepared by the window and written as PDF"), whole, 10000);
     benchFigure(QStringLiteral("  of which averages, ranks and card lines"), prepare,
                 QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the cards laid out"), layout, QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the PDF"), pdf, QStringLiteral("part of the figure above"));
+    benchFigure(QStringLiteral("500 report cards over a school year of 22 exams, prepared in the database"), dateMode,
+                2000);
     benchOut() << "processor time of one run of the station: " << cpuMs
                << " ms (the server's work not counted; wall time suffers when the machine is busy)\n";
     benchOut() << "report cards, peak memory: " << peak / 1024 << " MB, before the cards " << baseKb / 1024
                << " MB (target < 500 MB)\n";
     delete w;
-    return pages == 500 ? 0 : 1;   // a card without its page is a fault, not a figure
+    // A card without its page, or a year without its lines, is a fault, not a figure.
+    return pages == 500 && dateLines >= 500 * 15 * 22 * 9 / 10 ? 0 : 1;
 }

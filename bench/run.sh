@@ -6,6 +6,12 @@
 # outside its target is shown in the table, not in the exit code.
 #
 #   bench/run.sh [NAME...]     # only the benchmarks named (bench_upgrade, ...)
+#   bench/run.sh --against main [NAME...]
+#                              # also builds the named revision's benchmarks
+#                              # (from a copy of it beside the build) and runs
+#                              # each right before this tree's, on the same
+#                              # server: its figures stand in a column beside
+#                              # this tree's
 #
 # JOBS (compiler runs, default every core) and BUILD_DIR (default ./build) as
 # for test.sh; the builds share that folder.
@@ -16,6 +22,13 @@ root=$PWD
 
 build=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
+against=
+if [ "${1:-}" = --against ]; then
+  [ $# -ge 2 ] || { echo "bench/run.sh: --against needs a revision" >&2; exit 1; }
+  against=$(git rev-parse --verify --quiet "$2^{commit}") || { echo "bench/run.sh: no revision $2" >&2; exit 1; }
+  against_name=$2
+  shift 2
+fi
 names=()
 if [ $# -gt 0 ]; then
   names=("$@")
@@ -25,6 +38,21 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null || exit 1
 # The benchmarks and the program folder (SqlSetup lies there).
 cmake --build "$build" -j "$jobs" --target program_folder "${names[@]}" || exit 1
+if [ -n "$against" ]; then
+  # The revision as committed, in a folder of its own named after it.
+  against_dir=$build/against/${against:0:12}
+  if [ ! -f "$against_dir/src/CMakeLists.txt" ]; then
+    rm -rf "$against_dir/src" && mkdir -p "$against_dir/src" || exit 1
+    git archive "$against" | tar -x -C "$against_dir/src" || exit 1
+  fi
+  against_names=()
+  for name in "${names[@]}"; do
+    [ -f "$against_dir/src/bench/$name.cpp" ] && against_names+=("$name")
+  done
+  cmake -S "$against_dir/src" -B "$against_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Test >/dev/null || exit 1
+  [ ${#against_names[@]} -eq 0 ] \
+    || cmake --build "$against_dir/build" -j "$jobs" --target "${against_names[@]}" || exit 1
+fi
 
 # A server of its own, gone when the run ends (test.sh's stays for reruns).
 # It also serves TCP on a free port of this machine with a password login,
@@ -47,20 +75,10 @@ export TELVARINO_BENCH_PGHOST=$TELVARINO_TEST_PGHOST TELVARINO_BENCH_PGUSER=$TEL
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ./tests/prepare-test-template.sh || exit 1
 
-logs=$build/bench/logs
-mkdir -p "$logs"
-rows=$(mktemp)
-failed=0
-for name in "${names[@]}"; do
-  program=$build/bench/bin/$name
-  log=$logs/$name.log
-  printf '%s ... ' "$name" >&2
-  start=$(date +%s)
-  if [ -x "$program" ] && timeout 3600 "$program" > "$log" 2>&1; then
-    printf 'done in %s s\n' "$(( $(date +%s) - start ))" >&2
-    # Figure lines: "<name>: <number> [<unit>][, details] (target <op> <limit> [<unit>])",
-    # or "(no target...)" in place of the target.
-    awk -v bench="$name" '
+# Figure lines: "<name>: <number> [<unit>][, details] (target <op> <limit> [<unit>])",
+# or "(no target...)" in place of the target; one table row each.
+figures() {
+  awk -v bench="$1" '
       match($0, /\((target (<=|<|>=|>|at most|at least) [0-9.]+[^)]*|no target[^)]*)\)[ \t]*$/) {
         colon = index($0, ": ")
         if (colon == 0 || colon > RSTART) next
@@ -87,7 +105,35 @@ for name in "${names[@]}"; do
           sub(/^target /, "", target)
         } else target = "none"
         printf "%s\t%s\t%s%s\t%s\t%s\n", bench, label, shown, (unit == "" ? "" : " " unit), target, within
-      }' "$log" >> "$rows"
+      }' "$2"
+}
+
+logs=$build/bench/logs
+mkdir -p "$logs"
+rows=$(mktemp)
+against_rows=$(mktemp)
+failed=0
+for name in "${names[@]}"; do
+  program=$build/bench/bin/$name
+  log=$logs/$name.log
+  if [ -n "$against" ]; then
+    # The revision's run first, so both meet the machine as it is now.
+    against_program=$against_dir/build/bench/bin/$name
+    if [ -x "$against_program" ]; then
+      printf '%s of %s ... ' "$name" "$against_name" >&2
+      if timeout 3600 "$against_program" > "$logs/$name.against.log" 2>&1; then
+        echo done >&2
+        figures "$name" "$logs/$name.against.log" >> "$against_rows"
+      else
+        printf 'could not run (exit %s)\n' "$?" >&2
+      fi
+    fi
+  fi
+  printf '%s ... ' "$name" >&2
+  start=$(date +%s)
+  if [ -x "$program" ] && timeout 3600 "$program" > "$log" 2>&1; then
+    printf 'done in %s s\n' "$(( $(date +%s) - start ))" >&2
+    figures "$name" "$log" >> "$rows"
     grep -q "^$name	" "$rows" || { printf '%s\t%s\t%s\t%s\t%s\n' "$name" "(no figure line; see $log)" "-" "-" "NO" >> "$rows"; }
   else
     code=$?
@@ -100,15 +146,23 @@ done
 
 echo
 {
-  printf 'benchmark\tfigure\tmeasured\ttarget\twithin target\n'
-  cat "$rows"
+  if [ -n "$against" ]; then
+    # The revision's figure of the same benchmark and name beside each.
+    printf 'benchmark\tfigure\tmeasured\t%s measured\ttarget\twithin target\n' "$against_name"
+    awk -F'\t' -v OFS='\t' 'NR == FNR { seen[$1 FS $2] = $3; next }
+                              { $3 = $3 OFS (($1 FS $2) in seen ? seen[$1 FS $2] : "-"); print }' "$against_rows" "$rows"
+  else
+    printf 'benchmark\tfigure\tmeasured\ttarget\twithin target\n'
+    cat "$rows"
+  fi
 } | awk -F'\t' '   # columns as wide as their widest cell
-  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } n = NR }
+  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) }
+    if (NF > cols) cols = NF; n = NR }
   END { for (r = 1; r <= n; r++) {
           line = ""
-          for (i = 1; i <= 5; i++) line = line sprintf(i < 5 ? "%-" width[i] + 2 "s" : "%s", cell[r, i])
+          for (i = 1; i <= cols; i++) line = line sprintf(i < cols ? "%-" width[i] + 2 "s" : "%s", cell[r, i])
           print line } }'
-rm -f "$rows"
+rm -f "$rows" "$against_rows"
 echo
 echo "Each program's whole output: $logs/"
 exit $failed

@@ -17,10 +17,67 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QTextStream>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <climits>
+#include <exception>
+#include <functional>
 
 namespace {
 QString g_programDir;
+std::atomic<int> g_layoutThreads{0};
+
+QThreadPool &layoutPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// Runs job(0) .. job(count - 1), each once, on the layout pool and in the
+// calling thread, taking the indexes in order. A job that fails (returns
+// false or throws) keeps the jobs not yet started from starting; the lowest
+// failed index is returned (-1 when none failed). Every index below it has
+// then run, so the answer does not depend on the number of threads.
+int runOnLayoutPool(int count, const std::function<bool(int)> &job)
+{
+    const int threads = qMin(count, TReport::layoutThreads());
+    std::atomic<int> next{0};
+    std::atomic<int> failed{INT_MAX};
+    auto work = [&] {
+        while (failed.load() == INT_MAX) {
+            const int i = next.fetch_add(1);
+            if (i >= count)
+                return;
+            bool ok = false;
+            try {
+                ok = job(i);
+            } catch (...) {
+                ok = false;
+            }
+            if (!ok) {
+                int seen = failed.load();
+                while (i < seen && !failed.compare_exchange_weak(seen, i)) {
+                }
+            }
+        }
+    };
+    QSemaphore done;
+    QThreadPool &pool = layoutPool();
+    if (threads > 1 && pool.maxThreadCount() < threads - 1)
+        pool.setMaxThreadCount(threads - 1);
+    for (int t = 1; t < threads; ++t)
+        pool.start([&] {
+            work();
+            done.release();
+        });
+    work();
+    done.acquire(qMax(0, threads - 1));
+    return failed.load() == INT_MAX ? -1 : failed.load();
+}
 
 // Number patterns such as "#,##0", "0.00", "#,##0.##".
 QString formatNumber(double value, const QString &pattern)
@@ -157,6 +214,14 @@ void TReport::setProgramDir(const QString &dir) { g_programDir = dir; }
 QString TReport::programDir()
 {
     return g_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_programDir;
+}
+
+void TReport::setLayoutThreads(int threads) { g_layoutThreads = qMax(0, threads); }
+
+int TReport::layoutThreads()
+{
+    const int n = g_layoutThreads.load();
+    return n > 0 ? n : qMax(1, QThread::idealThreadCount());
 }
 
 QString TReport::templateFolder() { return programDir() + QStringLiteral("/pRep"); }
@@ -355,6 +420,7 @@ void TReport::clearPicture(const QString &name)
 QString TReport::registerImage(const QImage &image)
 {
     const QString url = QStringLiteral("rep:%1").arg(++m_nextImage);
+    QMutexLocker lock(&m_shared);
     m_images.insert(url, image.format() == QImage::Format_RGB888 ? image.convertToFormat(QImage::Format_RGB32) : image);
     return url;
 }
@@ -372,17 +438,25 @@ QString TReport::registerFile(const QString &absolutePath)
 
 QImage TReport::imageForUrl(const QString &url)
 {
-    auto it = m_images.constFind(url);
-    if (it != m_images.constEnd())
-        return *it;
-    const QString path = m_urlFiles.value(url);
+    QString path;
+    {
+        QMutexLocker lock(&m_shared);
+        auto it = m_images.constFind(url);
+        if (it != m_images.constEnd())
+            return *it;
+        path = m_urlFiles.value(url);   // filled before layout starts
+    }
     if (path.isEmpty())
         return {};
+    // Read outside the lock: the layout threads read photos side by side.
     QImage img(path);
     if (img.isNull())
         warn(QStringLiteral("picture cannot be read: %1").arg(path));
-    m_images.insert(url, img);
-    return img;
+    QMutexLocker lock(&m_shared);
+    auto it = m_images.constFind(url);
+    if (it == m_images.constEnd())
+        it = m_images.insert(url, img);
+    return *it;
 }
 
 QPixmap TReport::pixmapForUrl(const QString &url)
@@ -401,6 +475,7 @@ QPixmap TReport::pixmapForUrl(const QString &url)
 
 void TReport::warn(const QString &text)
 {
+    QMutexLocker lock(&m_shared);
     if (!m_warned.contains(text)) {
         m_warned.insert(text);
         m_warnings.append(text);
@@ -685,12 +760,11 @@ void TReport::expandImage(const TReportNode &img, QString &out, ExpandContext &c
     out += QLatin1Char('>');
 }
 
-std::unique_ptr<TReportDocument> TReport::makeDocument(const QString &html, qreal width)
+std::unique_ptr<TReportDocument> TReport::makeDocument(const QString &html, qreal width, qreal pageHeight)
 {
     auto doc = std::make_unique<TReportDocument>(this);
     doc->setDefaultStyleSheet(m_template.styleSheet());
-    doc->setHtml(MirrorTablesForLayout(html));
-    doc->setTextWidth(width);
+    doc->setReportHtml(MirrorTablesForLayout(html), width, pageHeight);
     return doc;
 }
 
@@ -779,16 +853,53 @@ bool TReport::prepare()
     } else {
         parts = QStringList{html};
     }
-    m_pageCount = 0;
-    for (const QString &part : std::as_const(parts)) {
-        Chunk c;
-        c.doc = std::shared_ptr<TReportDocument>(makeDocument(part, width).release());
-        c.doc->setPageSize(QSizeF(width, m_bodyHeight));
-        c.firstPage = m_pageCount;
-        c.pages = c.doc->pageCount();
-        m_pageCount += c.pages;
-        m_chunks.append(c);
+    // Each part (a card of a run of cards) is a document of its own, laid
+    // out side by side on the layout threads; the pages keep the parts'
+    // order. A document made on a layout thread moves to this one, where
+    // it is drawn.
+    QList<Chunk> chunks(parts.size());
+    QStringList failures(parts.size());
+    Chunk *chunk = chunks.data();             // each thread writes its own slots
+    QString *failure = failures.data();
+    QThread *home = QThread::currentThread();
+    TReportDocument::defaultFontFamily();   // looked up once, here
+    const int failed = runOnLayoutPool(int(parts.size()), [&](int i) {
+        const QString limit = TReportTemplate::layoutLimitError(parts.at(i));
+        if (!limit.isEmpty()) {
+            failure[i] = limit;
+            return false;
+        }
+        try {
+            std::unique_ptr<TReportDocument> doc = makeDocument(parts.at(i), width, m_bodyHeight);
+            chunk[i].pages = doc->pageCount();
+            if (doc->thread() != home)
+                doc->moveToThread(home);
+            chunk[i].doc = std::shared_ptr<TReportDocument>(doc.release());
+        } catch (const std::exception &e) {
+            failure[i] = QStringLiteral("در صفحه آرايي ناتمام ماند (%1)").arg(QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+        return true;
+    });
+    if (failed >= 0) {
+        if (failures.at(failed).isEmpty())
+            failures[failed] = QStringLiteral("در صفحه آرايي ناتمام ماند");
+        m_error = parts.size() == 1
+                      ? QStringLiteral("متن گزارش %1 و چاپ نشد.").arg(failures.at(failed))
+                      : QStringLiteral("بخش %1 از %2 بخش گزارش %3 و گزارش چاپ نشد.")
+                            .arg(failed + 1)
+                            .arg(parts.size())
+                            .arg(failures.at(failed));
+        m_pageCount = 0;
+        m_prepared = false;
+        return false;
     }
+    m_pageCount = 0;
+    for (Chunk &c : chunks) {
+        c.firstPage = m_pageCount;
+        m_pageCount += c.pages;
+    }
+    m_chunks = chunks;
     m_prepared = true;
     return true;
 }
@@ -808,8 +919,8 @@ QTextDocument *TReport::document()
         return m_chunks.first().doc.get();
     if (!m_fullDocument) {
         const TReportPageSetup &ps = m_template.page();
-        m_fullDocument = makeDocument(m_preparedHtml, (ps.sizeMm.width() - ps.marginsMm.left() - ps.marginsMm.right()) * kPxPerMm);
-        m_fullDocument->setPageSize(QSizeF(m_fullDocument->textWidth(), m_bodyHeight));
+        m_fullDocument = makeDocument(m_preparedHtml, (ps.sizeMm.width() - ps.marginsMm.left() - ps.marginsMm.right()) * kPxPerMm,
+                                      m_bodyHeight);
     }
     return m_fullDocument.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPixmap>
 #include <QSizeF>
@@ -51,6 +52,12 @@ public:
     // A file beside the program by relative path ("pImage\12.jpg"), found
     // without regard to case; empty when there is none.
     static QString findProgramFile(const QString &relative);
+    // How many threads lay out a report's pages (a run of cards is laid out
+    // card by card, side by side): 0, the default, is one per processor
+    // core; 1 lays out in the calling thread alone. The pages are the same
+    // whatever the number.
+    static void setLayoutThreads(int threads);
+    static int layoutThreads();
 
     // Loads pRep/<name>.html. A missing template is not an error for the
     // caller: the report is then empty, and false is returned.
@@ -123,7 +130,8 @@ public:
     bool exportXlsx(const QString &file);
     QStringList lastExportedFiles() const { return m_exported; }
 
-    // For the document's resource loader.
+    // For the document's resource loader; imageForUrl may be called from
+    // the layout threads.
     QImage imageForUrl(const QString &url);
     QPixmap pixmapForUrl(const QString &url);
 
@@ -158,7 +166,7 @@ private:
     void warn(const QString &text);
     QString registerImage(const QImage &image);
     QString registerFile(const QString &absolutePath);
-    std::unique_ptr<TReportDocument> makeDocument(const QString &html, qreal width);
+    std::unique_ptr<TReportDocument> makeDocument(const QString &html, qreal width, qreal pageHeight = 0);
     TReportDocument *headerFooterDocument(bool header, int page);
 
     TReportTemplate m_template;
@@ -172,6 +180,7 @@ private:
     QHash<QString, QVariant> m_variables;    // by lower-case name
     QHash<QString, ObjectState> m_objects;   // by lower-case name
 
+    QMutex m_shared;                         // m_images and the warnings, read by the layout threads
     QHash<QString, QImage> m_images;         // url -> picture
     QHash<QString, QPixmap> m_pixmaps;       // url -> picture as the text layout draws it
     QHash<QString, QString> m_fileUrls;      // absolute path -> url

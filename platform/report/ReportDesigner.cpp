@@ -41,6 +41,14 @@ TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
     splitter->setStretchFactor(1, 3);
     splitter->setStretchFactor(2, 3);
 
+    // A template the report layer refuses (nested too deep, a paragraph too
+    // long) prints nothing: the reason stands here while it is edited.
+    m_problem = new QLabel(this);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_problem->hide();
+    layout->addWidget(m_problem);
+
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *saveButton = buttons->addButton(QStringLiteral("ذخيره"), QDialogButtonBox::AcceptRole);
     QPushButton *closeButton = buttons->addButton(QStringLiteral("بستن"), QDialogButtonBox::RejectRole);
@@ -60,7 +68,17 @@ TReportDesigner::TReportDesigner(TReport *report, QWidget *parent)
     });
     fillFields();
     m_report->prepare();
+    showProblem();
     m_preview->fitToWidth();
+}
+
+QString TReportDesigner::problem() const { return m_problem->text(); }
+
+void TReportDesigner::showProblem()
+{
+    const QString text = m_report->isPrepared() ? QString() : m_report->lastError();
+    m_problem->setText(text);
+    m_problem->setVisible(!text.isEmpty());
 }
 
 TReportDesigner::~TReportDesigner() = default;
@@ -88,6 +106,7 @@ void TReportDesigner::refreshPreview()
 {
     m_report->setTemplateText(m_editor->toPlainText());
     m_report->prepare();
+    showProblem();
     m_preview->updatePreview();
 }
 
@@ -102,6 +121,7 @@ bool TReportDesigner::save()
     m_original = m_editor->toPlainText();
     m_saved = true;
     m_report->prepare();
+    showProblem();
     m_preview->updatePreview();
     return true;
 }

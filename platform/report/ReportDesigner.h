@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+class QLabel;
 class QPlainTextEdit;
 class TReportPageView;
 class QPrinter;
@@ -21,6 +22,9 @@ public:
     bool saved() const { return m_saved; }
     QPlainTextEdit *editor() const { return m_editor; }
     TReportPageView *previewWidget() const { return m_preview; }
+    // Why the text cannot be printed as it stands ("" when it can), shown
+    // under the text.
+    QString problem() const;
     bool isModified() const;
 
 public Q_SLOTS:
@@ -31,12 +35,14 @@ public Q_SLOTS:
 
 private:
     void fillFields();
+    void showProblem();
 
     TReport *m_report;
     QString m_original;
     QPlainTextEdit *m_editor;
     QTreeWidget *m_fields;
     TReportPageView *m_preview;
+    QLabel *m_problem;
     QTimer *m_timer;
     bool m_saved = false;
 };

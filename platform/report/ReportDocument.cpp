@@ -2,9 +2,13 @@
 #include "Report.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 
@@ -18,6 +22,22 @@ TReportDocument::TReportDocument(TReport *report, QObject *parent) : QTextDocume
     QTextOption option = defaultTextOption();
     option.setTextDirection(Qt::RightToLeft);
     setDefaultTextOption(option);
+}
+
+void TReportDocument::setReportHtml(const QString &html, qreal width, qreal pageHeight)
+{
+    // Nothing is laid out while the text goes in (an empty page size holds
+    // the layout back), so every line is laid out once, at the final size,
+    // and keeps its shaped glyphs: drawing a page then does not shape its
+    // text a second time.
+    setPageSize(QSizeF(0, 0));
+    setHtml(html);
+    for (QTextBlock b = begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+    if (pageHeight > 0)
+        setPageSize(QSizeF(width, pageHeight));
+    else
+        setTextWidth(width);
 }
 
 QPaintDevice *TReportDocument::layoutDevice()
@@ -47,9 +67,18 @@ QString TReportDocument::defaultFontFamily()
 QVariant TReportDocument::loadResource(int type, const QUrl &name)
 {
     if (type == QTextDocument::ImageResource && m_report) {
-        const QPixmap pm = m_report->pixmapForUrl(name.toString());
-        if (!pm.isNull())
-            return pm;
+        // Qt's text layout takes pictures as pixmaps in the application's
+        // thread and as images elsewhere (pixmaps live in that thread only),
+        // which is how a layout thread measures a card's photo.
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            const QImage img = m_report->imageForUrl(name.toString());
+            if (!img.isNull())
+                return img;
+        } else {
+            const QPixmap pm = m_report->pixmapForUrl(name.toString());
+            if (!pm.isNull())
+                return pm;
+        }
     }
     return QTextDocument::loadResource(type, name);
 }

@@ -20,6 +20,10 @@ class TReportDocument : public QTextDocument
 public:
     TReportDocument(TReport *report, QObject *parent = nullptr);
 
+    // Takes the report's HTML, laid out at `width`, in pages of
+    // `pageHeight` when it is above 0.
+    void setReportHtml(const QString &html, qreal width, qreal pageHeight = 0);
+
     // The paint device layout is measured against (96 dpi).
     static QPaintDevice *layoutDevice();
     // The station's report font: Tahoma when installed, else a Persian Noto face.

@@ -74,6 +74,102 @@ QSizeF paperSize(const QString &name)
 }
 }
 
+QString TReportTemplate::layoutLimitError(QStringView html)
+{
+    // Elements whose end tag is usually left out and which cannot hold
+    // themselves: they end where the next one starts, so they are not
+    // counted as nesting (a table's depth is counted by its table tags).
+    static const QStringList unnested = {
+        QStringLiteral("p"),     QStringLiteral("li"),    QStringLiteral("dt"),       QStringLiteral("dd"),
+        QStringLiteral("tr"),    QStringLiteral("td"),    QStringLiteral("th"),       QStringLiteral("thead"),
+        QStringLiteral("tbody"), QStringLiteral("tfoot"), QStringLiteral("option"),   QStringLiteral("colgroup"),
+        QStringLiteral("caption"), QStringLiteral("html"), QStringLiteral("head"),    QStringLiteral("body")};
+    // Tags that start or end a paragraph; a line break does not: the lines
+    // of one paragraph are laid out together.
+    static const QStringList blocks = {
+        QStringLiteral("p"),     QStringLiteral("div"),   QStringLiteral("table"),    QStringLiteral("tr"),
+        QStringLiteral("td"),    QStringLiteral("th"),    QStringLiteral("li"),       QStringLiteral("ul"),
+        QStringLiteral("ol"),    QStringLiteral("dl"),    QStringLiteral("dt"),       QStringLiteral("dd"),
+        QStringLiteral("h1"),    QStringLiteral("h2"),    QStringLiteral("h3"),       QStringLiteral("h4"),
+        QStringLiteral("h5"),    QStringLiteral("h6"),    QStringLiteral("hr"),       QStringLiteral("blockquote"),
+        QStringLiteral("center"), QStringLiteral("pre"),  QStringLiteral("thead"),    QStringLiteral("tbody"),
+        QStringLiteral("tfoot"), QStringLiteral("caption"), QStringLiteral("body"),   QStringLiteral("html")};
+    QStringList open;   // the elements open at this point, innermost last
+    int tables = 0;
+    qsizetype paragraph = 0;
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype lt = html.indexOf(QLatin1Char('<'), i);
+        if (lt < 0)
+            lt = n;
+        paragraph += lt - i;
+        if (paragraph > kLongestParagraph)
+            return QStringLiteral("بندي بلندتر از %1 نويسه دارد").arg(kLongestParagraph);
+        if (lt >= n)
+            break;
+        if (html.mid(lt, 4) == QLatin1String("<!--")) {
+            const qsizetype e = html.indexOf(QLatin1String("-->"), lt + 4);
+            i = e < 0 ? n : e + 3;
+            continue;
+        }
+        qsizetype k = lt + 1;
+        const bool closing = k < n && html.at(k) == QLatin1Char('/');
+        if (closing)
+            ++k;
+        const qsizetype nameStart = k;
+        while (k < n && html.at(k).isLetterOrNumber())
+            ++k;
+        if (k == nameStart) {   // a "<" in text
+            ++paragraph;
+            i = lt + 1;
+            continue;
+        }
+        QChar quote;
+        qsizetype end = k;
+        while (end < n) {
+            const QChar c = html.at(end);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+            ++end;
+        }
+        const QString name = html.mid(nameStart, k - nameStart).toString().toLower();
+        const bool selfClosed = end > lt && end < n && html.at(end - 1) == QLatin1Char('/');
+        i = qMin(n, end + 1);
+        if (blocks.contains(name))
+            paragraph = 0;
+        if (!closing && (name == QLatin1String("style") || name == QLatin1String("script")
+                         || name == QLatin1String("title"))) {
+            // Their text is never laid out.
+            const QString closeTag = QStringLiteral("</") + name;
+            const qsizetype e = html.indexOf(QStringView(closeTag), i, Qt::CaseInsensitive);
+            i = e < 0 ? n : e;
+            continue;
+        }
+        if (isVoidTag(name) || unnested.contains(name) || selfClosed)
+            continue;
+        if (closing) {
+            const qsizetype at = open.lastIndexOf(name);
+            while (at >= 0 && open.size() > at)
+                if (open.takeLast() == QLatin1String("table"))
+                    --tables;
+            continue;
+        }
+        open.append(name);
+        if (name == QLatin1String("table") && ++tables > kMaxTableNesting)
+            return QStringLiteral("بيش از %1 لايه جدول تو در تو دارد").arg(kMaxTableNesting);
+        if (open.size() > kMaxElementNesting)
+            return QStringLiteral("بيش از %1 لايه بلوك و عنصر تو در تو دارد").arg(kMaxElementNesting);
+    }
+    return {};
+}
+
 QString TReportTemplate::fieldPattern() { return fieldRegex().pattern(); }
 
 TReportText TReportTemplate::parseText(const QString &raw, bool inTag)
@@ -229,6 +325,17 @@ void TReportTemplate::parse(const QString &html)
     m_warnings.clear();
     m_objects.clear();
     m_error.clear();
+
+    // Limits first: a template beyond them is not even parsed into bands.
+    if (html.size() > kLargestTemplate) {
+        m_error = QStringLiteral("قالب گزارش بيش از %1 نويسه دارد و خوانده نشد.").arg(kLargestTemplate);
+        return;
+    }
+    const QString limit = layoutLimitError(html);
+    if (!limit.isEmpty()) {
+        m_error = QStringLiteral("قالب گزارش %1 و خوانده نشد.").arg(limit);
+        return;
+    }
 
     QString text = html;
     parsePageSetup(text);

@@ -63,6 +63,16 @@ public:
     // no form needs more, and expanding it would exhaust the stack.
     const QString &error() const { return m_error; }
     static constexpr int kMaxNesting = 64;
+    // What the text engine is never handed: Qt's layout crashes on tables
+    // nested some thousands deep and takes minutes over deeply nested blocks
+    // or one very long paragraph. Every form here stays far below these.
+    static constexpr int kMaxTableNesting = 16;
+    static constexpr int kMaxElementNesting = 128;
+    static constexpr int kLongestParagraph = 100000;     // characters of text in one block
+    static constexpr int kLargestTemplate = 8 * 1024 * 1024; // characters, pictures written in included
+    // Why `html` may not be laid out, as the middle of a sentence ("بيش از
+    // 16 لايه جدول تو در تو دارد"); empty when it may.
+    static QString layoutLimitError(QStringView html);
     // Names of the template's named objects, in lower case.
     const QStringList &objectNames() const { return m_objects; }
     bool hasObject(const QString &name) const { return m_objects.contains(name.toLower()); }

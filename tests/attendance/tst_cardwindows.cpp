@@ -159,6 +159,17 @@ private Q_SLOTS:
         const QString back = programDir.filePath(QStringLiteral("back.pdf"));
         QVERIFY(frm.PrintCards(QStringLiteral("IOKartBack"), 2, back));
         QCOMPARE(barcodesOf(back), (QStringList{"-", "-", "-"}));
+        // The cards laid out on one thread and on four read the same.
+        QStringList byThreads;
+        for (int threads : {1, 4}) {
+            TReport::setLayoutThreads(threads);
+            byThreads << programDir.filePath(QStringLiteral("front-%1.pdf").arg(threads));
+            QVERIFY(frm.PrintCards(QStringLiteral("IOKart"), 2, byThreads.last()));
+        }
+        TReport::setLayoutThreads(0);
+        const QString differ = TestSupport::pdfPagesDiffer(byThreads.at(0), byThreads.at(1));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
+        QCOMPARE(TestSupport::pdfPages(byThreads.at(0)), 3);
         // The back text is the school's, kept as it is typed.
         QTest::keyClicks(frm.edBackText, QStringLiteral("ab"));
         QCOMPARE(scalar(QStringLiteral("SELECT xDesc2 FROM Ans_Center WHERE Center_Id = %1").arg(center)).toString(),

@@ -423,6 +423,18 @@ private Q_SLOTS:
         QCOMPARE(pdfImageCount(pdf), 1);
         // Marks are used up by the print.
         QCOMPARE(w->MarkedRows().size(), 0);
+        // The cards laid out on one thread and on four read the same.
+        QStringList byThreads;
+        for (int threads : {1, 4}) {
+            TReport::setLayoutThreads(threads);
+            QVERIFY2(w->frxReport->prepare(), qPrintable(w->frxReport->lastError()));
+            byThreads << programDir.filePath(QStringLiteral("KartJalase-%1.pdf").arg(threads));
+            QVERIFY(w->frxReport->exportPdf(byThreads.last()));
+        }
+        TReport::setLayoutThreads(0);
+        const QString differ = TestSupport::pdfPagesDiffer(byThreads.at(0), byThreads.at(1));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
+        QCOMPARE(pdfText(byThreads.at(0)), text);
 
         // The seat list, by seat, with its heading.
         mark(w, three);

@@ -294,6 +294,19 @@ private Q_SLOTS:
         const QString html = report.preparedHtml();
         QVERIFY(html.contains(S("علي احمدي*علي بهرامي*")) || html.contains(S("علي بهرامي*علي احمدي*")));
         QVERIFY(TestSupport::pdfImageCount(pdf) >= 7);   // the emblem on each card and Ahmadi's photo
+
+        // The cards laid out on one thread and on four read the same.
+        QStringList byThreads;
+        for (int threads : {1, 4}) {
+            TReport::setLayoutThreads(threads);
+            QVERIFY2(report.prepare(), qPrintable(report.lastError()));
+            byThreads << pdfOf(report, S("karname-%1").arg(threads));
+        }
+        TReport::setLayoutThreads(0);
+        QVERIFY(!byThreads.contains(QString()));
+        const QString differ = TestSupport::pdfPagesDiffer(byThreads.at(0), byThreads.at(1));
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
+        QCOMPARE(TestSupport::pdfPages(byThreads.at(0)), 6);
     }
 
     // A student without an average (absent only) has empty rank memos.

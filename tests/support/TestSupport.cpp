@@ -78,6 +78,28 @@ QString TestSupport::pdfText(const QString &pdf)
     return text;
 }
 
+QStringList TestSupport::pdfPageTexts(const QString &pdf)
+{
+    QStringList pages = pdfText(pdf).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();   // after the last page's form feed
+    return pages;
+}
+
+QString TestSupport::pdfPagesDiffer(const QString &a, const QString &b)
+{
+    const int pages = pdfPages(a);
+    if (pages == 0 || pages != pdfPages(b))
+        return QStringLiteral("%1 pages against %2").arg(pages).arg(pdfPages(b));
+    const QStringList ta = pdfPageTexts(a), tb = pdfPageTexts(b);
+    if (ta.size() != pages || tb.size() != pages)
+        return QStringLiteral("%1 and %2 page texts of %3 pages").arg(ta.size()).arg(tb.size()).arg(pages);
+    for (int i = 0; i < pages; ++i)
+        if (ta.at(i) != tb.at(i))
+            return QStringLiteral("page %1:\n%2\nagainst\n%3").arg(i + 1).arg(ta.at(i), tb.at(i));
+    return {};
+}
+
 int TestSupport::pdfPages(const QString &pdf)
 {
     return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))

@@ -26,6 +26,11 @@ void keepPdf(const QString &pdf);
 // the pictures drawn (an empty frame is a one-pixel picture and does not
 // count).
 QString pdfText(const QString &pdf);
+// The same text page by page.
+QStringList pdfPageTexts(const QString &pdf);
+// What tells two PDFs' pages apart (their number, or the first page whose
+// text differs), or "" when they read the same page for page.
+QString pdfPagesDiffer(const QString &a, const QString &b);
 int pdfPages(const QString &pdf);
 int pdfImageCount(const QString &pdf);
 }

@@ -30,33 +30,55 @@ RETURNS TABLE (
     MianginClass double precision, MianginPaye double precision, Moadel double precision,
     Total double precision, Sum_Score double precision, Sum_Score_Desc varchar,
     GradeClass integer, GradePaye integer, CountClass_Std integer, CountPaye_Std integer)
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE
+-- Every part is joined by hashing or merging: over a date range a card has
+-- hundreds of lines, and the planner, not knowing how many students were
+-- chosen, would otherwise look each line's means and ranks up in a loop
+-- over all of them.
+SET enable_nestloop = off
+AS $$
 WITH chosen AS (
     SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref
       FROM Ans_Student s
       JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
      WHERE s.Student_Id = ANY (Ar_Students) AND s.PersonType = 0
 ),
--- Every active student of the chosen students' grades, for the means.
-grade_students AS (
-    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref
+-- The students of the chosen students' grades: every active one, for the
+-- means, and the chosen ones whatever their state.
+grade_members AS (
+    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref, f_MemberActive(s.OutPutDate) AS Active
       FROM Ans_Student s
       JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
      WHERE c.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
-       AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+       AND s.PersonType = 0 AND (f_MemberActive(s.OutPutDate) OR s.Student_Id = ANY (Ar_Students))
 ),
--- The year's rows in scope of those students that count, on 20.
-in_scope AS (
-    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, sc.Class_Ref, sc.LessonCodeAmoozesh_Ref,
-           sc.Num, f_ScoreOn20(sc.Num, sc.AzNum) AS On20, ll.Zarib
-      FROM grade_students g
+grade_students AS (
+    SELECT Student_Id, Class_Ref, Paye_Ref FROM grade_members WHERE Active
+),
+-- Their rows of the year in scope, read once.
+year_rows AS MATERIALIZED (
+    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, sc.Score_Id, sc.Class_Ref,
+           sc.LessonCodeAmoozesh_Ref, sc.Azmoon_Ref, sc.Num, sc.AzNum, sc.DateNum, sc.Description
+      FROM grade_members g
       JOIN Ans_Score sc ON sc.Student_Ref = g.Student_Id
-      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-     WHERE sc.xYear_Ref = Ar_xYear_Ref
-       AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+     WHERE sc.xYear_Ref = Ar_xYear_Ref AND sc.Num IS NOT NULL
        AND CASE WHEN Ar_Flag = 1
                 THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
                 ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+),
+-- Those that count, on 20.
+in_scope AS (
+    SELECT y.Student_Id, y.Std_Class, y.Paye_Ref, y.Class_Ref, y.LessonCodeAmoozesh_Ref,
+           y.Num, f_ScoreOn20(y.Num, y.AzNum) AS On20, ll.Zarib
+      FROM year_rows y
+      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = y.LessonCodeAmoozesh_Ref
+     WHERE y.Active AND f_ScoreCounts(y.Num, y.AzNum) AND ll.Zarib <> 0
+),
+-- The chosen students' lines: rows recorded in their current class with a ceiling.
+lines AS (
+    SELECT y.* FROM year_rows y
+     WHERE y.Student_Id IN (SELECT Student_Id FROM chosen)
+       AND y.Class_Ref = y.Std_Class AND coalesce(y.AzNum, 0) > 0
 ),
 class_mean AS (
     SELECT Std_Class, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
@@ -78,7 +100,7 @@ student_total AS (
              WHERE i.Class_Ref = i.Std_Class AND i.Student_Id IN (SELECT Student_Id FROM chosen)
              GROUP BY i.Student_Id) t
 ),
-lesson_rank AS (
+lesson_rank AS MATERIALIZED (
     SELECT vr.Student_Ref, vr.LessonCodeAmoozesh_Ref, vr.GradeClass, vr.GradePaye
       FROM vw_RotbeLesson vr
      WHERE vr.IpAddress = Ar_IP AND vr.Student_Ref = ANY (Ar_Students)
@@ -89,49 +111,75 @@ class_count AS (
 ),
 grade_count AS (
     SELECT Paye_Ref, count(*)::integer AS n FROM grade_students GROUP BY Paye_Ref
+),
+-- Each lesson of the chosen grades once: its place on the card.
+grade_lesson AS (
+    SELECT x.Paye_Ref, x.LessonCodeAmoozesh_Ref, min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
+      FROM Ans_Lesson x
+     WHERE x.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
+     GROUP BY x.Paye_Ref, x.LessonCodeAmoozesh_Ref
+),
+-- The teacher of each lesson in each chosen class: the greatest name of
+-- the staff given it.
+teacher AS (
+    SELECT tl.Class_Ref, tl.LessonCodeAmoozesh_Ref, max(rtrim(t.Name) || ' ' || rtrim(t.Family)) AS TeachName
+      FROM Ans_TeacherLesson tl
+      JOIN Ans_Student t ON t.Student_Id = tl.Student_Ref
+     WHERE tl.Class_Ref IN (SELECT DISTINCT Class_Ref FROM chosen)
+       AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0
+     GROUP BY tl.Class_Ref, tl.LessonCodeAmoozesh_Ref
+),
+-- A score's level and printed text, found once per score and ceiling.
+score_text AS (
+    SELECT d.Num, d.AzNum, RetScoreDesc(d.Num) AS ScoreDesc,
+           CASE WHEN d.Num = -1 THEN 'غ'
+                WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(d.Num * 20 / d.AzNum)
+                ELSE f_ScoreText(d.Num) END AS NumText
+      FROM (SELECT DISTINCT Num, AzNum FROM lines) d
+),
+-- What a card prints once per student, and once per student and lesson:
+-- the lines then take them by one join each.
+student_info AS (
+    SELECT s.Student_Id, s.Code, s.Family, s.Name, s.FatherName, s.Class_Ref, c.Paye_Ref,
+           r.ReshteName, p.PayeName, c.ClassName, st.Moadel, st.Total, st.Sum_Score, st.Sum_Score_Desc,
+           coalesce(cc.n, 0) AS CountClass, coalesce(gc.n, 0) AS CountPaye
+      FROM chosen ch
+      JOIN Ans_Student s ON s.Student_Id = ch.Student_Id
+      JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
+      JOIN Ans_Paye p ON p.Paye_Id = c.Paye_Ref
+      LEFT JOIN Ans_Reshte r ON r.Reshte_Id = p.Reshte_Ref
+      LEFT JOIN student_total st ON st.Student_Id = s.Student_Id
+      LEFT JOIN class_count cc ON cc.Class_Ref = s.Class_Ref
+      LEFT JOIN grade_count gc ON gc.Paye_Ref = c.Paye_Ref
+),
+lesson_info AS (
+    SELECT si.Student_Id, l.LessonCodeAmoozesh_Ref, l.Lesson_Id, l.KarnameRow, ll.LessonName, ll.LessonCodeAmoozesh,
+           ll.Zarib, te.TeachName, cm.Miangin AS MianginClass, gm.Miangin AS MianginPaye, lr.GradeClass, lr.GradePaye
+      FROM student_info si
+      JOIN grade_lesson l ON l.Paye_Ref = si.Paye_Ref
+      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = l.LessonCodeAmoozesh_Ref
+      LEFT JOIN teacher te ON te.Class_Ref = si.Class_Ref AND te.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
+      LEFT JOIN class_mean cm ON cm.Std_Class = si.Class_Ref AND cm.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
+      LEFT JOIN grade_mean gm ON gm.Paye_Ref = si.Paye_Ref AND gm.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
+      LEFT JOIN lesson_rank lr ON lr.Student_Ref = si.Student_Id AND lr.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
 )
-SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, s.Student_Id, s.Student_Id, s.Code::double precision,
-       s.Family::varchar, s.Name::varchar, s.FatherName::varchar,
-       (SELECT max(rtrim(t.Name) || ' ' || rtrim(t.Family))
-          FROM Ans_TeacherLesson tl
-          JOIN Ans_Student t ON t.Student_Id = tl.Student_Ref
-         WHERE tl.Class_Ref = s.Class_Ref AND tl.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-           AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0)::varchar,
-       r.ReshteName::varchar, p.PayeName::varchar, c.ClassName::varchar, s.Class_Ref::integer,
-       sc.Score_Id, l.Lesson_Id, ll.LessonName::varchar,
-       CASE WHEN Ar_Flag = 1 THEN rtrim(ll.LessonName) || ' - ' || rtrim(az.AzmoonName) ELSE ll.LessonName END::varchar,
-       rtrim(ll.LessonCodeAmoozesh)::varchar, coalesce(l.KarnameRow, 0)::integer, ll.Zarib::double precision, sc.AzNum, sc.Description::varchar,
-       sc.DateNum::timestamp, sc.Num, RetScoreDesc(sc.Num)::varchar,
-       CASE WHEN sc.Num = -1 THEN 'غ'
-            WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(sc.Num * 20 / sc.AzNum)
-            ELSE f_ScoreText(sc.Num) END::varchar,
-       cm.Miangin, gm.Miangin, st.Moadel, st.Total, st.Sum_Score,
-       st.Sum_Score_Desc::varchar,
-       lr.GradeClass, lr.GradePaye, coalesce(cc.n, 0), coalesce(gc.n, 0)
-  FROM chosen ch
-  JOIN Ans_Student s ON s.Student_Id = ch.Student_Id
-  JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
-  JOIN Ans_Paye p ON p.Paye_Id = c.Paye_Ref
-  LEFT JOIN Ans_Reshte r ON r.Reshte_Id = p.Reshte_Ref
-  JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-  JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-  JOIN LATERAL (SELECT min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
-                  FROM Ans_Lesson x
-                 WHERE x.Paye_Ref = c.Paye_Ref AND x.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-                HAVING count(*) > 0) l ON true
+SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, si.Student_Id, si.Student_Id, si.Code::double precision,
+       si.Family::varchar, si.Name::varchar, si.FatherName::varchar,
+       li.TeachName::varchar,
+       si.ReshteName::varchar, si.PayeName::varchar, si.ClassName::varchar, si.Class_Ref::integer,
+       sc.Score_Id, li.Lesson_Id, li.LessonName::varchar,
+       CASE WHEN Ar_Flag = 1 THEN rtrim(li.LessonName) || ' - ' || rtrim(az.AzmoonName) ELSE li.LessonName END::varchar,
+       rtrim(li.LessonCodeAmoozesh)::varchar, coalesce(li.KarnameRow, 0)::integer, li.Zarib::double precision, sc.AzNum,
+       sc.Description::varchar, sc.DateNum::timestamp, sc.Num, tx.ScoreDesc::varchar, tx.NumText::varchar,
+       li.MianginClass, li.MianginPaye, si.Moadel, si.Total, si.Sum_Score,
+       si.Sum_Score_Desc::varchar,
+       li.GradeClass, li.GradePaye, si.CountClass, si.CountPaye
+  FROM lines sc
+  JOIN student_info si ON si.Student_Id = sc.Student_Id
+  JOIN lesson_info li ON li.Student_Id = sc.Student_Id AND li.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
+  JOIN score_text tx ON tx.Num = sc.Num AND tx.AzNum = sc.AzNum
   LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = sc.Azmoon_Ref
-  LEFT JOIN class_mean cm ON cm.Std_Class = s.Class_Ref AND cm.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-  LEFT JOIN grade_mean gm ON gm.Paye_Ref = c.Paye_Ref AND gm.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-  LEFT JOIN student_total st ON st.Student_Id = s.Student_Id
-  LEFT JOIN lesson_rank lr ON lr.Student_Ref = s.Student_Id AND lr.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-  LEFT JOIN class_count cc ON cc.Class_Ref = s.Class_Ref
-  LEFT JOIN grade_count gc ON gc.Paye_Ref = c.Paye_Ref
- WHERE sc.xYear_Ref = Ar_xYear_Ref
-   AND sc.Num IS NOT NULL AND coalesce(sc.AzNum, 0) > 0
-   AND CASE WHEN Ar_Flag = 1
-            THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
-            ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
- ORDER BY s.Student_Id, coalesce(l.KarnameRow, 0), sc.DateNum, sc.Score_Id
+ ORDER BY si.Student_Id, coalesce(li.KarnameRow, 0), sc.DateNum, sc.Score_Id
 $$;
 
 -- The descriptive card's lines of the given students: their rows of the

@@ -259,15 +259,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QString>("shows");   // refused: a piece of the message
         auto nested = [](const QString &open, const QString &close, int levels) -> QString {
             return open.repeated(levels) + QStringLiteral("<p>[Title]</p>") + close.repeated(levels);
         };
-        QTest::newRow("20,000 nested bands") << nested("<!--band FrxCenter-->", "<!--/band-->", 20000) << false << "";
-        QTest::newRow("20,000 nested named objects") << nested("<div id=\"d\">", "</div>", 20000) << false << "";
+        QTest::newRow("20,000 nested bands") << nested("<!--band FrxCenter-->", "<!--/band-->", 20000) << false
+                                             << "لايه باند و شيء تو در تو";
+        QTest::newRow("20,000 nested named objects") << nested("<div id=\"d\">", "</div>", 20000) << false
+                                                     << "لايه بلوك و عنصر تو در تو";
         QTest::newRow("nesting in the page header")
             << QString(QStringLiteral("<!--pageheader-->") + nested("<span id=\"s\">", "</span>", 5000)
-                       + QStringLiteral("<!--/pageheader--><p>x</p>")) << false << "";
+                       + QStringLiteral("<!--/pageheader--><p>x</p>")) << false << "لايه بلوك و عنصر تو در تو";
+        // What Qt's layout crashes on or takes minutes over, refused before it.
+        QTest::newRow("5,000 nested tables") << nested("<table><tr><td>", "</td></tr></table>", 5000) << false
+                                             << "بيش از 16 لايه جدول تو در تو";
+        QTest::newRow("5,000 nested tables, no end tags") << nested("<table><tr><td>", "", 5000) << false
+                                                          << "بيش از 16 لايه جدول تو در تو";
+        QTest::newRow("200,000 nested divs") << nested("<div>", "</div>", 200000) << false
+                                             << "بيش از 128 لايه بلوك و عنصر تو در تو";
+        QTest::newRow("20-million-character paragraph")
+            << QString(QStringLiteral("<p>") + QStringLiteral("ب").repeated(20000000) + QStringLiteral("</p>")) << false
+            << "بيش از 8388608 نويسه";
+        QTest::newRow("2-million-character paragraph")
+            << QString(QStringLiteral("<p>") + QStringLiteral("ب").repeated(2000000) + QStringLiteral("</p>")) << false
+            << "بندي بلندتر از 100000 نويسه";
+        QTest::newRow("long paragraph with line breaks")
+            << QString(QStringLiteral("<p>") + QStringLiteral("ب<br>").repeated(120000) + QStringLiteral("</p>")) << false
+            << "بندي بلندتر از 100000 نويسه";
+        // The forms' own nesting and length, well inside the limits.
+        QTest::newRow("16 nested tables still print")
+            << nested("<table><tr><td>", "</td></tr></table>", 16) << true << "کارنامه نوبت اول";
+        QTest::newRow("paragraphs and tables of a long list")
+            << QString(QStringLiteral("<table><tr><td>[Title]</td></tr>") + QStringLiteral("<tr><td>ب</td></tr>").repeated(20000)
+                       + QStringLiteral("</table>") + QStringLiteral("<p>بببببببببب</p>").repeated(20000))
+            << true << "کارنامه نوبت اول";
         QTest::newRow("64 levels still print") << nested("<!--band FrxCenter-->", "<!--/band-->", 64) << true
                                                << "کارنامه نوبت اول";
         QTest::newRow("named objects inside bands, 64 levels")
@@ -293,7 +318,7 @@ private Q_SLOTS:
         report.setTemplateText(html);
         QCOMPARE(report.prepare(), accepted);
         if (!accepted) {
-            QVERIFY2(report.lastError().contains(QStringLiteral("تو در تو")), qPrintable(report.lastError()));
+            QVERIFY2(report.lastError().contains(shows), qPrintable(report.lastError()));
             QCOMPARE(report.pageCount(), 0);
             QVERIFY(!report.exportPdf(fx.path(QStringLiteral("deep.pdf"))));
             return;

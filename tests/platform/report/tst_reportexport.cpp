@@ -277,6 +277,24 @@ private Q_SLOTS:
         QCOMPARE(report.templateText(), QStringLiteral("<p>نامه به [FrxCenter.\"CenterName\"]</p>"));
     }
 
+    // A template refused before layout says why under the text while it is
+    // edited, and the message goes once the text is mended.
+    void designerShowsWhyATemplateIsRefused()
+    {
+        TReport report;
+        report.setTemplateText(QStringLiteral("<p>x</p>"), QStringLiteral("Deep"));
+        TReportDesigner designer(&report);
+        QCOMPARE(designer.problem(), QString());
+        designer.editor()->setPlainText(QStringLiteral("<table><tr><td>").repeated(5000) + QStringLiteral("x"));
+        designer.refreshPreview();
+        QVERIFY2(designer.problem().contains(QStringLiteral("جدول تو در تو")), qPrintable(designer.problem()));
+        QCOMPARE(report.pageCount(), 0);
+        designer.editor()->setPlainText(QStringLiteral("<table><tr><td>x</td></tr></table>"));
+        designer.refreshPreview();
+        QCOMPARE(designer.problem(), QString());
+        QCOMPARE(report.pageCount(), 1);
+    }
+
     void designerReportsSaveFailure()
     {
         TReport report;

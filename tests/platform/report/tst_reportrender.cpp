@@ -5,6 +5,7 @@
 #include "ReportFixture.h"
 #include "ReportPreview.h"
 #include "ReportSupport.h"
+#include "TestSupport.h"
 
 // The sample report card rendered the way a window prints it: Persian text,
 // a page per student with the lessons of that student, pictures, a barcode
@@ -80,6 +81,90 @@ private Q_SLOTS:
         QCOMPARE(rendered.size(), 1);
         const QString decoded = ReportFixture::run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), fx.path(rendered.first())}, &rc);
         QCOMPARE(decoded.trimmed(), QStringLiteral("CODE-128:1002"));
+    }
+
+    // A run of cards laid out on several threads gives the pages one thread
+    // gives: as many, in the same order, with the same text and the same
+    // picture, page numbers of the header and footer included. Some cards
+    // run to two pages, so a card's first page is not its place in the run.
+    void layoutThreadsGiveTheSamePages()
+    {
+        TReportMemoryData students({QStringLiteral("Student_Id"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                    QStringLiteral("Family")});
+        TReportMemoryData lessons({QStringLiteral("Student_Ref"), QStringLiteral("LessonName"), QStringLiteral("Num")});
+        for (int s = 1; s <= 40; ++s) {
+            students.appendRow({s, QString::number(1000 + s), QStringLiteral("نام%1").arg(s),
+                                QStringLiteral("خانوادگی%1").arg(s)});
+            for (int l = 1; l <= (s % 7 == 0 ? 45 : 4 + s % 5); ++l)
+                lessons.appendRow({s, QStringLiteral("درس %1").arg(l), (s * 7 + l * 3) % 21});
+        }
+        auto run = [&](int threads, QList<QImage> *pictures) -> QString {
+            TReport::setLayoutThreads(threads);
+            TReport report;
+            report.loadTemplate(QStringLiteral("ReportCard"));
+            fx.addDatasets(report);
+            report.addDataset(QStringLiteral("FrxStudent"), &students);
+            report.addDataset(QStringLiteral("FrxReport"), &lessons);
+            fillPerStudent(report);
+            const QString pdf = fx.path(QStringLiteral("cards-%1.pdf").arg(threads));
+            if (!report.prepare() || !report.exportPdf(pdf)) {
+                qWarning() << report.lastError();
+                return QString();
+            }
+            for (int i = 0; i < report.pageCount(); ++i)
+                pictures->append(report.pageImage(i, 40));
+            return pdf;
+        };
+        QList<QImage> onePictures, manyPictures;
+        const QString one = run(1, &onePictures), many = run(4, &manyPictures);
+        TReport::setLayoutThreads(0);
+        QVERIFY(!one.isEmpty() && !many.isEmpty());
+        QVERIFY(onePictures.size() > 40);
+        QCOMPARE(manyPictures.size(), onePictures.size());
+        const QStringList oneText = TestSupport::pdfPageTexts(one), manyText = TestSupport::pdfPageTexts(many);
+        QCOMPARE(oneText.size(), onePictures.size());
+        QCOMPARE(manyText, oneText);
+        QVERIFY(oneText.first().contains(QStringLiteral("خانوادگی1")));
+        for (const QString &page : oneText)
+            QVERIFY(page.contains(QStringLiteral("دبیرستان نمونه")));   // the header on every page
+        for (int i = 0; i < onePictures.size(); ++i)
+            QVERIFY2(manyPictures.at(i) == onePictures.at(i), qPrintable(QStringLiteral("page %1").arg(i + 1)));
+    }
+
+    // A card that cannot be laid out (a value far longer than any paragraph
+    // a form holds) fails the whole run with its message, whatever the
+    // number of threads, and no file is written, not even in part.
+    void failedCardFailsTheRun()
+    {
+        TReportMemoryData students({QStringLiteral("Student_Id"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                    QStringLiteral("Family")});
+        for (int s = 1; s <= 30; ++s)
+            students.appendRow({s, QString::number(1000 + s),
+                                s == 17 ? QStringLiteral("ب").repeated(TReportTemplate::kLongestParagraph + 1)
+                                        : QStringLiteral("نام%1").arg(s),
+                                QStringLiteral("خانوادگی")});
+        const QString folder = fx.path(QStringLiteral("failed"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList messages;
+        for (int threads : {1, 4}) {
+            TReport::setLayoutThreads(threads);
+            TReport report;
+            report.loadTemplate(QStringLiteral("ReportCard"));
+            fx.addDatasets(report);
+            report.addDataset(QStringLiteral("FrxStudent"), &students);
+            QVERIFY(!report.prepare());
+            QCOMPARE(report.pageCount(), 0);
+            messages << report.lastError();
+            const QString pdf = folder + QStringLiteral("/cards.pdf");
+            QVERIFY(!report.exportPdf(pdf));
+            QCOMPARE(report.lastError(), messages.last());
+            QVERIFY(!report.exportImage(folder + QStringLiteral("/cards.png"), QStringLiteral("png")));
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        TReport::setLayoutThreads(0);
+        QCOMPARE(messages.at(1), messages.at(0));
+        QVERIFY2(messages.at(0).contains(QStringLiteral("بخش 17 از 30")) && messages.at(0).contains(QStringLiteral("100000")),
+                 qPrintable(messages.at(0)));
     }
 
     // Tables read from the right: the first cell a template writes (the row
