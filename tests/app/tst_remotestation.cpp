@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "BaseDatabase.h"
@@ -219,15 +218,9 @@ private Q_SLOTS:
         // The server's account must reach its cluster folder.
         chmod(QFile::encodeName(serverDir.path()).constData(), 0755);
         data = serverDir.filePath(QStringLiteral("Data"));
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
-                                        QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
-                                        QStringLiteral("127.0.0.1")}),
-                 0);
+        port = TestSupport::freePort();
+        QVERIFY(port > 0);
+        QCOMPARE(TestSupport::startLoopbackServer(data, port), 0);
         login = QStringLiteral("office_%1").arg(QCoreApplication::applicationPid());
         password = QStringLiteral("Pw-%1-school").arg(QCoreApplication::applicationPid());
         // The login's school databases: the ones the tests below make.

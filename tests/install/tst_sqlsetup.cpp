@@ -11,7 +11,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -53,12 +52,6 @@ class TstSqlSetup : public QObject
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    static int freePort()
-    {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
     }
 
     // A password login over TCP on this machine; empty when it got in, else
@@ -279,7 +272,7 @@ private Q_SLOTS:
     void serverForTheNetwork()
     {
         const QString data = root.filePath(QStringLiteral("net/Data"));
-        const int port = freePort();
+        const int port = TestSupport::freePort();
         QVERIFY(port > 0);
         const QStringList tcp{QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
                               QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),

@@ -5,7 +5,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "BaseDatabase.h"
@@ -123,15 +122,9 @@ private Q_SLOTS:
         data = deep + QStringLiteral("/Data");
         schoolB = QStringLiteral("it's \"B\" $(touch %1/pwned) ;b").arg(root.path());
         schoolB.remove(QLatin1Char('"'));   // the access file cannot hold a double quote
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
-                                        QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
-                                        QStringLiteral("127.0.0.1")}),
-                 0);
+        port = TestSupport::freePort();
+        QVERIFY(port > 0);
+        QCOMPARE(TestSupport::startLoopbackServer(data, port), 0);
         QFile sock(data + QStringLiteral("/socket_dir"));
         QVERIFY(sock.open(QIODevice::ReadOnly));
         socket = QString::fromUtf8(sock.readAll()).trimmed();

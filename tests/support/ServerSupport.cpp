@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QTcpServer>
 
 QString TestSupport::setupProgram()
 {
@@ -30,6 +31,18 @@ int TestSupport::runSetup(const QStringList &args, const QByteArray &input, QStr
     if (p.exitCode() != 0)
         qWarning("%s", qPrintable(text));
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+int TestSupport::freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+int TestSupport::startLoopbackServer(const QString &data, int port)
+{
+    return runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"), QStringLiteral("--tcp"),
+                     QString::number(port), QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
 }
 
 QSqlDatabase TestSupport::tcpConnection(const QString &connection, int port, const QString &user, const QString &password,

@@ -17,6 +17,14 @@ QString setupProgram();
 int runSetup(const QStringList &args, const QByteArray &input = QByteArray(), QString *out = nullptr,
              const QString &asUser = QString(), const QString &program = setupProgram());
 
+// A TCP port of this machine's loopback that is free at this moment; 0 when
+// none could be had.
+int freePort();
+// Starts (quickly) the server of the cluster folder `data`, for this
+// machine's socket and for password logins on `port` of the loopback;
+// SqlSetup's exit code.
+int startLoopbackServer(const QString &data, int port);
+
 // The connection named `connection` (added when missing, closed when open)
 // set for a password login over TCP on this machine's loopback.
 QSqlDatabase tcpConnection(const QString &connection, int port, const QString &user, const QString &password,
