@@ -10,7 +10,6 @@
 // works in a database of its own and drops it afterwards.
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,15 +34,8 @@ int main(int argc, char **argv)
     // The sheet, unpacked beside the benchmark's own files.
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("members3000.xls"));
-    {
-        QFile packed(QStringLiteral(TELVARINO_SOURCE_DIR "/bench/fixtures/members3000.xls.qz"));
-        QFile file(xls);
-        if (!packed.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)
-            || file.write(qUncompress(packed.readAll())) <= 0) {
-            out << "missing fixture " << packed.fileName() << "\n";
-            return 1;
-        }
-    }
+    if (!benchUnpackFixture(QStringLiteral("members3000.xls"), xls))
+        return 1;
     BenchSamples opens;
     SheetWorkbook book;
     for (int i = 0; i < 5; ++i) {

@@ -40,15 +40,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString xls = dir.filePath(QStringLiteral("members3000.xls"));
-    {
-        QFile packed(QStringLiteral(TELVARINO_SOURCE_DIR "/bench/fixtures/members3000.xls.qz"));
-        QFile file(xls);
-        if (!packed.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)
-            || file.write(qUncompress(packed.readAll())) <= 0) {
-            out << "missing fixture " << packed.fileName() << "\n";
-            return 1;
-        }
-    }
+    if (!benchUnpackFixture(QStringLiteral("members3000.xls"), xls))
+        return 1;
     // The same sheet as .xlsx.
     const QString xlsx = dir.filePath(QStringLiteral("members3000.xlsx"));
     {

@@ -16,11 +16,12 @@
 -- Re-applied at every SqlSetup start.
 --
 -- Every function that runs with its owner's rights checks first that the
--- caller owns the database named, pins search_path to pg_catalog, pg_temp,
--- quotes every argument it passes on, and never reads, writes or calls an
--- object the caller could have made or named: no temporary tables, nothing
--- in a schema a login may write, no function found by search path. What a
--- program found out is read from its exit status.
+-- caller owns the database named (station_admin.check_owner), pins
+-- search_path to pg_catalog, pg_temp, quotes every argument it passes on,
+-- and never reads, writes or calls an object the caller could have made or
+-- named: no temporary tables, nothing in a schema a login may write, no
+-- function found by search path. What a program found out is read from its
+-- exit status.
 --
 -- Each school's database belongs to a role of its own, "telvarino_db_<name>"
 -- (station_admin.owner_role_name), which logs in nowhere; the logins of that
@@ -47,6 +48,21 @@ AS $$
                       AND pg_has_role(session_user, d.datdba, 'MEMBER'))
 $$;
 
+-- Stops the calling function unless the session's login role owns the
+-- database. The first statement of every function below that runs with its
+-- owner's rights. Not STRICT: a NULL name is refused like any other.
+CREATE OR REPLACE FUNCTION station_admin.check_owner(p_db text)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+    IF NOT station_admin.session_owns(p_db) THEN
+        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
+            USING ERRCODE = '42501';
+    END IF;
+END $$;
+
 -- A text as one word for /bin/sh: in single quotes, each quote written '\''.
 CREATE OR REPLACE FUNCTION station_admin.sh_quote(p text)
 RETURNS text
@@ -66,10 +82,7 @@ DECLARE
     ended integer := 0;
     s record;
 BEGIN
-    IF NOT station_admin.session_owns(p_db) THEN
-        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
-            USING ERRCODE = '42501';
-    END IF;
+    PERFORM station_admin.check_owner(p_db);
     FOR s IN SELECT pid FROM pg_stat_activity
               WHERE datname = p_db AND pid <> pg_backend_pid() LOOP
         IF pg_terminate_backend(s.pid, 5000) THEN
@@ -277,10 +290,7 @@ AS $$
 DECLARE
     answer text;
 BEGIN
-    IF NOT station_admin.session_owns(p_db) THEN
-        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
-            USING ERRCODE = '42501';
-    END IF;
+    PERFORM station_admin.check_owner(p_db);
     IF p_hour NOT BETWEEN 0 AND 23 OR p_minute NOT BETWEEN 0 AND 59 THEN
         RAISE EXCEPTION 'no such time of day: %:%', p_hour, p_minute USING ERRCODE = '22023';
     END IF;
@@ -345,10 +355,7 @@ LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
-    IF NOT station_admin.session_owns(p_db) THEN
-        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
-            USING ERRCODE = '42501';
-    END IF;
+    PERFORM station_admin.check_owner(p_db);
     RETURN QUERY
         SELECT DISTINCT ON (k) k, l.ran_at, l.file, l.reason, l.detail
           FROM station_admin.daily_backup_log l
@@ -371,10 +378,7 @@ SET search_path = pg_catalog, pg_temp
 SET client_min_messages = warning
 AS $$
 BEGIN
-    IF NOT station_admin.session_owns(p_db) THEN
-        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
-            USING ERRCODE = '42501';
-    END IF;
+    PERFORM station_admin.check_owner(p_db);
     IF NOT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
         RAISE EXCEPTION 'pg_cron is not installed on this server' USING ERRCODE = '0A000';
     END IF;
@@ -395,10 +399,7 @@ AS $$
 DECLARE
     dropped integer := 0;
 BEGIN
-    IF NOT station_admin.session_owns(p_db) THEN
-        RAISE EXCEPTION 'permission denied: % does not own database %', session_user, p_db
-            USING ERRCODE = '42501';
-    END IF;
+    PERFORM station_admin.check_owner(p_db);
     IF EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_cron') THEN
         SELECT count(*) INTO dropped FROM (
             SELECT cron.unschedule(j.jobid) FROM cron.job j
@@ -415,6 +416,7 @@ SET search_path = pg_catalog, pg_temp
 AS $$ SELECT * FROM station_admin.owned_job(p_db, 'IO_SMSControl ' || p_db, p_db) $$;
 
 REVOKE ALL ON FUNCTION station_admin.session_owns(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION station_admin.check_owner(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.sh_quote(text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.owned_job(text, text, text) FROM PUBLIC;
 REVOKE ALL ON FUNCTION station_admin.end_sessions(text) FROM PUBLIC;

@@ -130,18 +130,14 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
 
     ArchivePartialFile partial{archivePartialName(QFileInfo(zipFile).absoluteFilePath())};
     if (partial.path.isEmpty()) {
-        m_error = QStringLiteral("cannot write in the folder of %1").arg(zipFile);
-        message(QStringLiteral("Error: ") + m_error);
-        return Failed;
+        return fail(QStringLiteral("cannot write in the folder of %1").arg(zipFile), QStringLiteral("Error: "));
     }
     message(QStringLiteral("Beginning Add to ") + zipFile);
     QuaZip zip(partial.path);
     zip.setUtf8Enabled(true);
     zip.setZip64Enabled(true);
     if (!zip.open(QuaZip::mdCreate)) {
-        m_error = QStringLiteral("cannot create the archive (%1)").arg(zip.getZipError());
-        message(QStringLiteral("Error: ") + m_error);
-        return Failed;
+        return fail(QStringLiteral("cannot create the archive (%1)").arg(zip.getZipError()), QStringLiteral("Error: "));
     }
     qint64 done = 0;
     QByteArray buffer(ArchiveChunkSize, Qt::Uninitialized);
@@ -151,24 +147,18 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
         QuaZipFile out(&zip);
         if (item.folder) {
             if (!out.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0)) {
-                m_error = QStringLiteral("cannot add %1").arg(item.name);
-                message(QStringLiteral("Error: ") + m_error);
-                return Failed;
+                return fail(QStringLiteral("cannot add %1").arg(item.name), QStringLiteral("Error: "));
             }
             out.close();
             continue;
         }
         QFile in(item.path);
         if (!in.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("cannot read %1").arg(item.path);
-            message(QStringLiteral("Error: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot read %1").arg(item.path), QStringLiteral("Error: "));
         }
         const bool store = storedAsIs(item.name);
         if (!out.open(QIODevice::WriteOnly, info, nullptr, 0, store ? 0 : Z_DEFLATED, store ? 0 : Z_DEFAULT_COMPRESSION)) {
-            m_error = QStringLiteral("cannot add %1").arg(item.name);
-            message(QStringLiteral("Error: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot add %1").arg(item.name), QStringLiteral("Error: "));
         }
         if (onFile)
             onFile(item.name, item.size);
@@ -176,9 +166,7 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
         for (;;) {
             const qint64 n = in.read(buffer.data(), buffer.size());
             if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-                m_error = QStringLiteral("cannot add %1").arg(item.name);
-                message(QStringLiteral("Error: ") + m_error);
-                return Failed;
+                return fail(QStringLiteral("cannot add %1").arg(item.name), QStringLiteral("Error: "));
             }
             if (n == 0)
                 break;
@@ -193,25 +181,19 @@ TSideFolderArchive::Result TSideFolderArchive::create(const QString &zipFile)
         }
         out.close();
         if (out.getZipError() != ZIP_OK) {
-            m_error = QStringLiteral("cannot add %1").arg(item.name);
-            message(QStringLiteral("Error: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot add %1").arg(item.name), QStringLiteral("Error: "));
         }
         message(QStringLiteral("  adding: ") + item.name);
         ++m_files;
     }
     zip.close();
     if (zip.getZipError() != ZIP_OK) {
-        m_error = QStringLiteral("cannot finish the archive (%1)").arg(zip.getZipError());
-        message(QStringLiteral("Error: ") + m_error);
-        return Failed;
+        return fail(QStringLiteral("cannot finish the archive (%1)").arg(zip.getZipError()), QStringLiteral("Error: "));
     }
     // The whole archive takes the name in one step; an old one of that name
     // (the user agreed to replace it) stays until then.
     if (::rename(QFile::encodeName(partial.path).constData(), QFile::encodeName(zipFile).constData()) != 0) {
-        m_error = QStringLiteral("cannot write %1").arg(zipFile);
-        message(QStringLiteral("Error: ") + m_error);
-        return Failed;
+        return fail(QStringLiteral("cannot write %1").arg(zipFile), QStringLiteral("Error: "));
     }
     partial.path.clear();
     return Done;
@@ -261,21 +243,15 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
     m_refused.clear();
     m_error.clear();
     if (!QFileInfo::exists(zipFile)) {
-        m_error = QStringLiteral("Error: file not found: ") + zipFile;
-        message(m_error);
-        return Failed;
+        return fail(QStringLiteral("Error: file not found: ") + zipFile);
     }
     QuaZip zip(zipFile);
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdUnzip)) {
-        m_error = QStringLiteral("Error in Extract; cannot open the archive (%1)").arg(zip.getZipError());
-        message(m_error);
-        return Failed;
+        return fail(QStringLiteral("Error in Extract; cannot open the archive (%1)").arg(zip.getZipError()));
     }
     if (zip.getEntriesCount() == 0) {
-        m_error = QStringLiteral("Error - no files to extract");
-        message(m_error);
-        return Failed;
+        return fail(QStringLiteral("Error - no files to extract"));
     }
     qint64 total = 0;
     for (const QuaZipFileInfo64 &info : zip.getFileInfoList64())
@@ -289,9 +265,7 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
-            m_error = QStringLiteral("Error in Extract; unreadable entry");
-            message(m_error);
-            return Failed;
+            return fail(QStringLiteral("Error in Extract; unreadable entry"));
         }
         QString target = targetOf(info.name, info.isSymbolicLink());
         if (target.isEmpty())
@@ -313,10 +287,8 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
             planned.insert(up, true);
         }
         if (!clash.isEmpty()) {
-            m_error = QStringLiteral("Error in Extract; %1: %2 would be both a file and a folder, nothing was extracted")
-                          .arg(info.name, QDir(m_root).relativeFilePath(clash));
-            message(m_error);
-            return Failed;
+            return fail(QStringLiteral("Error in Extract; %1: %2 would be both a file and a folder, nothing was extracted")
+                            .arg(info.name, QDir(m_root).relativeFilePath(clash)));
         }
         planned.insert(target, folder);
     }
@@ -327,9 +299,7 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
-            m_error = QStringLiteral("Error in Extract; unreadable entry");
-            message(m_error);
-            return Failed;
+            return fail(QStringLiteral("Error in Extract; unreadable entry"));
         }
         const QString target = targetOf(info.name, info.isSymbolicLink());
         if (target.isEmpty()) {
@@ -339,30 +309,22 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
         }
         if (target.endsWith(QLatin1Char('/'))) {
             if (!archiveMakeFolders(m_root, target)) {
-                m_error = QStringLiteral("cannot write %1").arg(target);
-                message(QStringLiteral("Error Msg: ") + m_error);
-                return Failed;
+                return fail(QStringLiteral("cannot write %1").arg(target), QStringLiteral("Error Msg: "));
             }
             continue;
         }
         const QFileInfo targetInfo(target);
         if (!archiveMakeFolders(m_root, targetInfo.absolutePath()) || targetInfo.isDir()) {
-            m_error = QStringLiteral("cannot write %1").arg(target);
-            message(QStringLiteral("Error Msg: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot write %1").arg(target), QStringLiteral("Error Msg: "));
         }
         QuaZipFile in(&zip);
         if (!in.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("Error in Extract; cannot read %1").arg(info.name);
-            message(m_error);
-            return Failed;
+            return fail(QStringLiteral("Error in Extract; cannot read %1").arg(info.name));
         }
         ArchivePartialFile partial{archivePartialName(target)};
         QFile out(partial.path);
         if (partial.path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            m_error = QStringLiteral("cannot write %1").arg(target);
-            message(QStringLiteral("Error Msg: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot write %1").arg(target), QStringLiteral("Error Msg: "));
         }
         if (onFile)
             onFile(info.name, qint64(info.uncompressedSize));
@@ -370,9 +332,7 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
         for (;;) {
             const qint64 n = in.read(buffer.data(), buffer.size());
             if (n < 0 || (n > 0 && out.write(buffer.constData(), n) != n)) {
-                m_error = QStringLiteral("Error in Extract; %1").arg(info.name);
-                message(m_error);
-                return Failed;
+                return fail(QStringLiteral("Error in Extract; %1").arg(info.name));
             }
             if (n == 0)
                 break;
@@ -387,20 +347,14 @@ TSideFolderArchive::Result TSideFolderArchive::extract(const QString &zipFile)
         const bool written = out.flush();
         out.close();
         if (in.getZipError() != UNZ_OK) {   // a bad checksum shows here
-            m_error = QStringLiteral("Error in Extract; %1 is damaged").arg(info.name);
-            message(m_error);
-            return Failed;
+            return fail(QStringLiteral("Error in Extract; %1 is damaged").arg(info.name));
         }
         if (!written || out.error() != QFileDevice::NoError
             || ::chmod(QFile::encodeName(partial.path).constData(), 0644 & ~mask) != 0) {
-            m_error = QStringLiteral("cannot write %1").arg(target);
-            message(QStringLiteral("Error Msg: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot write %1").arg(target), QStringLiteral("Error Msg: "));
         }
         if (::rename(QFile::encodeName(partial.path).constData(), QFile::encodeName(target).constData()) != 0) {
-            m_error = QStringLiteral("cannot write %1").arg(target);
-            message(QStringLiteral("Error Msg: ") + m_error);
-            return Failed;
+            return fail(QStringLiteral("cannot write %1").arg(target), QStringLiteral("Error Msg: "));
         }
         partial.path.clear();
         message(QStringLiteral("  extracting: ") + info.name);

@@ -53,6 +53,13 @@ public:
 
 private:
     void message(const QString &line) { if (onMessage) onMessage(line); }
+    // Keeps `error` as the last error, logs it after `logPrefix` and gives Failed.
+    Result fail(const QString &error, const QString &logPrefix = QString())
+    {
+        m_error = error;
+        message(logPrefix + error);
+        return Failed;
+    }
     bool progress(qint64 fileDone, qint64 fileSize, qint64 allDone, qint64 allSize)
     {
         return !onProgress || onProgress(fileDone, fileSize, allDone, allSize);

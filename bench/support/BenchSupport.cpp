@@ -145,6 +145,18 @@ QVariant benchScalar(const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
+bool benchUnpackFixture(const QString &name, const QString &path)
+{
+    QFile packed(QStringLiteral(TELVARINO_SOURCE_DIR "/bench/fixtures/") + name + QStringLiteral(".qz"));
+    QFile file(path);
+    if (!packed.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)
+        || file.write(qUncompress(packed.readAll())) <= 0) {
+        benchOut() << "missing fixture " << packed.fileName() << "\n";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 QList<qint64> sorted(QList<qint64> us)
 {

@@ -84,6 +84,11 @@ bool benchRun(const char *const (&statements)[N])
 // The first value of the first row, or an invalid value.
 QVariant benchScalar(const QString &sql);
 
+// Writes the fixture bench/fixtures/<name>.qz (packed with qCompress)
+// unpacked to `path`; false (having said why) when it is missing or cannot be
+// written.
+bool benchUnpackFixture(const QString &name, const QString &path);
+
 // Times of one figure, in microseconds.
 class BenchSamples
 {

@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "BaseDatabase.h"
@@ -15,6 +14,7 @@
 #include "FrmSplash.h"
 #include "MessageDlgPersian.h"
 #include "ProgramFolder.h"
+#include "ServerSupport.h"
 #include "ShellWindows.h"
 #include "SysUtil.h"
 #include "TestSupport.h"
@@ -145,22 +145,6 @@ class TstRemoteStation : public QObject
     QString login;
     QString password;
 
-    static QString setup() { return TestSupport::programDir() + QStringLiteral("/SqlSetup"); }
-
-    static int runSetup(const QStringList &args, const QByteArray &input = QByteArray())
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(setup(), args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(180000))
-            return -1;
-        if (p.exitCode() != 0)
-            qWarning("%s", p.readAll().constData());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-
     // A program folder of a station on another machine.
     QString programFolder(const QString &name, const QString &database, const QString &pass)
     {
@@ -179,16 +163,7 @@ class TstRemoteStation : public QObject
     // A connection over the network as the station's login.
     QSqlDatabase remote(const QString &database)
     {
-        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("remote"))
-            ? QSqlDatabase::database(QStringLiteral("remote"), false)
-            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("remote"));
-        db.close();
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(port);
-        db.setUserName(login);
-        db.setPassword(password);
-        db.setDatabaseName(database);
-        return db;
+        return TestSupport::tcpConnection(QStringLiteral("remote"), port, login, password, database);
     }
 
     // Which of `name` and its building name the server holds.
@@ -243,22 +218,16 @@ private Q_SLOTS:
         // The server's account must reach its cluster folder.
         chmod(QFile::encodeName(serverDir.path()).constData(), 0755);
         data = serverDir.filePath(QStringLiteral("Data"));
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        QCOMPARE(runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
-                           QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
-                           QStringLiteral("127.0.0.1")}),
-                 0);
+        port = TestSupport::freePort();
+        QVERIFY(port > 0);
+        QCOMPARE(TestSupport::startLoopbackServer(data, port), 0);
         login = QStringLiteral("office_%1").arg(QCoreApplication::applicationPid());
         password = QStringLiteral("Pw-%1-school").arg(QCoreApplication::applicationPid());
         // The login's school databases: the ones the tests below make.
         QStringList args{QStringLiteral("add-login"), login, QStringLiteral("--data"), data};
         for (const char *name : {"telvarino", "telvarino_wrong", "telvarino_killed", "telvarino_pair"})
             args << QStringLiteral("--database") << QString::fromLatin1(name);
-        QCOMPARE(runSetup(args, password.toUtf8() + '\n'), 0);
+        QCOMPARE(TestSupport::runSetup(args, password.toUtf8() + '\n'), 0);
         registerShellWindows();
     }
 
@@ -267,7 +236,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("remote"));
         ProgramFolder::setPath(QString());
         if (!data.isEmpty())
-            runSetup({QStringLiteral("stop"), QStringLiteral("--data"), data});
+            TestSupport::runSetup({QStringLiteral("stop"), QStringLiteral("--data"), data});
     }
 
     void createsItsDatabaseAndLogsIn()

@@ -5,12 +5,12 @@
 
 #include "ConnectionSettings.h"
 #include "ProgramFolder.h"
+#include "ServerSupport.h"
 #include "SysUtil.h"
 #include "TestSupport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -29,31 +29,6 @@ class TstSqlSetup : public QObject
     QTemporaryDir root;
     QString dataDir;
     QStringList socketFolders;   // made by the cluster under test, removed at the end
-
-    static QString program() { return TestSupport::programDir() + QStringLiteral("/SqlSetup"); }
-
-    static int run(const QStringList &args, QString *out = nullptr, const QByteArray &input = QByteArray(),
-                   const QString &asUser = QString(), const QString &programPath = program())
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        if (asUser.isEmpty())
-            p.start(programPath, args);
-        else
-            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), asUser, QStringLiteral("--"), programPath} + args);
-        if (!p.waitForStarted(30000))
-            return -1;
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(180000))
-            return -1;
-        const QString text = QString::fromLocal8Bit(p.readAll());
-        if (out)
-            *out = text;
-        if (p.exitCode() != 0)
-            qWarning("%s", qPrintable(text));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
 
     QString recordedSocketFolder() const
     {
@@ -79,24 +54,14 @@ class TstSqlSetup : public QObject
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    static int freePort()
-    {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-    }
-
     // A password login over TCP on this machine; empty when it got in, else
     // the server's refusal.
     static QString tcpLogin(int port, const QString &user, const QString &password, QStringList *facts = nullptr)
     {
         QString refusal;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("tcp_login"));
-            db.setHostName(QStringLiteral("127.0.0.1"));
-            db.setPort(port);
-            db.setUserName(user);
-            db.setPassword(password);
-            db.setDatabaseName(QStringLiteral("postgres"));
+            QSqlDatabase db = TestSupport::tcpConnection(QStringLiteral("tcp_login"), port, user, password,
+                                                         QStringLiteral("postgres"));
             if (!db.open()) {
                 refusal = db.lastError().text();
             } else if (facts) {
@@ -121,7 +86,7 @@ class TstSqlSetup : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(QFileInfo(program()).isExecutable());
+        QVERIFY(QFileInfo(TestSupport::setupProgram()).isExecutable());
         QVERIFY(root.isValid());
         // The server's user must reach the cluster folder, or SqlSetup keeps the
         // cluster elsewhere under a short path.
@@ -139,9 +104,9 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         if (!dataDir.isEmpty() && QFileInfo::exists(dataDir))
-            run({QStringLiteral("stop"), QStringLiteral("--data"), dataDir});
+            TestSupport::runSetup({QStringLiteral("stop"), QStringLiteral("--data"), dataDir});
         if (QFileInfo::exists(root.filePath(QStringLiteral("net/Data"))))
-            run({QStringLiteral("stop"), QStringLiteral("--data"), root.filePath(QStringLiteral("net/Data"))});
+            TestSupport::runSetup({QStringLiteral("stop"), QStringLiteral("--data"), root.filePath(QStringLiteral("net/Data"))});
         for (const QString &folder : std::as_const(socketFolders))
             QDir(folder).removeRecursively();
     }
@@ -149,7 +114,7 @@ private Q_SLOTS:
     void helpIsTheCommentBlockOnly()
     {
         QString out;
-        QCOMPARE(run({QStringLiteral("--help")}, &out), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("--help")}, {}, &out), 0);
         QVERIFY2(out.startsWith(QStringLiteral("SqlSetup: creates")), qPrintable(out));
         QVERIFY(out.trimmed().endsWith(QStringLiteral("5 folder not writable.")));
         QVERIFY2(!out.contains(QStringLiteral("set -u")), qPrintable(out));
@@ -169,7 +134,7 @@ private Q_SLOTS:
         struct stat before {};
         QVERIFY(stat(QFile::encodeName(victim).constData(), &before) == 0);
 
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
         const QString first = recordedSocketFolder();
         socketFolders << first;
         QFile::remove(planted);
@@ -187,12 +152,12 @@ private Q_SLOTS:
         QVERIFY(answers(first));
 
         // Starting a running cluster again keeps the folder it listens in.
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
         QCOMPARE(recordedSocketFolder(), first);
 
         // After a stop the next start makes a new folder and the old one goes.
-        QCOMPARE(run({QStringLiteral("stop"), QStringLiteral("--data"), dataDir}), 0);
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("stop"), QStringLiteral("--data"), dataDir}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
         const QString second = recordedSocketFolder();
         socketFolders << second;
         QVERIFY(second != first);
@@ -225,7 +190,7 @@ private Q_SLOTS:
         }
         QVERIFY(q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtextextended('telvarino: restore school_busy', 0))")));
 
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), dataDir, QStringLiteral("--fast")}), 0);
         QVERIFY(q.exec(QStringLiteral("SELECT datname, datallowconn FROM pg_database"
                                       " WHERE datname IN ('school_left', 'school_busy', 'template0') ORDER BY datname")));
         QStringList found;
@@ -242,7 +207,7 @@ private Q_SLOTS:
         QString user;
         QTemporaryDir home(QStringLiteral("/tmp/telvarino-tst-XXXXXX"));
         QVERIFY(home.isValid());
-        QString setup = program();
+        QString setup = TestSupport::setupProgram();
         if (geteuid() == 0) {
             user = QStringLiteral("tstoffice%1").arg(QCoreApplication::applicationPid());
             QCOMPARE(QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-s"),
@@ -256,15 +221,15 @@ private Q_SLOTS:
             chmod(QFile::encodeName(home.path()).constData(), 0755);
         }
         const auto removeUser = qScopeGuard([&] {
-            run({QStringLiteral("stop")}, nullptr, {}, user, setup);
+            TestSupport::runSetup({QStringLiteral("stop")}, {}, nullptr, user, setup);
             if (!user.isEmpty())
                 QProcess::execute(QStringLiteral("userdel"), {user});
         });
         const QString data = home.filePath(QStringLiteral("Data"));
         QString out;
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out, {}, user, setup), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, {}, &out, user, setup), 0);
         // Running it again changes nothing.
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out, {}, user, setup), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, {}, &out, user, setup), 0);
         QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
 
         QProcess psql;
@@ -297,7 +262,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         const QString data = root.filePath(QStringLiteral("bad/Data"));
         QString out;
-        QCOMPARE(run(QStringList{QStringLiteral("start"), QStringLiteral("--data"), data} + args, &out), 2);
+        QCOMPARE(TestSupport::runSetup(QStringList{QStringLiteral("start"), QStringLiteral("--data"), data} + args, {}, &out), 2);
         QVERIFY2(!QFileInfo::exists(data + QStringLiteral("/PG_VERSION")), qPrintable(out));
     }
 
@@ -307,13 +272,13 @@ private Q_SLOTS:
     void serverForTheNetwork()
     {
         const QString data = root.filePath(QStringLiteral("net/Data"));
-        const int port = freePort();
+        const int port = TestSupport::freePort();
         QVERIFY(port > 0);
         const QStringList tcp{QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
                               QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
                               QStringLiteral("127.0.0.1")};
         QString out;
-        QCOMPARE(run(tcp, &out), 0);
+        QCOMPARE(TestSupport::runSetup(tcp, {}, &out), 0);
         QCOMPARE(readFile(data + QStringLiteral("/port")).trimmed(), QString::number(port));
         const QString hba = readFile(data + QStringLiteral("/pg_hba.conf"));
         QVERIFY2(hba.contains(QStringLiteral("host all +telvarino_all_schools 127.0.0.1/32 scram-sha-256")), qPrintable(hba));
@@ -337,11 +302,11 @@ private Q_SLOTS:
 
         // The same start again changes nothing; a plain start (run.sh) keeps
         // the network settings; status says where it listens.
-        QCOMPARE(run(tcp, &out), 0);
+        QCOMPARE(TestSupport::runSetup(tcp, {}, &out), 0);
         QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, &out), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}, {}, &out), 0);
         QVERIFY2(!out.contains(QStringLiteral("restarting")), qPrintable(out));
-        QCOMPARE(run({QStringLiteral("status"), QStringLiteral("--data"), data}, &out), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("status"), QStringLiteral("--data"), data}, {}, &out), 0);
         QVERIFY2(out.contains(QStringLiteral("port %1").arg(port)) && out.contains(QStringLiteral("127.0.0.1/32")),
                  qPrintable(out));
 
@@ -350,8 +315,8 @@ private Q_SLOTS:
         const QString login = QStringLiteral("tst_office_%1").arg(QCoreApplication::applicationPid());
         const QString password = QStringLiteral("Sch00l pass ") + QString::number(QCoreApplication::applicationPid());
         const QStringList school{QStringLiteral("--database"), QStringLiteral("telvarino")};
-        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out,
-                     password.toUtf8() + "\n"), 0);
+        QCOMPARE(TestSupport::runSetup(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school,
+                                     password.toUtf8() + "\n", &out), 0);
         QStringList facts;
         QCOMPARE(tcpLogin(port, login, password, &facts), QString());
         QCOMPARE(facts, (QStringList{QStringLiteral("false"), QStringLiteral("false"), QStringLiteral("true"),
@@ -361,19 +326,19 @@ private Q_SLOTS:
         QVERIFY(!tcpLogin(port, QStringLiteral("postgres"), QString()).isEmpty());
 
         // Again: a new password replaces the old one.
-        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out,
-                     "Another one\n"), 0);
+        QCOMPARE(TestSupport::runSetup(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school,
+                                     "Another one\n", &out), 0);
         QVERIFY(!tcpLogin(port, login, password).isEmpty());
         QCOMPARE(tcpLogin(port, login, QStringLiteral("Another one")), QString());
         // The password is in no log of the server.
         QVERIFY(!readFile(data + QStringLiteral("/server.log")).contains(QStringLiteral("Sch00l pass")));
 
         // Refused: an empty password, the server's own administrator.
-        QCOMPARE(run(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, &out, "\n"), 2);
-        QCOMPARE(run({QStringLiteral("add-login"), QStringLiteral("postgres"), QStringLiteral("--data"), data}, &out, "x\n"), 2);
+        QCOMPARE(TestSupport::runSetup(QStringList{QStringLiteral("add-login"), login, QStringLiteral("--data"), data} + school, "\n", &out), 2);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("add-login"), QStringLiteral("postgres"), QStringLiteral("--data"), data}, "x\n", &out), 2);
 
         // --local-only forgets the network: the server is this machine's alone.
-        QCOMPARE(run({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"), QStringLiteral("--local-only")}, &out), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"), QStringLiteral("--local-only")}, {}, &out), 0);
         QVERIFY(!tcpLogin(port, login, QStringLiteral("Another one")).isEmpty());
         // (this machine's own line stays; the line of the --listen subnet goes)
         QCOMPARE(readFile(data + QStringLiteral("/pg_hba.conf")).count(QStringLiteral("+telvarino_all_schools 127.0.0.1/32")), 1);

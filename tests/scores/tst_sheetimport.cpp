@@ -16,6 +16,7 @@
 #include "SheetImport.h"
 #include "SheetReader.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -239,10 +240,7 @@ private Q_SLOTS:
     void damagedFile()
     {
         const QString path = tmp.filePath(QStringLiteral("damaged.xlsx"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("PK\3\4 not really a workbook");
-        f.close();
+        QVERIFY(TestSupport::writeFile(path, "PK\3\4 not really a workbook"));
         MessageDlgScript::Scope answers;
         auto *w = new TFrmAnsGetFileScore;
         QVERIFY(!w->OpenWorkbook(path));
@@ -354,10 +352,7 @@ private Q_SLOTS:
     void entrySheetDialogAddsTheExtension()
     {
         const QString existing = tmp.filePath(QStringLiteral("sheet.xlsx"));
-        QFile old(existing);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old sheet");
-        old.close();
+        QVERIFY(TestSupport::writeFile(existing, "old sheet"));
         TFrmAnsRepExcellScore w;
         QStringList asked;
         auto choose = [&](bool replace) {
@@ -386,6 +381,7 @@ private Q_SLOTS:
         QVERIFY2(asked.first().contains(QStringLiteral("sheet.xlsx")), qPrintable(asked.first()));
         QCOMPARE(choose(true), existing);
         QCOMPARE(asked.size(), 2);
+        QFile old(existing);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old sheet"));   // asking wrote nothing
     }

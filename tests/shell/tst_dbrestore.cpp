@@ -74,6 +74,21 @@ class TstDbRestore : public QObject
         return backup.fileWritten();
     }
 
+    // The fixture's backup restored over it once "after" is added, with the
+    // station's connection closed and opened again; empty when all of it
+    // went, else what did not.
+    QString restoreAfterChange()
+    {
+        const QString file = backupThenChange();
+        if (file.isEmpty())
+            return QStringLiteral("no backup");
+        station().close();
+        TDbRestore restore(station(), db.name());
+        if (!restore.restore(file))
+            return restore.lastError();
+        return station().open() ? QString() : station().lastError().text();
+    }
+
     void dropPrevious()
     {
         TServerOperations server(station());
@@ -526,12 +541,8 @@ private Q_SLOTS:
         QVERIFY(QSqlQuery(station()).exec(QStringLiteral(
             "INSERT INTO Lev_StationAct (StationCode, SerialNum, ActName, Caption, Category, TagLevel)"
             " VALUES ('10.0.0.9', 1, 'ActExit', 'c', 'c', 1)")));
-        const QString file = backupThenChange();
-        QVERIFY(!file.isEmpty());
-        station().close();
-        TDbRestore restore(station(), db.name());
-        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
-        QVERIFY(station().open());
+        const QString failed = restoreAfterChange();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(TestSupport::scalar(QStringLiteral("SELECT count(*) FROM Lev_StationAct")).toInt(), 0);
         QCOMPARE(probeRows(), QStringList{QStringLiteral("before")});
     }
@@ -765,12 +776,8 @@ private Q_SLOTS:
         QVERIFY2(server.scheduleDailyBackup(db.name(), folder, at.time()), qPrintable(server.lastError()));
         server.close();
 
-        const QString file = backupThenChange();
-        QVERIFY(!file.isEmpty());
-        station().close();
-        TDbRestore restore(station(), db.name());
-        QVERIFY2(restore.restore(file), qPrintable(restore.lastError()));
-        QVERIFY(station().open());
+        const QString failed = restoreAfterChange();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         // The job survived the swap of names.
         TServerOperations after(station());

@@ -5,7 +5,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "BaseDatabase.h"
@@ -15,6 +14,7 @@
 #include "LoginContext.h"
 #include "MessageDlgPersian.h"
 #include "ServerOperations.h"
+#include "ServerSupport.h"
 #include "TestSupport.h"
 
 #include <pwd.h>
@@ -40,45 +40,18 @@ class TstServerRights : public QObject
     const QString passB = QStringLiteral("B-pass 2");
     QString osUser;   // a throw-away account for socket logins (root only)
 
-    static QString setup() { return TestSupport::programDir() + QStringLiteral("/SqlSetup"); }
-
-    static int runSetup(const QStringList &args, const QByteArray &input = QByteArray(), QString *out = nullptr)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(setup(), args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(180000))
-            return -1;
-        const QString text = QString::fromLocal8Bit(p.readAll());
-        if (out)
-            *out = text;
-        if (p.exitCode() != 0)
-            qWarning("%s", qPrintable(text));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-
     int addLogin(const QString &name, const QString &password, const QStringList &databases, QString *out = nullptr)
     {
         QStringList args{QStringLiteral("add-login"), name, QStringLiteral("--data"), data};
         for (const QString &db : databases)
             args << QStringLiteral("--database") << db;
-        return runSetup(args, password.toUtf8() + '\n', out);
+        return TestSupport::runSetup(args, password.toUtf8() + '\n', out);
     }
 
     // A connection of a school's login over TCP with its password (closed).
     QSqlDatabase tcp(const QString &connection, const QString &user, const QString &password, const QString &db)
     {
-        QSqlDatabase c = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        c.close();
-        c.setHostName(QStringLiteral("127.0.0.1"));
-        c.setPort(port);
-        c.setUserName(user);
-        c.setPassword(password);
-        c.setDatabaseName(db);
-        return c;
+        return TestSupport::tcpConnection(connection, port, user, password, db);
     }
 
     // This machine's desktop user on the socket.
@@ -149,15 +122,9 @@ private Q_SLOTS:
         data = deep + QStringLiteral("/Data");
         schoolB = QStringLiteral("it's \"B\" $(touch %1/pwned) ;b").arg(root.path());
         schoolB.remove(QLatin1Char('"'));   // the access file cannot hold a double quote
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
-        QCOMPARE(runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast"),
-                           QStringLiteral("--tcp"), QString::number(port), QStringLiteral("--listen"),
-                           QStringLiteral("127.0.0.1")}),
-                 0);
+        port = TestSupport::freePort();
+        QVERIFY(port > 0);
+        QCOMPARE(TestSupport::startLoopbackServer(data, port), 0);
         QFile sock(data + QStringLiteral("/socket_dir"));
         QVERIFY(sock.open(QIODevice::ReadOnly));
         socket = QString::fromUtf8(sock.readAll()).trimmed();
@@ -196,7 +163,7 @@ private Q_SLOTS:
     {
         for (const QString &c : QSqlDatabase::connectionNames())
             QSqlDatabase::removeDatabase(c);
-        runSetup({QStringLiteral("stop"), QStringLiteral("--data"), data});
+        TestSupport::runSetup({QStringLiteral("stop"), QStringLiteral("--data"), data});
         if (!osUser.isEmpty())
             QProcess::execute(QStringLiteral("userdel"), {osUser});
     }
@@ -421,14 +388,7 @@ private Q_SLOTS:
         QVERIFY(runs.scheduled.at.isValid());
 
         // The station's window and log-in say so, in Persian.
-        QSqlDatabase station = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
-            ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
-            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
-        station.setHostName(QStringLiteral("127.0.0.1"));
-        station.setPort(port);
-        station.setUserName(QStringLiteral("offa"));
-        station.setPassword(passA);
-        station.setDatabaseName(schoolA);
+        QSqlDatabase station = tcp(QString::fromLatin1(QSqlDatabase::defaultConnection), QStringLiteral("offa"), passA, schoolA);
         QVERIFY(station.open());
         LoginContext().DbName = schoolA;
         {
@@ -503,7 +463,7 @@ private Q_SLOTS:
                   QStringLiteral("oldschool"), &code);
         QCOMPARE(code, 0);
 
-        QCOMPARE(runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}), 0);
+        QCOMPARE(TestSupport::runSetup({QStringLiteral("start"), QStringLiteral("--data"), data, QStringLiteral("--fast")}), 0);
         QSqlDatabase old = tcp(QStringLiteral("old"), QStringLiteral("oldoffice"), QStringLiteral("old pw"), QStringLiteral("oldschool"));
         QVERIFY2(old.open(), qPrintable(old.lastError().text()));
         QCOMPARE(value(old, QStringLiteral("SELECT v FROM kept")), QStringLiteral("old data"));

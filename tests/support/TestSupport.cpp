@@ -41,6 +41,12 @@ QVariant TestSupport::scalar(const QString &sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
+bool TestSupport::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
 void TestSupport::shoot(QWidget *w, const QString &name)
 {
     const QString dir = qEnvironmentVariable("TELVARINO_SHOT_DIR");

@@ -15,6 +15,8 @@ bool exec(const QString &sql);
 // The first column of the statement's first row; invalid when there is no
 // row or the statement fails (printed).
 QVariant scalar(const QString &sql);
+// Writes `bytes` as the whole of the file at `path`; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 // Pictures and printed pages kept for a look by eye when TELVARINO_SHOT_DIR
 // names a folder: the window as `name`.png, the PDF under its own name.
