@@ -58,6 +58,20 @@ QImage ReportChart::render(const Spec &spec, TReportDataSource *data, QSize size
     return render(spec, collect(spec, data), size, fontFamily);
 }
 
+namespace {
+// A line series of a point chart, its values labelled when asked, on both axes.
+void addPointSeries(QChart *chart, QLineSeries *series, QAbstractAxis *axisX, QAbstractAxis *axisY, bool labels,
+                    const QFont &font)
+{
+    series->setPointLabelsVisible(labels);
+    series->setPointLabelsFont(font);
+    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    chart->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+}
+}
+
 QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size, const QString &fontFamily)
 {
     const QStringList &categories = figures.categories;
@@ -119,12 +133,7 @@ QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size,
                 maxX = any ? qMax(maxX, x) : x;
                 any = true;
             }
-            series->setPointLabelsVisible(spec.showLabels);
-            series->setPointLabelsFont(font);
-            series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            chart->addSeries(series);
-            series->attachAxis(axisX);
-            series->attachAxis(axisY);
+            addPointSeries(chart, series, axisX, axisY, spec.showLabels, font);
         }
         // The scale starts at 0 (a score), with a little room after the last.
         const qreal span = qMax<qreal>(1, maxX - qMin<qreal>(0, minX));
@@ -148,12 +157,7 @@ QImage ReportChart::render(const Spec &spec, const Figures &figures, QSize size,
                 series->append(i, values.at(s).at(i));
                 maxV = qMax(maxV, values.at(s).at(i));
             }
-            series->setPointLabelsVisible(spec.showLabels);
-            series->setPointLabelsFont(font);
-            series->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            chart->addSeries(series);
-            series->attachAxis(axisX);
-            series->attachAxis(axisY);
+            addPointSeries(chart, series, axisX, axisY, spec.showLabels, font);
         }
         axisY->setRange(0, maxV > 0 ? maxV * 1.1 : 1);
     } else {

@@ -1,4 +1,5 @@
 #include "ReportDocument.h"
+#include "HtmlTag.h"
 #include "Report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -84,50 +85,6 @@ QVariant TReportDocument::loadResource(int type, const QUrl &name)
 }
 
 namespace {
-struct HtmlTag {
-    QString name;       // lower case, empty for comments and stray "<"
-    bool closing = false;
-    int end = 0;        // one past the tag
-};
-
-HtmlTag readTag(const QString &s, int at)
-{
-    HtmlTag t;
-    const int n = int(s.size());
-    if (s.mid(at, 4) == QLatin1String("<!--")) {
-        const int e = int(s.indexOf(QLatin1String("-->"), at + 4));
-        t.end = e < 0 ? n : e + 3;
-        return t;
-    }
-    int i = at + 1;
-    if (i < n && s.at(i) == QLatin1Char('/')) {
-        t.closing = true;
-        ++i;
-    }
-    const int nameStart = i;
-    while (i < n && s.at(i).isLetterOrNumber())
-        ++i;
-    t.name = s.mid(nameStart, i - nameStart).toLower();
-    if (t.name.isEmpty()) {
-        t.end = at + 1;   // a "<" in text
-        return t;
-    }
-    QChar quote;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('>')) {
-            break;
-        }
-        ++i;
-    }
-    t.end = qMin(n, i + 1);
-    return t;
-}
 
 bool marksLeftToRight(const QString &tag)
 {
@@ -142,7 +99,7 @@ constexpr int kDeepestTable = 32;
 QString mirrorTable(const QString &s, int at, int *end, int depth = 0)
 {
     const int n = int(s.size());
-    const HtmlTag open = readTag(s, at);
+    const THtmlTag open = ReadHtmlTag(s, at);
     const bool mirror = !marksLeftToRight(s.mid(at, open.end - at));
     QString out = s.mid(at, open.end - at);
     bool inRow = false, inCell = false;
@@ -179,7 +136,7 @@ QString mirrorTable(const QString &s, int at, int *end, int depth = 0)
             break;
         }
         addText(s.mid(i, lt - i));
-        const HtmlTag t = readTag(s, lt);
+        const THtmlTag t = ReadHtmlTag(s, lt);
         const QString raw = s.mid(lt, t.end - lt);
         i = t.end;
         if (t.name == QLatin1String("table")) {
@@ -243,7 +200,7 @@ QString MirrorTablesForLayout(const QString &html)
             break;
         }
         out += QStringView(html).mid(i, lt - i);
-        const HtmlTag t = readTag(html, lt);
+        const THtmlTag t = ReadHtmlTag(html, lt);
         if (t.name == QLatin1String("table") && !t.closing) {
             int end = n;
             out += mirrorTable(html, lt, &end);

@@ -1,4 +1,5 @@
 #include "ReportTemplate.h"
+#include "HtmlTag.h"
 
 #include <QRegularExpression>
 
@@ -108,40 +109,16 @@ QString TReportTemplate::layoutLimitError(QStringView html)
             return QStringLiteral("بندي بلندتر از %1 نويسه دارد").arg(kLongestParagraph);
         if (lt >= n)
             break;
-        if (html.mid(lt, 4) == QLatin1String("<!--")) {
-            const qsizetype e = html.indexOf(QLatin1String("-->"), lt + 4);
-            i = e < 0 ? n : e + 3;
+        const THtmlTag tag = ReadHtmlTag(html, int(lt));
+        i = tag.end;
+        if (tag.name.isEmpty()) {
+            if (tag.end == lt + 1)   // a "<" in text; a comment is not
+                ++paragraph;
             continue;
         }
-        qsizetype k = lt + 1;
-        const bool closing = k < n && html.at(k) == QLatin1Char('/');
-        if (closing)
-            ++k;
-        const qsizetype nameStart = k;
-        while (k < n && html.at(k).isLetterOrNumber())
-            ++k;
-        if (k == nameStart) {   // a "<" in text
-            ++paragraph;
-            i = lt + 1;
-            continue;
-        }
-        QChar quote;
-        qsizetype end = k;
-        while (end < n) {
-            const QChar c = html.at(end);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else if (c == QLatin1Char('>')) {
-                break;
-            }
-            ++end;
-        }
-        const QString name = html.mid(nameStart, k - nameStart).toString().toLower();
-        const bool selfClosed = end > lt && end < n && html.at(end - 1) == QLatin1Char('/');
-        i = qMin(n, end + 1);
+        const QString &name = tag.name;
+        const bool closing = tag.closing;
+        const bool selfClosed = tag.selfClosed;
         if (blocks.contains(name))
             paragraph = 0;
         if (!closing && (name == QLatin1String("style") || name == QLatin1String("script")
