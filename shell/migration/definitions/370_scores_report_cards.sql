@@ -46,7 +46,8 @@ WITH chosen AS (
 -- The students of the chosen students' grades: every active one, for the
 -- means, and the chosen ones whatever their state.
 grade_members AS (
-    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref, f_MemberActive(s.OutPutDate) AS Active
+    SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref, f_MemberActive(s.OutPutDate) AS Active,
+           s.Student_Id = ANY (Ar_Students) AS Chosen
       FROM Ans_Student s
       JOIN Ans_Class c ON c.Class_Id = s.Class_Ref
      WHERE c.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
@@ -57,7 +58,7 @@ grade_students AS (
 ),
 -- Their rows of the year in scope, read once.
 year_rows AS MATERIALIZED (
-    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, sc.Score_Id, sc.Class_Ref,
+    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, g.Chosen, sc.Score_Id, sc.Class_Ref,
            sc.LessonCodeAmoozesh_Ref, sc.Azmoon_Ref, sc.Num, sc.AzNum, sc.DateNum, sc.Description
       FROM grade_members g
       JOIN Ans_Score sc ON sc.Student_Ref = g.Student_Id
@@ -73,12 +74,6 @@ in_scope AS (
       FROM year_rows y
       JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = y.LessonCodeAmoozesh_Ref
      WHERE y.Active AND f_ScoreCounts(y.Num, y.AzNum) AND ll.Zarib <> 0
-),
--- The chosen students' lines: rows recorded in their current class with a ceiling.
-lines AS (
-    SELECT y.* FROM year_rows y
-     WHERE y.Student_Id IN (SELECT Student_Id FROM chosen)
-       AND y.Class_Ref = y.Std_Class AND coalesce(y.AzNum, 0) > 0
 ),
 class_mean AS (
     SELECT Std_Class, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
@@ -130,15 +125,28 @@ teacher AS (
      GROUP BY tl.Class_Ref, tl.LessonCodeAmoozesh_Ref
 ),
 -- A score's level and printed text, found once per score and ceiling.
-score_text AS (
+score_text AS MATERIALIZED (
     SELECT d.Num, d.AzNum, RetScoreDesc(d.Num) AS ScoreDesc,
            CASE WHEN d.Num = -1 THEN 'غ'
                 WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(d.Num * 20 / d.AzNum)
                 ELSE f_ScoreText(d.Num) END AS NumText
-      FROM (SELECT DISTINCT Num, AzNum FROM lines) d
+      FROM (SELECT DISTINCT Num, AzNum FROM year_rows WHERE Chosen AND AzNum > 0) d
 ),
--- What a card prints once per student, and once per student and lesson:
--- the lines then take them by one join each.
+-- The chosen students' lines: rows recorded in their current class with a
+-- ceiling, each with its exam and its score's texts. The small lookups are
+-- made here, row by row against tables of a few rows, so the lines meet
+-- only one more table below.
+lines AS MATERIALIZED (
+    SELECT y.Student_Id, y.LessonCodeAmoozesh_Ref, y.Azmoon_Ref, az.AzmoonName, y.Score_Id, y.Num, y.AzNum,
+           y.DateNum, y.Description, tx.ScoreDesc, tx.NumText
+      FROM year_rows y
+      JOIN score_text tx ON tx.Num = y.Num AND tx.AzNum = y.AzNum
+      LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = y.Azmoon_Ref
+     WHERE y.Chosen AND y.Class_Ref = y.Std_Class AND y.AzNum > 0
+),
+-- What a card prints once per student, and once per student and lesson
+-- (the student's figures repeated on each of his lessons): each line then
+-- takes all of them by one join.
 student_info AS (
     SELECT s.Student_Id, s.Code, s.Family, s.Name, s.FatherName, s.Class_Ref, c.Paye_Ref,
            r.ReshteName, p.PayeName, c.ClassName, st.Moadel, st.Total, st.Sum_Score, st.Sum_Score_Desc,
@@ -152,8 +160,8 @@ student_info AS (
       LEFT JOIN class_count cc ON cc.Class_Ref = s.Class_Ref
       LEFT JOIN grade_count gc ON gc.Paye_Ref = c.Paye_Ref
 ),
-lesson_info AS (
-    SELECT si.Student_Id, l.LessonCodeAmoozesh_Ref, l.Lesson_Id, l.KarnameRow, ll.LessonName, ll.LessonCodeAmoozesh,
+lesson_info AS MATERIALIZED (
+    SELECT si.*, l.LessonCodeAmoozesh_Ref, l.Lesson_Id, l.KarnameRow, ll.LessonName, ll.LessonCodeAmoozesh,
            ll.Zarib, te.TeachName, cm.Miangin AS MianginClass, gm.Miangin AS MianginPaye, lr.GradeClass, lr.GradePaye
       FROM student_info si
       JOIN grade_lesson l ON l.Paye_Ref = si.Paye_Ref
@@ -163,23 +171,20 @@ lesson_info AS (
       LEFT JOIN grade_mean gm ON gm.Paye_Ref = si.Paye_Ref AND gm.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
       LEFT JOIN lesson_rank lr ON lr.Student_Ref = si.Student_Id AND lr.LessonCodeAmoozesh_Ref = l.LessonCodeAmoozesh_Ref
 )
-SELECT sc.Azmoon_Ref, az.AzmoonName::varchar, si.Student_Id, si.Student_Id, si.Code::double precision,
-       si.Family::varchar, si.Name::varchar, si.FatherName::varchar,
+SELECT sc.Azmoon_Ref, sc.AzmoonName::varchar, li.Student_Id, li.Student_Id, li.Code::double precision,
+       li.Family::varchar, li.Name::varchar, li.FatherName::varchar,
        li.TeachName::varchar,
-       si.ReshteName::varchar, si.PayeName::varchar, si.ClassName::varchar, si.Class_Ref::integer,
+       li.ReshteName::varchar, li.PayeName::varchar, li.ClassName::varchar, li.Class_Ref::integer,
        sc.Score_Id, li.Lesson_Id, li.LessonName::varchar,
-       CASE WHEN Ar_Flag = 1 THEN rtrim(li.LessonName) || ' - ' || rtrim(az.AzmoonName) ELSE li.LessonName END::varchar,
+       CASE WHEN Ar_Flag = 1 THEN rtrim(li.LessonName) || ' - ' || rtrim(sc.AzmoonName) ELSE li.LessonName END::varchar,
        rtrim(li.LessonCodeAmoozesh)::varchar, coalesce(li.KarnameRow, 0)::integer, li.Zarib::double precision, sc.AzNum,
-       sc.Description::varchar, sc.DateNum::timestamp, sc.Num, tx.ScoreDesc::varchar, tx.NumText::varchar,
-       li.MianginClass, li.MianginPaye, si.Moadel, si.Total, si.Sum_Score,
-       si.Sum_Score_Desc::varchar,
-       li.GradeClass, li.GradePaye, si.CountClass, si.CountPaye
+       sc.Description::varchar, sc.DateNum::timestamp, sc.Num, sc.ScoreDesc::varchar, sc.NumText::varchar,
+       li.MianginClass, li.MianginPaye, li.Moadel, li.Total, li.Sum_Score,
+       li.Sum_Score_Desc::varchar,
+       li.GradeClass, li.GradePaye, li.CountClass, li.CountPaye
   FROM lines sc
-  JOIN student_info si ON si.Student_Id = sc.Student_Id
   JOIN lesson_info li ON li.Student_Id = sc.Student_Id AND li.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
-  JOIN score_text tx ON tx.Num = sc.Num AND tx.AzNum = sc.AzNum
-  LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = sc.Azmoon_Ref
- ORDER BY si.Student_Id, coalesce(li.KarnameRow, 0), sc.DateNum, sc.Score_Id
+ ORDER BY li.Student_Id, coalesce(li.KarnameRow, 0), sc.DateNum, sc.Score_Id
 $$;
 
 -- The descriptive card's lines of the given students: their rows of the
