@@ -1,5 +1,4 @@
 #include "FrmMain.h"
-#include "FrmAnsIoaSMSSeting.h"
 
 #include "AnsMainDM.h"
 #include "DMSal.h"
@@ -12,8 +11,10 @@
 #include "FormEx.h"
 #include "FrmAnsBackup_New.h"
 #include "FrmAnsCenterYear.h"
+#include "FrmAnsIoaSMSSeting.h"
 #include "FrmAnsUpdateDatabase.h"
 #include "SchemaMigrator.h"
+#include "ServerOperations.h"
 #include "FrmLogIn.h"
 #include "FrmSplash.h"
 #include "HelpViewer.h"
