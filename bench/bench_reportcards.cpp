@@ -160,27 +160,44 @@ int main(int argc, char **argv)
     const long cpuMs = long((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC) / qMax(1, runs);
     const long peak = peakKb();
 
-    // The same 500 cards over the whole school year (22 exams): the
-    // averages, ranks and card lines the database prepares, no layout.
-    BenchSamples dateMode;
+    // The same 500 cards over the whole school year (22 exams), no layout:
+    // the averages, ranks and card lines the database prepares, then the
+    // cards set up on the station. The card lines' opening marks the border:
+    // it starts once the averages are prepared and the station's work starts
+    // when it ends.
+    BenchSamples dateMode, dateAverages, dateDatabase, dateStation;
     int dateLines = 0;
     w->rbDate->setChecked(true);
     w->edDateAz->setDateValue(QDate(2024, 9, 22).startOfDay());
     w->edDateTa->setDateValue(QDate(2025, 6, 21).startOfDay());
+    TDataSet *cardLines = w->findChild<TDataSet *>(QStringLiteral("qrCardLines"));
+    if (!cardLines) {
+        benchOut() << "the window has no card lines\n";
+        return 1;
+    }
+    QElapsedTimer dateRun;
+    qint64 linesStart = -1, linesEnd = -1;
+    QObject::connect(cardLines, &TDataSet::beforeOpen, cardLines, [&] { linesStart = dateRun.nsecsElapsed(); });
+    QObject::connect(cardLines, &TDataSet::afterOpen, cardLines, [&] { linesEnd = dateRun.nsecsElapsed(); });
     for (int run = 0; run < runs; ++run) {
         TDataSet *list = w->listQuery();
         for (int r = 0; r < list->rowCount(); ++r)
             if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
                 w->gridModel()->setMarked(r, true);
         TReport report;
-        bool ok = false;
-        dateMode.time([&] { ok = w->PrintReportCards(report); });
-        TDataSet *lines = w->findChild<TDataSet *>(QStringLiteral("qrCardLines"));
-        dateLines = lines ? lines->rowCount() : 0;
-        if (!ok) {
+        linesStart = linesEnd = -1;
+        dateRun.start();
+        const bool ok = w->PrintReportCards(report);
+        const qint64 end = dateRun.nsecsElapsed();
+        dateLines = cardLines->rowCount();
+        if (!ok || linesStart < 0 || linesEnd < linesStart) {
             benchOut() << "date-mode preparation failed\n";
             return 1;
         }
+        dateMode.add(end / 1000);
+        dateAverages.add(linesStart / 1000);
+        dateDatabase.add(linesEnd / 1000);
+        dateStation.add((end - linesEnd) / 1000);
     }
     benchOut() << "date mode: " << dateLines << " card lines\n";
     benchOut() << "report cards: 500, pages: " << pages << "\n";
@@ -189,8 +206,14 @@ int main(int argc, char **argv)
                 QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the cards laid out"), layout, QStringLiteral("part of the figure above"));
     benchFigure(QStringLiteral("  of which the PDF"), pdf, QStringLiteral("part of the figure above"));
-    benchFigure(QStringLiteral("500 report cards over a school year of 22 exams, prepared in the database"), dateMode,
+    benchFigure(QStringLiteral("500 report cards over a school year of 22 exams, prepared by the window"), dateMode,
+                QStringLiteral("its part in the database has one"));
+    benchFigure(QStringLiteral("  of which prepared in the database (averages, ranks and card lines)"), dateDatabase,
                 2000);
+    benchFigure(QStringLiteral("    of which the chosen students, their averages and ranks"), dateAverages,
+                QStringLiteral("part of the figure above"));
+    benchFigure(QStringLiteral("  of which the cards set up on the station"), dateStation,
+                QStringLiteral("part of the figure above"));
     benchOut() << "processor time of one run of the station: " << cpuMs
                << " ms (the server's work not counted; wall time suffers when the machine is busy)\n";
     benchOut() << "report cards, peak memory: " << peak / 1024 << " MB, before the cards " << baseKb / 1024

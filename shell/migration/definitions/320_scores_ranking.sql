@@ -7,17 +7,23 @@
 -- absent mark, a ceiling above 0) and its lesson weighs something (Zarib not
 -- 0 and not NULL). Only rows recorded in the student's current class count.
 -- A date range runs from the first day 00:00 to the day after the last.
+--
+-- A year's rows of a grade are some 80,000, which the planner takes for a few
+-- hundred (a student's rows pass several filters at once): the lessons' weights
+-- are read once into a hashed table rather than looked up row by row, and the
+-- grouping sorts in memory.
 
 CREATE OR REPLACE FUNCTION SetTempAverage(
     Ar_Class_Ref integer, Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
     Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
-RETURNS void LANGUAGE plpgsql AS $$
+RETURNS void LANGUAGE plpgsql SET work_mem = '64MB' AS $$
 DECLARE
     v_paye integer := (SELECT Paye_Ref FROM Ans_Class WHERE Class_Id = Ar_Class_Ref);
 BEGIN
     DELETE FROM Ans_TmpAverageClass WHERE IPAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageClass (IPAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                      Family, FatherName, Average, RotbeStd_Class, RotbeStd_Paye)
+    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0)
     SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, a.Class_Ref, a.Student_Id, a.Code, a.Name, a.Family, a.FatherName,
            a.Average,
            rank() OVER (PARTITION BY a.Class_Ref ORDER BY a.Average DESC),
@@ -28,11 +34,11 @@ BEGIN
               FROM Ans_Class c
               JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
               JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-              JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+              JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
              WHERE c.Paye_Ref = v_paye
                AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
                AND sc.xYear_Ref = Ar_xYear_Ref
-               AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+               AND f_ScoreCounts(sc.Num, sc.AzNum)
                AND CASE WHEN Ar_Flag = 1
                         THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
                         ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
@@ -46,13 +52,14 @@ $$;
 CREATE OR REPLACE FUNCTION SetTempAverageLesson(
     Ar_Class_Ref integer, Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
     Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
-RETURNS void LANGUAGE plpgsql AS $$
+RETURNS void LANGUAGE plpgsql SET work_mem = '64MB' AS $$
 DECLARE
     v_paye integer := (SELECT Paye_Ref FROM Ans_Class WHERE Class_Id = Ar_Class_Ref);
 BEGIN
     DELETE FROM Ans_TmpAverageLesson WHERE IpAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageLesson (IpAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                       Family, FatherName, LessonCodeAmoozesh_Ref, Grade, DateNum)
+    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0)
     SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
            sc.LessonCodeAmoozesh_Ref,
            SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib),
@@ -60,11 +67,11 @@ BEGIN
       FROM Ans_Class c
       JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
       JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-      JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+      JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
      WHERE c.Paye_Ref = v_paye
        AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
        AND sc.xYear_Ref = Ar_xYear_Ref
-       AND f_ScoreCounts(sc.Num, sc.AzNum) AND ll.Zarib <> 0
+       AND f_ScoreCounts(sc.Num, sc.AzNum)
        AND CASE WHEN Ar_Flag = 1
                 THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
                 ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
