@@ -34,8 +34,10 @@ LANGUAGE sql STABLE
 -- Every part is joined by hashing or merging: over a date range a card has
 -- hundreds of lines, and the planner, not knowing how many students were
 -- chosen, would otherwise look each line's means and ranks up in a loop
--- over all of them.
+-- over all of them. The plan is made anew on every call, and compiling it
+-- to machine code costs more than the lines it would speed up.
 SET enable_nestloop = off
+SET jit = off
 AS $$
 WITH chosen AS (
     SELECT s.Student_Id, s.Class_Ref, c.Paye_Ref
