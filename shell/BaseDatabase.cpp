@@ -1,9 +1,9 @@
 #include "BaseDatabase.h"
+#include "ScopedConnection.h"
 
 #include "DMUpdate.h"
 #include "DbRestore.h"
 
-#include <QAtomicInteger>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -22,46 +22,8 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// A private connection with `server`'s settings to `database`, closed and
-// removed when it goes out of scope.
-class ScopedConnection
-{
-public:
-    ScopedConnection(const QSqlDatabase &server, const QString &database)
-    {
-        static QAtomicInteger<int> serial;
-        m_name = QStringLiteral("base_database_%1").arg(serial.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(server, m_name);
-        db.setDatabaseName(database);
-    }
-    ~ScopedConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    ScopedConnection(const ScopedConnection &) = delete;
-    ScopedConnection &operator=(const ScopedConnection &) = delete;
-
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    bool open(QString *error)
-    {
-        QSqlDatabase d = db();
-        if (d.open())
-            return true;
-        setError(error, d.lastError().text());
-        return false;
-    }
-
-private:
-    QString m_name;
-};
-
 // The maintenance database of the server; template1 where postgres is gone.
-bool openMaintenance(ScopedConnection &primary, ScopedConnection &fallback, QSqlDatabase *out, QString *error)
+bool openMaintenance(TScopedConnection &primary, TScopedConnection &fallback, QSqlDatabase *out, QString *error)
 {
     if (primary.open(error)) {
         *out = primary.db();
@@ -179,8 +141,8 @@ bool TBaseDatabase::applyBaseSchema(const QSqlDatabase &db, QString *error, cons
 
 bool TBaseDatabase::databaseExists(const QSqlDatabase &server, const QString &name, bool *exists, QString *error)
 {
-    ScopedConnection primary(server, QStringLiteral("postgres"));
-    ScopedConnection fallback(server, QStringLiteral("template1"));
+    TScopedConnection primary(server, QStringLiteral("postgres"));
+    TScopedConnection fallback(server, QStringLiteral("template1"));
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return false;
@@ -317,7 +279,7 @@ bool buildDatabase(const QSqlDatabase &server, const QSqlDatabase &admin, const 
     QString schemaError;
     bool applied = false;
     {
-        ScopedConnection target(server, building);
+        TScopedConnection target(server, building);
         applied = target.open(&schemaError) && TBaseDatabase::applyBaseSchema(target.db(), &schemaError, progress);
     }
     if (applied) {
@@ -341,8 +303,8 @@ bool TBaseDatabase::createDatabase(const QSqlDatabase &server, const QString &na
         setError(error, QStringLiteral("no database name"));
         return false;
     }
-    ScopedConnection primary(server, QStringLiteral("postgres"));
-    ScopedConnection fallback(server, QStringLiteral("template1"));
+    TScopedConnection primary(server, QStringLiteral("postgres"));
+    TScopedConnection fallback(server, QStringLiteral("template1"));
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return false;
@@ -370,8 +332,8 @@ TBaseDatabase::Outcome TBaseDatabase::ensureDatabase(const QSqlDatabase &server,
         setError(error, QStringLiteral("only an unfinished restore of \"%1\" is left").arg(name));
         return UnfinishedRestore;
     }
-    ScopedConnection primary(server, QStringLiteral("postgres"));
-    ScopedConnection fallback(server, QStringLiteral("template1"));
+    TScopedConnection primary(server, QStringLiteral("postgres"));
+    TScopedConnection fallback(server, QStringLiteral("template1"));
     QSqlDatabase admin;
     if (!openMaintenance(primary, fallback, &admin, error))
         return Failed;

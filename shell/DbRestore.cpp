@@ -1,10 +1,10 @@
 #include "DbRestore.h"
+#include "ScopedConnection.h"
 
 #include "BaseDatabase.h"
 #include "DbBackup.h"
 #include "ServerOperations.h"
 
-#include <QAtomicInt>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -18,35 +18,6 @@ namespace {
 const QString WholeMark = QStringLiteral("telvarino: restored whole");
 QString replacedMark(qint64 successorOid) { return QStringLiteral("telvarino: replaced by database %1").arg(successorOid); }
 
-// A connection of the calling thread with the station's values to
-// `database`, removed when it goes.
-class RestoreConnection
-{
-public:
-    RestoreConnection(const TDbAddress &address, const QString &database)
-    {
-        static QAtomicInt serial;
-        m_name = QStringLiteral("db_restore_%1").arg(serial.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        address.applyTo(db);
-        db.setDatabaseName(database);
-    }
-    ~RestoreConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    RestoreConnection(const RestoreConnection &) = delete;
-    RestoreConnection &operator=(const RestoreConnection &) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
 
 struct RestoreDbInfo {
     bool exists = false;
@@ -178,7 +149,7 @@ bool TDbRestore::clearSessionRows(const QString &intoDb)
     // The backup was taken while stations ran: their published commands
     // came with it, and a station would take its own for the leftovers of
     // a run that did not exit properly.
-    RestoreConnection restored(m_station, intoDb);
+    TScopedConnection restored(m_station, intoDb);
     QSqlDatabase db = restored.db();
     if (!db.open()) {
         m_error = db.lastError().text();
@@ -193,7 +164,7 @@ bool TDbRestore::clearSessionRows(const QString &intoDb)
 bool TDbRestore::previousMayBeNewer(bool *mayBe)
 {
     m_error.clear();
-    RestoreConnection own(m_station, QString());
+    TScopedConnection own(m_station, QString());
     TServerOperations server(own.db());
     if (!server.open()) {
         m_error = server.lastError();
@@ -208,7 +179,7 @@ bool TDbRestore::restore(const QString &file)
     m_interrupted = false;
     m_refusedForPrevious = false;
     m_statement = 0;
-    RestoreConnection own(m_station, QString());
+    TScopedConnection own(m_station, QString());
     TServerOperations server(own.db());
     if (!server.open()) {
         m_error = server.lastError();

@@ -1,11 +1,11 @@
 #include "UpdateFileRunner.h"
+#include "ScopedConnection.h"
 
 #include "KvpBusy.h"
 #include "MessageDlgPersian.h"
 #include "PgTransactionStatus.h"
 #include "SqlBatchRunner.h"
 
-#include <QAtomicInteger>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -18,41 +18,12 @@ TUpdateFileRunner::TUpdateFileRunner(const QSqlDatabase &db)
 {
 }
 
-namespace {
-// A connection of the update file's own, with the settings of the station's,
-// closed and removed when it goes: whatever the file does to its session
-// (BEGIN without COMMIT, SET search_path, SET ROLE, a failed transaction)
-// ends with it and never reaches the station's connection.
-class UpdateConnection
-{
-public:
-    explicit UpdateConnection(const QSqlDatabase &station)
-    {
-        static QAtomicInteger<int> serial;
-        m_name = QStringLiteral("update_file_%1").arg(serial.fetchAndAddRelaxed(1));
-        QSqlDatabase::cloneDatabase(station, m_name);
-    }
-    ~UpdateConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    UpdateConnection(const UpdateConnection &) = delete;
-    UpdateConnection &operator=(const UpdateConnection &) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
-}
-
 bool TUpdateFileRunner::RunUpdateScript(const QString &text)
 {
-    UpdateConnection own(m_db);
+    // A connection of the file's own: whatever the file does to its session
+    // (BEGIN without COMMIT, SET search_path, SET ROLE, a failed transaction)
+    // ends with it and never reaches the station's connection.
+    TScopedConnection own(m_db);
     QSqlDatabase db = own.db();
     if (!db.open()) {
         m_updateErrorText = db.lastError().text() + QStringLiteral("\r\n");
