@@ -20,8 +20,9 @@
 // statement, planning + execution; median, 95th percentile and worst of the
 // runs) and the time one refresh of the widget takes seen from the station
 // (one round trip over the socket, the values put on screen); and, when
-// TELVARINO_BENCH_TCP_PORT, _USER and _PASSWORD name a password login on
-// 127.0.0.1 (bench/run.sh makes one), the same refresh over TCP, as a station
+// TELVARINO_BENCH_TCP_PORT, _USER, _PASSWORD and _DATABASE name a password
+// login on 127.0.0.1 and the database it may open, which the benchmark then
+// makes (bench/run.sh makes the login), the same refresh over TCP, as a station
 // on another machine of the school sees it, which must stay within 1.2 times
 // the socket's figure.
 #include <QApplication>
@@ -80,7 +81,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     BenchServer benchServer(QStringLiteral("bench_dashboard"));
     const int rounds = qMax(10, benchServer.argument(QStringLiteral("--refreshes"), QStringLiteral("200")).toInt());
-    if (!benchServer.openOwnDatabase())
+    // The TCP login reaches only the database it was given, so the figures
+    // over TCP need the database under that name.
+    if (!benchServer.openOwnDatabase(qEnvironmentVariable("TELVARINO_BENCH_TCP_DATABASE")))
         return 1;
     const QString database = benchServer.ownDatabase();
 

@@ -64,10 +64,14 @@ while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$(( 20000 + RAND
 "$build/bin/SqlSetup" start --data "$data" --fast --tcp "$port" --listen 127.0.0.1 >/dev/null || exit 1
 stop_server() { "$build/bin/SqlSetup" stop --data "$data" >/dev/null 2>&1; rm -rf "$data"; }
 trap stop_server EXIT
+# A login reaches only the school databases it is given: the benchmark that
+# measures over TCP makes its database under the name given here.
 export TELVARINO_BENCH_TCP_PORT=$port TELVARINO_BENCH_TCP_USER=bench_station
+export TELVARINO_BENCH_TCP_DATABASE=bench_over_tcp
 export TELVARINO_BENCH_TCP_PASSWORD="bench-$RANDOM-$RANDOM"
 printf '%s\n' "$TELVARINO_BENCH_TCP_PASSWORD" \
-  | "$build/bin/SqlSetup" add-login "$TELVARINO_BENCH_TCP_USER" --data "$data" >/dev/null || exit 1
+  | "$build/bin/SqlSetup" add-login "$TELVARINO_BENCH_TCP_USER" --database "$TELVARINO_BENCH_TCP_DATABASE" \
+      --data "$data" >/dev/null || exit 1
 export TELVARINO_TEST_PGHOST=$(cat "$data/socket_dir")
 export TELVARINO_TEST_PGUSER=$(id -un)
 export PGPORT=$port   # the socket is named after the port

@@ -74,9 +74,11 @@ QSqlDatabase BenchServer::connection(const QString &connection, const QString &d
 
 bool BenchServer::createDatabase(QString *name)
 {
-    *name = QStringLiteral("%1_%2").arg(m_prefix).arg(QCoreApplication::applicationPid());
-    if (!m_made.isEmpty())
-        *name += QStringLiteral("_%1").arg(m_made.size());
+    if (name->isEmpty()) {
+        *name = QStringLiteral("%1_%2").arg(m_prefix).arg(QCoreApplication::applicationPid());
+        if (!m_made.isEmpty())
+            *name += QStringLiteral("_%1").arg(m_made.size());
+    }
     QString error;
     TBaseDatabase::Outcome outcome;
     {
@@ -116,8 +118,9 @@ void BenchServer::dropDatabase(const QString &name)
     m_made.removeAll(name);
 }
 
-bool BenchServer::openOwnDatabase()
+bool BenchServer::openOwnDatabase(const QString &name)
 {
+    m_own = name;
     if (!found() || !createDatabase(&m_own))
         return false;
     QSqlDatabase db = connection(QString::fromLatin1(QSqlDatabase::defaultConnection), m_own);

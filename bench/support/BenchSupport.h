@@ -47,17 +47,18 @@ public:
     QSqlDatabase connection(const QString &connection, const QString &database) const;
 
     // Creates a database with the base schema and every definition, named
-    // `<prefix>_<pid>` and then `_<n>` for each further one; false (having
-    // said why) when it could not. The name goes to `name`.
+    // `<prefix>_<pid>` and then `_<n>` for each further one, or as `*name`
+    // says when it comes filled in; false (having said why) when it could
+    // not. The name goes to `name`.
     bool createDatabase(QString *name);
     // Counts a database the benchmark made by other means (a restore's
     // copy) among its own: dropped at the end unless --keep.
     void adoptDatabase(const QString &name) { if (!m_made.contains(name)) m_made << name; }
     // Drops a database made here, at once.
     void dropDatabase(const QString &name);
-    // Creates the benchmark's own database and opens it as the default
-    // connection.
-    bool openOwnDatabase();
+    // Creates the benchmark's own database (named `name` when given) and
+    // opens it as the default connection.
+    bool openOwnDatabase(const QString &name = QString());
     QString ownDatabase() const { return m_own; }
 
 private:
