@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -359,6 +360,59 @@ private Q_SLOTS:
         QVERIFY(text.contains(S("مهر")));
         QVERIFY(text.contains(S("آبان")));
         QVERIFY(text.contains(S("18.5")));
+    }
+
+    // A card's lines come by the lesson's row on the card (a lesson without
+    // one counts as row 0; lessons sharing a row mix by date), then by date
+    // (none last), then in the order the scores were recorded. A grade of
+    // its own, in a transaction that is undone.
+    void lineOrder_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("one exam") << 0 << QStringList{S("c"), S("b"), S("a"), S("e")};
+        QTest::newRow("date range") << 1 << QStringList{S("c"), S("b"), S("a"), S("d")};
+    }
+    void lineOrder()
+    {
+        QFETCH(int, flag);
+        QFETCH(QStringList, order);
+        QSqlDatabase db = QSqlDatabase::database();
+        QVERIFY(db.transaction());
+        const auto undo = qScopeGuard([&] { db.rollback(); });
+        const int paye = insertId(S("INSERT INTO Ans_Paye (Reshte_Ref, PayeName) SELECT Reshte_Ref, 'دوازدهم'"
+                                    " FROM Ans_Paye WHERE Paye_Id = ? RETURNING Paye_Id"), {p10});
+        const int cls = insertId(S("INSERT INTO Ans_Class (Paye_Ref, ClassName, ScoreType) VALUES (?, 'دوازدهم الف', 0)"
+                                   " RETURNING Class_Id"), {paye});
+        QVERIFY(TestSupport::exec(S("INSERT INTO Ans_LessonList (LessonCodeAmoozesh, LessonName, Zarib) VALUES"
+                                    " ('L3', 'ادبيات', 1)")));
+        QVERIFY(TestSupport::exec(S("INSERT INTO Ans_Lesson (Paye_Ref, LessonCodeAmoozesh_Ref, KarnameRow) VALUES"
+                                    " (%1, 'L1', 2), (%1, 'L2', NULL), (%1, 'L3', 2)").arg(paye)));
+        const int id = insertId(S("INSERT INTO Ans_Student (PersonType, Code, Name, Family, Class_Ref, Center_Ref)"
+                                  " VALUES (0, 301, 'سارا', 'نوري', ?, ?) RETURNING Student_Id"), {cls, school});
+        QMap<int, QString> names;
+        auto add = [&](const char *name, int exam, const char *lesson, const QVariant &date) {
+            names[insertId(S("INSERT INTO Ans_Score (Student_Ref, xYear_Ref, LessonCodeAmoozesh_Ref, Azmoon_Ref,"
+                             " Class_Ref, Num, AzNum, DateNum) VALUES (?, ?, ?, ?, ?, 15, 20, ?) RETURNING Score_Id"),
+                           {id, year, S(lesson), exam, cls, date})] = S(name);
+        };
+        add("a", e1, "L1", S("2022-04-10T00:00:00"));
+        add("b", e1, "L3", S("2022-04-05T00:00:00"));
+        add("c", e1, "L2", S("2022-04-20T00:00:00"));
+        add("d", e2, "L1", S("2022-04-10T00:00:00"));
+        add("e", e1, "L1", QVariant());
+        QSqlQuery q;
+        QVERIFY(q.prepare(S("SELECT Score_Id FROM Ans_KarnameLines(ARRAY[?]::integer[], 'order-test', ?, ?, ?,"
+                            " '2022-03-21', '2022-05-30', 1)")));
+        q.addBindValue(id);
+        q.addBindValue(year);
+        q.addBindValue(e1);
+        q.addBindValue(flag);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList seen;
+        while (q.next())
+            seen << names.value(q.value(0).toInt());
+        QCOMPARE(seen, order);
     }
 
     // Nothing chosen: every print command and the export ask for a student.

@@ -129,6 +129,14 @@ private Q_SLOTS:
         QTest::newRow("small, no exponent") << 0.0000123456789 << S("0.0000123457") << S("0.00");
         QTest::newRow("large, no exponent") << 1234567.0 << S("1234570") << S("1234570.00");
         QTest::newRow("half away from zero") << 0.1234565 << S("0.123457") << S("0.12");
+        // Just under a power of ten the float's logarithm already reads the
+        // next power; the text must not lose or gain a digit for it.
+        QTest::newRow("just under 1000") << 999.9999999999999 << S("1000") << S("1000.00");
+        QTest::newRow("just under 0.01") << 0.009999999999999998 << S("0.01") << S("0.01");
+        QTest::newRow("just under 0.001") << 0.00099999999999999 << S("0.001") << S("0.00");
+        QTest::newRow("carries to 100000") << 99999.95 << S("100000") << S("100000.00");
+        QTest::newRow("stays under 100000") << 99999.94999 << S("99999.9") << S("99999.90");
+        QTest::newRow("carries to 10000000") << 9999999.5 << S("10000000") << S("10000000.00");
     }
     void floatText()
     {

@@ -65,8 +65,11 @@ BEGIN
             RETURN trim_scale(n)::text;
         END IF;
     END IF;
+    -- The exponent from the float's own logarithm, which is off by at most
+    -- one near a power of ten and is put right below; the decimal one costs
+    -- far more.
     n := x::numeric;
-    e := floor(log(abs(n)))::integer;
+    e := floor(log(abs(x)))::integer;
     IF abs(n) >= power(10::numeric, e + 1) THEN
         e := e + 1;
     ELSIF abs(n) < power(10::numeric, e) THEN

@@ -23,27 +23,33 @@ BEGIN
     DELETE FROM Ans_TmpAverageClass WHERE IPAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageClass (IPAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                      Family, FatherName, Average, RotbeStd_Class, RotbeStd_Paye)
-    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0)
-    SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, a.Class_Ref, a.Student_Id, a.Code, a.Name, a.Family, a.FatherName,
+    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0),
+    -- Grouped by the student alone: his names are joined to the few
+    -- averages, not compared row by row.
+    sums AS (
+        SELECT s.Student_Id,
+               f_CutAverage(SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib))::double precision
+                   AS Average
+          FROM Ans_Class c
+          JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
+          JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+          JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+         WHERE c.Paye_Ref = v_paye
+           AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+           AND sc.xYear_Ref = Ar_xYear_Ref
+           AND f_ScoreCounts(sc.Num, sc.AzNum)
+           AND CASE WHEN Ar_Flag = 1
+                    THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                    ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+         GROUP BY s.Student_Id
+    )
+    SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
            a.Average,
-           rank() OVER (PARTITION BY a.Class_Ref ORDER BY a.Average DESC),
+           rank() OVER (PARTITION BY s.Class_Ref ORDER BY a.Average DESC),
            rank() OVER (ORDER BY a.Average DESC)
-      FROM (SELECT s.Student_Id, s.Class_Ref, s.Code, s.Name, s.Family, s.FatherName,
-                   f_CutAverage(SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib))::double precision
-                       AS Average
-              FROM Ans_Class c
-              JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
-              JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-              JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-             WHERE c.Paye_Ref = v_paye
-               AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
-               AND sc.xYear_Ref = Ar_xYear_Ref
-               AND f_ScoreCounts(sc.Num, sc.AzNum)
-               AND CASE WHEN Ar_Flag = 1
-                        THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
-                        ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
-             GROUP BY s.Student_Id, s.Class_Ref, s.Code, s.Name, s.Family, s.FatherName) a
-     ORDER BY a.Class_Ref, a.Average DESC;
+      FROM sums a
+      JOIN Ans_Student s ON s.Student_Id = a.Student_Id
+     ORDER BY s.Class_Ref, a.Average DESC;
 END
 $$;
 
@@ -59,23 +65,28 @@ BEGIN
     DELETE FROM Ans_TmpAverageLesson WHERE IpAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageLesson (IpAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                       Family, FatherName, LessonCodeAmoozesh_Ref, Grade, DateNum)
-    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0)
+    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0),
+    sums AS (
+        SELECT s.Student_Id, sc.LessonCodeAmoozesh_Ref,
+               SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib) AS Grade,
+               max(sc.DateNum) AS DateNum
+          FROM Ans_Class c
+          JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
+          JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+          JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+         WHERE c.Paye_Ref = v_paye
+           AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+           AND sc.xYear_Ref = Ar_xYear_Ref
+           AND f_ScoreCounts(sc.Num, sc.AzNum)
+           AND CASE WHEN Ar_Flag = 1
+                    THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                    ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+         GROUP BY s.Student_Id, sc.LessonCodeAmoozesh_Ref
+    )
     SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
-           sc.LessonCodeAmoozesh_Ref,
-           SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib),
-           max(sc.DateNum)
-      FROM Ans_Class c
-      JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
-      JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-      JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-     WHERE c.Paye_Ref = v_paye
-       AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
-       AND sc.xYear_Ref = Ar_xYear_Ref
-       AND f_ScoreCounts(sc.Num, sc.AzNum)
-       AND CASE WHEN Ar_Flag = 1
-                THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
-                ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
-     GROUP BY s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName, sc.LessonCodeAmoozesh_Ref
+           a.LessonCodeAmoozesh_Ref, a.Grade, a.DateNum
+      FROM sums a
+      JOIN Ans_Student s ON s.Student_Id = a.Student_Id
      ORDER BY s.Class_Ref, s.Family;
 END
 $$;

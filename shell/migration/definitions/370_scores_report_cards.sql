@@ -31,12 +31,16 @@ RETURNS TABLE (
     Total double precision, Sum_Score double precision, Sum_Score_Desc varchar,
     GradeClass integer, GradePaye integer, CountClass_Std integer, CountPaye_Std integer)
 LANGUAGE sql STABLE
--- Every part is joined by hashing or merging: over a date range a card has
--- hundreds of lines, and the planner, not knowing how many students were
--- chosen, would otherwise look each line's means and ranks up in a loop
--- over all of them. The plan is made anew on every call, and compiling it
--- to machine code costs more than the lines it would speed up.
+-- Every part is joined by hashing: over a date range a card has hundreds of
+-- lines, and the planner, not knowing how many students were chosen, would
+-- otherwise look each line's means and ranks up in a loop over all of them,
+-- or sort the year's rows to merge them. A year of a grade's rows is held
+-- in memory rather than written out and read back. The plan is made anew on
+-- every call, and compiling it to machine code costs more than the lines it
+-- would speed up.
 SET enable_nestloop = off
+SET enable_mergejoin = off
+SET work_mem = '128MB'
 SET jit = off
 AS $$
 WITH chosen AS (
@@ -58,13 +62,21 @@ grade_members AS (
 grade_students AS (
     SELECT Student_Id, Class_Ref, Paye_Ref FROM grade_members WHERE Active
 ),
--- Their rows of the year in scope, read once.
+-- Their rows of the year in scope, read once, student by student through
+-- the index (with memory to spare the planner would rather read the whole
+-- year's rows of the school). OnCard marks the rows printed on the cards:
+-- a chosen student's, recorded in his current class, with a ceiling. One
+-- column rather than three conditions keeps the planner from taking the
+-- lines for a handful and hashing them instead of the small tables they
+-- meet.
 year_rows AS MATERIALIZED (
-    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, g.Chosen, sc.Score_Id, sc.Class_Ref,
+    SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, g.Chosen,
+           g.Chosen AND sc.Class_Ref = g.Class_Ref AND sc.AzNum > 0 AS OnCard, sc.Score_Id, sc.Class_Ref,
            sc.LessonCodeAmoozesh_Ref, sc.Azmoon_Ref, sc.Num, sc.AzNum, sc.DateNum, sc.Description
       FROM grade_members g
       JOIN Ans_Score sc ON sc.Student_Ref = g.Student_Id
-     WHERE sc.xYear_Ref = Ar_xYear_Ref AND sc.Num IS NOT NULL
+     WHERE sc.Student_Ref = ANY (ARRAY(SELECT Student_Id FROM grade_members))
+       AND sc.xYear_Ref = Ar_xYear_Ref AND sc.Num IS NOT NULL
        AND CASE WHEN Ar_Flag = 1
                 THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
                 ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
@@ -77,25 +89,35 @@ in_scope AS (
       JOIN Ans_LessonList ll ON ll.LessonCodeAmoozesh = y.LessonCodeAmoozesh_Ref
      WHERE y.Active AND f_ScoreCounts(y.Num, y.AzNum) AND ll.Zarib <> 0
 ),
+-- The class and grade means of each lesson and the chosen students'
+-- figures, in one pass over the rows: a lesson's class mean and a student's
+-- figures count the rows recorded in the student's current class, the grade
+-- mean every row of the grade.
+sums AS MATERIALIZED (
+    SELECT GROUPING(i.Std_Class, i.Paye_Ref, i.Student_Id) AS Kind, i.Std_Class, i.Paye_Ref, i.Student_Id,
+           i.LessonCodeAmoozesh_Ref,
+           avg(i.On20) FILTER (WHERE i.Class_Ref = i.Std_Class) AS ClassMean,
+           avg(i.On20) AS GradeMean,
+           SUM(i.On20 * i.Zarib) FILTER (WHERE i.Class_Ref = i.Std_Class) AS Total,
+           SUM(i.Zarib) FILTER (WHERE i.Class_Ref = i.Std_Class) AS Weights,
+           SUM(i.Num) FILTER (WHERE i.Class_Ref = i.Std_Class) AS Sum_Score
+      FROM in_scope i
+     GROUP BY GROUPING SETS ((i.Std_Class, i.LessonCodeAmoozesh_Ref), (i.Paye_Ref, i.LessonCodeAmoozesh_Ref),
+                             (i.Student_Id))
+),
+-- GROUPING() above: 3 for a class's lesson, 5 for a grade's, 6 for a student.
 class_mean AS (
-    SELECT Std_Class, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
-      FROM in_scope WHERE Class_Ref = Std_Class
-     GROUP BY Std_Class, LessonCodeAmoozesh_Ref
+    SELECT Std_Class, LessonCodeAmoozesh_Ref, ClassMean AS Miangin
+      FROM sums WHERE Kind = 3 AND ClassMean IS NOT NULL
 ),
 grade_mean AS (
-    SELECT Paye_Ref, LessonCodeAmoozesh_Ref, avg(On20) AS Miangin
-      FROM in_scope
-     GROUP BY Paye_Ref, LessonCodeAmoozesh_Ref
+    SELECT Paye_Ref, LessonCodeAmoozesh_Ref, GradeMean AS Miangin FROM sums WHERE Kind = 5
 ),
 student_total AS (
-    SELECT t.*, RetScoreSumDesc(t.Sum_Score) AS Sum_Score_Desc
-      FROM (SELECT i.Student_Id,
-                   f_CutAverage(SUM(i.On20 * i.Zarib) / SUM(i.Zarib))::double precision AS Moadel,
-                   SUM(i.On20 * i.Zarib) AS Total,
-                   SUM(i.Num) AS Sum_Score
-              FROM in_scope i
-             WHERE i.Class_Ref = i.Std_Class AND i.Student_Id IN (SELECT Student_Id FROM chosen)
-             GROUP BY i.Student_Id) t
+    SELECT t.Student_Id, f_CutAverage(t.Total / t.Weights)::double precision AS Moadel, t.Total, t.Sum_Score,
+           RetScoreSumDesc(t.Sum_Score) AS Sum_Score_Desc
+      FROM sums t
+     WHERE t.Kind = 6 AND t.Weights IS NOT NULL AND t.Student_Id IN (SELECT Student_Id FROM chosen)
 ),
 lesson_rank AS MATERIALIZED (
     SELECT vr.Student_Ref, vr.LessonCodeAmoozesh_Ref, vr.GradeClass, vr.GradePaye
@@ -132,19 +154,24 @@ score_text AS MATERIALIZED (
            CASE WHEN d.Num = -1 THEN 'غ'
                 WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(d.Num * 20 / d.AzNum)
                 ELSE f_ScoreText(d.Num) END AS NumText
-      FROM (SELECT DISTINCT Num, AzNum FROM year_rows WHERE Chosen AND AzNum > 0) d
+      FROM (SELECT DISTINCT Num, AzNum FROM year_rows WHERE OnCard) d
 ),
 -- The chosen students' lines: rows recorded in their current class with a
 -- ceiling, each with its exam and its score's texts. The small lookups are
 -- made here, row by row against tables of a few rows, so the lines meet
--- only one more table below.
-lines AS MATERIALIZED (
-    SELECT y.Student_Id, y.LessonCodeAmoozesh_Ref, y.Azmoon_Ref, az.AzmoonName, y.Score_Id, y.Num, y.AzNum,
+-- only one more table below. Ord is the line's place on the cards (by
+-- student, the lesson's row on the card, date, score), found while the
+-- lines are narrow: the wide lines below are then put in order by that one
+-- number.
+lines AS (
+    SELECT row_number() OVER (ORDER BY y.Student_Id, coalesce(gl.KarnameRow, 0), y.DateNum, y.Score_Id) AS Ord,
+           y.Student_Id, y.LessonCodeAmoozesh_Ref, y.Azmoon_Ref, az.AzmoonName, y.Score_Id, y.Num, y.AzNum,
            y.DateNum, y.Description, tx.ScoreDesc, tx.NumText
       FROM year_rows y
       JOIN score_text tx ON tx.Num = y.Num AND tx.AzNum = y.AzNum
       LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = y.Azmoon_Ref
-     WHERE y.Chosen AND y.Class_Ref = y.Std_Class AND y.AzNum > 0
+      LEFT JOIN grade_lesson gl ON gl.Paye_Ref = y.Paye_Ref AND gl.LessonCodeAmoozesh_Ref = y.LessonCodeAmoozesh_Ref
+     WHERE y.OnCard
 ),
 -- What a card prints once per student, and once per student and lesson
 -- (the student's figures repeated on each of his lessons): each line then
@@ -186,7 +213,7 @@ SELECT sc.Azmoon_Ref, sc.AzmoonName::varchar, li.Student_Id, li.Student_Id, li.C
        li.GradeClass, li.GradePaye, li.CountClass, li.CountPaye
   FROM lines sc
   JOIN lesson_info li ON li.Student_Id = sc.Student_Id AND li.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
- ORDER BY li.Student_Id, coalesce(li.KarnameRow, 0), sc.DateNum, sc.Score_Id
+ ORDER BY sc.Ord
 $$;
 
 -- The descriptive card's lines of the given students: their rows of the
