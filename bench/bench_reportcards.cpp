@@ -186,9 +186,11 @@ int main(int argc, char **argv)
                 w->gridModel()->setMarked(r, true);
         TReport report;
         linesStart = linesEnd = -1;
-        // The last run's lines are let go before the clock starts: freeing
-        // them is the station's work, not the database's.
+        // The last run's lines and report are let go before the clock
+        // starts: freeing them is the station's work, not the database's.
         cardLines->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         dateRun.start();
         const bool ok = w->PrintReportCards(report);
         const qint64 end = dateRun.nsecsElapsed();
