@@ -62,19 +62,28 @@ grade_members AS (
 grade_students AS (
     SELECT Student_Id, Class_Ref, Paye_Ref FROM grade_members WHERE Active
 ),
--- Their rows of the year in scope, read once, student by student through
--- the index (with memory to spare the planner would rather read the whole
--- year's rows of the school). OnCard marks the rows printed on the cards:
+-- Each lesson of the chosen grades once: its place on the card.
+grade_lesson AS (
+    SELECT x.Paye_Ref, x.LessonCodeAmoozesh_Ref, min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
+      FROM Ans_Lesson x
+     WHERE x.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
+     GROUP BY x.Paye_Ref, x.LessonCodeAmoozesh_Ref
+),
+-- The grade members' rows of the year in scope, read once, student by student
+-- through the index (with memory to spare the planner would rather read the
+-- whole year's rows of the school). OnCard marks the rows printed on the cards:
 -- a chosen student's, recorded in his current class, with a ceiling. One
 -- column rather than three conditions keeps the planner from taking the
--- lines for a handful and hashing them instead of the small tables they
--- meet.
+-- lines for a handful and hashing them instead of the small table they
+-- meet. CardRow is the lesson's row on the student's card.
 year_rows AS MATERIALIZED (
     SELECT g.Student_Id, g.Class_Ref AS Std_Class, g.Paye_Ref, g.Active, g.Chosen,
            g.Chosen AND sc.Class_Ref = g.Class_Ref AND sc.AzNum > 0 AS OnCard, sc.Score_Id, sc.Class_Ref,
-           sc.LessonCodeAmoozesh_Ref, sc.Azmoon_Ref, sc.Num, sc.AzNum, sc.DateNum, sc.Description
+           sc.LessonCodeAmoozesh_Ref, sc.Azmoon_Ref, sc.Num, sc.AzNum, sc.DateNum, sc.Description,
+           coalesce(gl.KarnameRow, 0) AS CardRow
       FROM grade_members g
       JOIN Ans_Score sc ON sc.Student_Ref = g.Student_Id
+      LEFT JOIN grade_lesson gl ON gl.Paye_Ref = g.Paye_Ref AND gl.LessonCodeAmoozesh_Ref = sc.LessonCodeAmoozesh_Ref
      WHERE sc.Student_Ref = ANY (ARRAY(SELECT Student_Id FROM grade_members))
        AND sc.xYear_Ref = Ar_xYear_Ref AND sc.Num IS NOT NULL
        AND CASE WHEN Ar_Flag = 1
@@ -131,13 +140,6 @@ class_count AS (
 grade_count AS (
     SELECT Paye_Ref, count(*)::integer AS n FROM grade_students GROUP BY Paye_Ref
 ),
--- Each lesson of the chosen grades once: its place on the card.
-grade_lesson AS (
-    SELECT x.Paye_Ref, x.LessonCodeAmoozesh_Ref, min(x.Lesson_Id) AS Lesson_Id, min(x.KarnameRow) AS KarnameRow
-      FROM Ans_Lesson x
-     WHERE x.Paye_Ref IN (SELECT DISTINCT Paye_Ref FROM chosen)
-     GROUP BY x.Paye_Ref, x.LessonCodeAmoozesh_Ref
-),
 -- The teacher of each lesson in each chosen class: the greatest name of
 -- the staff given it.
 teacher AS (
@@ -148,29 +150,29 @@ teacher AS (
        AND t.PersonType = 1 AND coalesce(t.Disable, 0) <> 1 AND coalesce(t.SMSFlag, 0) = 0
      GROUP BY tl.Class_Ref, tl.LessonCodeAmoozesh_Ref
 ),
--- A score's level and printed text, found once per score and ceiling.
-score_text AS MATERIALIZED (
-    SELECT d.Num, d.AzNum, RetScoreDesc(d.Num) AS ScoreDesc,
+-- What a line prints of its exam and score (the exam's name, the score's
+-- level and text), found once per exam, score and ceiling. A line without an
+-- exam finds its texts by NoExam, as a join matches no missing value.
+line_text AS MATERIALIZED (
+    SELECT d.NoExam, d.Exam, d.Num, d.AzNum, az.AzmoonName, RetScoreDesc(d.Num) AS ScoreDesc,
            CASE WHEN d.Num = -1 THEN 'غ'
                 WHEN Ar_ConvertToBist = 1 THEN f_ScoreText(d.Num * 20 / d.AzNum)
                 ELSE f_ScoreText(d.Num) END AS NumText
-      FROM (SELECT DISTINCT Num, AzNum FROM year_rows WHERE OnCard) d
+      FROM (SELECT DISTINCT Azmoon_Ref IS NULL AS NoExam, coalesce(Azmoon_Ref, 0) AS Exam, Num, AzNum
+              FROM year_rows WHERE OnCard) d
+      LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = d.Exam AND NOT d.NoExam
 ),
--- The chosen students' lines: rows recorded in their current class with a
--- ceiling, each with its exam and its score's texts. The small lookups are
--- made here, row by row against tables of a few rows, so the lines meet
--- only one more table below. Ord is the line's place on the cards (by
--- student, the lesson's row on the card, date, score), found while the
--- lines are narrow: the wide lines below are then put in order by that one
--- number.
+-- The chosen students' lines, each with its exam's name and its score's
+-- texts. Ord is the line's place on the cards (by student, the lesson's row
+-- on the card, date, score), found while the lines are narrow: the wide
+-- lines below are then put in order by that one number.
 lines AS (
-    SELECT row_number() OVER (ORDER BY y.Student_Id, coalesce(gl.KarnameRow, 0), y.DateNum, y.Score_Id) AS Ord,
-           y.Student_Id, y.LessonCodeAmoozesh_Ref, y.Azmoon_Ref, az.AzmoonName, y.Score_Id, y.Num, y.AzNum,
+    SELECT row_number() OVER (ORDER BY y.Student_Id, y.CardRow, y.DateNum, y.Score_Id) AS Ord,
+           y.Student_Id, y.LessonCodeAmoozesh_Ref, y.Azmoon_Ref, tx.AzmoonName, y.Score_Id, y.Num, y.AzNum,
            y.DateNum, y.Description, tx.ScoreDesc, tx.NumText
       FROM year_rows y
-      JOIN score_text tx ON tx.Num = y.Num AND tx.AzNum = y.AzNum
-      LEFT JOIN Ans_Azmoon az ON az.Azmoon_Id = y.Azmoon_Ref
-      LEFT JOIN grade_lesson gl ON gl.Paye_Ref = y.Paye_Ref AND gl.LessonCodeAmoozesh_Ref = y.LessonCodeAmoozesh_Ref
+      JOIN line_text tx ON tx.NoExam = (y.Azmoon_Ref IS NULL) AND tx.Exam = coalesce(y.Azmoon_Ref, 0)
+                       AND tx.Num = y.Num AND tx.AzNum = y.AzNum
      WHERE y.OnCard
 ),
 -- What a card prints once per student, and once per student and lesson
