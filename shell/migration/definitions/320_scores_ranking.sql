@@ -13,6 +13,31 @@
 -- are read once into a hashed table rather than looked up row by row, and the
 -- grouping sorts in memory.
 
+-- The rows that enter a grade's averages: its active students' rows of the
+-- year, recorded in their current class, of the exam or of the date range,
+-- that count, each on 20 with its lesson's weight. A plain SQL function, so
+-- the planner writes it into each caller's statement.
+CREATE OR REPLACE FUNCTION f_GradeAverageRows(
+    Ar_Paye_Ref integer, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
+    Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
+RETURNS TABLE (Student_Id integer, LessonCodeAmoozesh_Ref char(13), On20 double precision,
+               Zarib double precision, DateNum timestamp)
+LANGUAGE sql STABLE AS $$
+    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0)
+    SELECT s.Student_Id, sc.LessonCodeAmoozesh_Ref, f_ScoreOn20(sc.Num, sc.AzNum), ll.Zarib, sc.DateNum
+      FROM Ans_Class c
+      JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
+      JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
+      JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
+     WHERE c.Paye_Ref = Ar_Paye_Ref
+       AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
+       AND sc.xYear_Ref = Ar_xYear_Ref
+       AND f_ScoreCounts(sc.Num, sc.AzNum)
+       AND CASE WHEN Ar_Flag = 1
+                THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
+                ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
+$$;
+
 CREATE OR REPLACE FUNCTION SetTempAverage(
     Ar_Class_Ref integer, Ar_IP varchar, Ar_xYear_Ref integer, Ar_Azmoon_Ref integer,
     Ar_Flag integer, Ar_DateAz timestamp, Ar_DateTa timestamp)
@@ -23,25 +48,12 @@ BEGIN
     DELETE FROM Ans_TmpAverageClass WHERE IPAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageClass (IPAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                      Family, FatherName, Average, RotbeStd_Class, RotbeStd_Paye)
-    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0),
     -- Grouped by the student alone: his names are joined to the few
     -- averages, not compared row by row.
-    sums AS (
-        SELECT s.Student_Id,
-               f_CutAverage(SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib))::double precision
-                   AS Average
-          FROM Ans_Class c
-          JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
-          JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-          JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-         WHERE c.Paye_Ref = v_paye
-           AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
-           AND sc.xYear_Ref = Ar_xYear_Ref
-           AND f_ScoreCounts(sc.Num, sc.AzNum)
-           AND CASE WHEN Ar_Flag = 1
-                    THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
-                    ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
-         GROUP BY s.Student_Id
+    WITH sums AS (
+        SELECT r.Student_Id, f_CutAverage(SUM(r.On20 * r.Zarib) / SUM(r.Zarib))::double precision AS Average
+          FROM f_GradeAverageRows(v_paye, Ar_xYear_Ref, Ar_Azmoon_Ref, Ar_Flag, Ar_DateAz, Ar_DateTa) r
+         GROUP BY r.Student_Id
     )
     SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
            a.Average,
@@ -65,23 +77,11 @@ BEGIN
     DELETE FROM Ans_TmpAverageLesson WHERE IpAddress = Ar_IP AND Paye_Ref = v_paye;
     INSERT INTO Ans_TmpAverageLesson (IpAddress, Azmoon_Ref, Paye_Ref, Class_Ref, Student_Ref, Code, Name,
                                       Family, FatherName, LessonCodeAmoozesh_Ref, Grade, DateNum)
-    WITH ll AS MATERIALIZED (SELECT LessonCodeAmoozesh, Zarib FROM Ans_LessonList WHERE Zarib <> 0),
-    sums AS (
-        SELECT s.Student_Id, sc.LessonCodeAmoozesh_Ref,
-               SUM(f_ScoreOn20(sc.Num, sc.AzNum) * ll.Zarib) / SUM(ll.Zarib) AS Grade,
-               max(sc.DateNum) AS DateNum
-          FROM Ans_Class c
-          JOIN Ans_Student s ON s.Class_Ref = c.Class_Id
-          JOIN Ans_Score sc ON sc.Student_Ref = s.Student_Id AND sc.Class_Ref = s.Class_Ref
-          JOIN ll ON ll.LessonCodeAmoozesh = sc.LessonCodeAmoozesh_Ref
-         WHERE c.Paye_Ref = v_paye
-           AND s.PersonType = 0 AND f_MemberActive(s.OutPutDate)
-           AND sc.xYear_Ref = Ar_xYear_Ref
-           AND f_ScoreCounts(sc.Num, sc.AzNum)
-           AND CASE WHEN Ar_Flag = 1
-                    THEN sc.DateNum >= f_RangeStart(Ar_DateAz) AND sc.DateNum < f_RangeEnd(Ar_DateTa)
-                    ELSE sc.Azmoon_Ref = Ar_Azmoon_Ref END
-         GROUP BY s.Student_Id, sc.LessonCodeAmoozesh_Ref
+    WITH sums AS (
+        SELECT r.Student_Id, r.LessonCodeAmoozesh_Ref, SUM(r.On20 * r.Zarib) / SUM(r.Zarib) AS Grade,
+               max(r.DateNum) AS DateNum
+          FROM f_GradeAverageRows(v_paye, Ar_xYear_Ref, Ar_Azmoon_Ref, Ar_Flag, Ar_DateAz, Ar_DateTa) r
+         GROUP BY r.Student_Id, r.LessonCodeAmoozesh_Ref
     )
     SELECT Ar_IP, Ar_Azmoon_Ref, v_paye, s.Class_Ref, s.Student_Id, s.Code, s.Name, s.Family, s.FatherName,
            a.LessonCodeAmoozesh_Ref, a.Grade, a.DateNum
