@@ -124,15 +124,19 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     w->dblAzmoon->query()->locate(QStringLiteral("Azmoon_Id"), 11);
     const long baseKb = peakKb();
+    // The 500 cards: every student of grades 1 and 2.
+    auto markTheCards = [w] {
+        TDataSet *list = w->listQuery();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
+                w->gridModel()->setMarked(r, true);
+    };
 
     BenchSamples whole, prepare, layout, pdf;
     int pages = 0;
     const std::clock_t cpuStart = std::clock();
     for (int run = 0; run < runs; ++run) {
-        TDataSet *list = w->listQuery();
-        for (int r = 0; r < list->rowCount(); ++r)
-            if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
-                w->gridModel()->setMarked(r, true);
+        markTheCards();
         const QString file = dir.filePath(QStringLiteral("cards.pdf"));
         bool ok = true;
         QElapsedTimer total;
@@ -180,10 +184,7 @@ int main(int argc, char **argv)
     QObject::connect(cardLines, &TDataSet::beforeOpen, cardLines, [&] { linesStart = dateRun.nsecsElapsed(); });
     QObject::connect(cardLines, &TDataSet::afterOpen, cardLines, [&] { linesEnd = dateRun.nsecsElapsed(); });
     for (int run = 0; run < runs; ++run) {
-        TDataSet *list = w->listQuery();
-        for (int r = 0; r < list->rowCount(); ++r)
-            if (list->value(r, QStringLiteral("Paye_Id")).toInt() <= 2)
-                w->gridModel()->setMarked(r, true);
+        markTheCards();
         TReport report;
         linesStart = linesEnd = -1;
         // The last run's lines and report are let go before the clock

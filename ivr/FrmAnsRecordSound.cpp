@@ -6,7 +6,6 @@
 #include "WaveFile.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -493,15 +492,8 @@ bool TFrmAnsRecordSound::mayLeave()
     return true;
 }
 
-void TFrmAnsRecordSound::closeEvent(QCloseEvent *event)
-{
-    if (!mayLeave()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
+// Closing the window goes through reject() as Esc does (QDialog's close
+// event calls it and stays open while the dialog does).
 void TFrmAnsRecordSound::reject()
 {
     if (!mayLeave())

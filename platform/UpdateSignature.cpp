@@ -37,15 +37,6 @@ KeyPair generate()
             QByteArray(reinterpret_cast<const char *>(key.GetPublicKeyBytePtr()), KeySize)};
 }
 
-QByteArray publicKeyOf(const QByteArray &privateKey)
-{
-    if (privateKey.size() != KeySize)
-        return {};
-    CryptoPP::ed25519Signer signer(bytesOf(privateKey));
-    const auto &key = static_cast<const CryptoPP::ed25519PrivateKey &>(signer.GetPrivateKey());
-    return QByteArray(reinterpret_cast<const char *>(key.GetPublicKeyBytePtr()), KeySize);
-}
-
 QByteArray sign(const QByteArray &privateKey, const QByteArray &message)
 {
     if (privateKey.size() != KeySize)

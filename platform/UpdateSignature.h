@@ -23,8 +23,6 @@ struct KeyPair {
 };
 
 KeyPair generate();
-// The public key of a private key (empty when the key is not 32 bytes).
-QByteArray publicKeyOf(const QByteArray &privateKey);
 QByteArray sign(const QByteArray &privateKey, const QByteArray &message);
 bool verify(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature);
 

@@ -154,13 +154,6 @@ void TFrmAnsGetFileListStdName::BitBtn1Click()
         return;
     }
 
-    // Students need a class: without one they would be written into no
-    // list at all. A school without classes is told what to do first.
-    if (rbStudent->isChecked() && cbClass->currentData().toInt() <= 0) {
-        MessageDlgPersian(QString(), noClassText(), mbOK, mtWarning);
-        return;
-    }
-
     TMemberImport run(TDMMain::HisDB());
     for (int f = 0; f < TMemberImport::FieldCount; ++f)
         run.setColumn(TMemberImport::Field(f), fieldColumn[f]->value(), fieldTick[f]->isChecked());
@@ -194,6 +187,8 @@ void TFrmAnsGetFileListStdName::BitBtn1Click()
                           mbOK, mtWarning);
         return;
     case TMemberImport::NoClass:
+        // Students need a class: without one they would be written into no
+        // list at all. A school without classes is told what to do first.
         MessageDlgPersian(QString(), noClassText(), mbOK, mtWarning);
         return;
     case TMemberImport::DatabaseError:

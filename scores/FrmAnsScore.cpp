@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
+#include "DorvDBRecordCount.h"
 #include "FrmList.h"
 #include "GridExport.h"
 #include "HelpViewer.h"
@@ -319,7 +320,8 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
         legend->addSpacing(12);
     }
     legend->addStretch();
-    lbRecord = new QLabel(settings);
+    lbRecord = new TDorvDBRecordCount(settings);
+    lbRecord->setDataSet(qrScore);
     legend->addWidget(lbRecord);
     settingsLayout->addLayout(legend);
     PageControl2->addTab(settings, SC("تنظيمات"));
@@ -433,9 +435,6 @@ TFrmAnsScore::TFrmAnsScore(QWidget *parent)
     // The list alone, as wide as the window, and back.
     connect(BtnZoom, &QPushButton::toggled, this, [this](bool wide) { pnlLeft->setVisible(!wide); });
     connect(BtnListMenu, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
-    for (auto signal : {&TDataSet::afterOpen, &TDataSet::afterClose, &TDataSet::afterDelete})
-        connect(qrScore, signal, this, &TFrmAnsScore::showRecordCount);
-    connect(qrScore, &TDataSet::currentRowChanged, this, &TFrmAnsScore::showRecordCount);
     wwDBGrid1->viewport()->installEventFilter(this);
     auto *remarkKey = new QAction(this);
     remarkKey->setShortcut(QKeySequence(Qt::Key_F9));
@@ -623,14 +622,6 @@ void TFrmAnsScore::openList(bool withSearch)
         ceilingPart->setVisible(!m_descriptive);
     // A date typed in a row belongs to the list that was shown.
     m_dateTypedId = 0;
-    showRecordCount();
-}
-
-void TFrmAnsScore::showRecordCount()
-{
-    const int count = qrScore->isActive() ? qrScore->rowCount() : 0;
-    const int current = count > 0 && qrScore->currentRow() >= 0 ? qrScore->currentRow() + 1 : 0;
-    lbRecord->setText(SC("ركورد %1 از %2").arg(current).arg(count));
 }
 
 // A double click on a row's exam date opens the date picker for it; the

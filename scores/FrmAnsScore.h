@@ -23,6 +23,8 @@ class TKvpDBTreeView;
 // with its audit line in one transaction; the grid's dataset only keeps the
 // shown copy. A command on the whole list checks every row first and then
 // writes all of them, or none.
+class TDorvDBRecordCount;
+
 class TFrmAnsScore : public TShownListsDialog
 {
     Q_OBJECT
@@ -52,7 +54,7 @@ public:
     QWidget *pnlLeft = nullptr;            // exam, class, lesson, date and the list buttons
     QPushButton *BtnZoom = nullptr;        // "بزرگ نمايي ليست": the list alone, and back
     QTabWidget *PageControl2 = nullptr;    // settings, list commands, help
-    QLabel *lbRecord = nullptr;            // "ركورد R از N"
+    TDorvDBRecordCount *lbRecord = nullptr;   // "ركورد R از N"
     QPushButton *BtnListMenu = nullptr;    // "مديريت فهرست"
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenuCheckList = nullptr;
@@ -111,7 +113,6 @@ private:
     void reloadList();
     void openList(bool withSearch);
     void fillDateFilter(const QList<QVariant> &dates);
-    void showRecordCount();
     int currentItem() const;
     QString currentLesson() const;
     QString names(const char *what) const;

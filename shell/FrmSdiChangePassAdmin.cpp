@@ -73,9 +73,19 @@ void TFrmSdiChangePassAdmin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // The current password is never shown: whoever stands at the screen
-    // would read it.
-    Edit1->clear();
+    // would read it. The program's own first password is no secret, and
+    // stands there until the administrator chooses one.
+    const QString current = currentPassword();
+    Edit1->setText(current == TFrmLogIn::DefaultAdminPassword() ? current : QString());
     Edit2->setFocus();
+}
+
+QString TFrmSdiChangePassAdmin::currentPassword()
+{
+    QString name, password;
+    if (!ReadAdminPassFile(&name, &password))
+        password = TFrmLogIn::DefaultAdminPassword();
+    return password;
 }
 
 bool TFrmSdiChangePassAdmin::eventFilter(QObject *watched, QEvent *event)
@@ -92,6 +102,13 @@ bool TFrmSdiChangePassAdmin::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmSdiChangePassAdmin::BitBtn1Click()
 {
+    // The window opens from the log-in window too, before anybody has
+    // logged in: only who knows the password may change it.
+    if (Edit1->text() != currentPassword()) {
+        MessageDlgPersian(QString(), OldPasswordWrongText(), mbOK, mtError);
+        Edit1->setFocus();
+        return;
+    }
     const QString password = Edit2->text().trimmed();
     if (password.size() <= 3) {
         MessageDlgPersian(QString(), frmSdiChangePassAdminText("طول کلمه عبور از 3 کاراکتر بيشتر باشد"), mbOK, mtError);
@@ -113,6 +130,11 @@ void TFrmSdiChangePassAdmin::BitBtn1Click()
         return;
     }
     accept();
+}
+
+QString TFrmSdiChangePassAdmin::OldPasswordWrongText()
+{
+    return frmSdiChangePassAdminText("کلمه عبور قبلي درست نيست.");
 }
 
 QString TFrmSdiChangePassAdmin::LettersRefusedText()

@@ -136,18 +136,6 @@ bool TServerOperations::createEmptyLike(const QString &name, const QString &like
     return true;
 }
 
-QString TServerOperations::schoolOwner(const QString &name)
-{
-    // A server without the function (set up some other way) has no school
-    // roles: the database is its creator's.
-    if (!open())
-        return QString();
-    QSqlQuery q(connection());
-    q.prepare(QStringLiteral("SELECT station_admin.school_owner(?)"));
-    q.addBindValue(name);
-    return q.exec() && q.next() ? q.value(0).toString() : QString();
-}
-
 bool TServerOperations::dropDatabase(const QString &name)
 {
     // Its scheduled attendance rules go first; a server without the

@@ -41,11 +41,6 @@ public:
     // `like`, its owner (where the caller may give it that owner) and the
     // role its members act as there.
     bool createEmptyLike(const QString &name, const QString &like);
-    // The role a new database of the school `name` is to belong to, for this
-    // login (made when missing for a desktop user of the server, who keeps
-    // every school); empty when it is to be the login's own (a server without
-    // school roles, or a school the login may not act for).
-    QString schoolOwner(const QString &name);
     bool dropDatabase(const QString &name);
     bool renameDatabase(const QString &from, const QString &to);
     bool setAllowConnections(const QString &name, bool allow);

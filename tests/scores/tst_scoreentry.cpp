@@ -15,6 +15,7 @@
 #include "DateEdit.h"
 #include "SysUtil.h"
 #include "DataSet.h"
+#include "DorvDBRecordCount.h"
 #include "FrmAnsScore.h"
 #include "LoginContext.h"
 #include "MainDM.h"

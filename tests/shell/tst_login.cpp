@@ -364,25 +364,33 @@ private Q_SLOTS:
     void administratorPasswordWindow_data()
     {
         const QString tooShort = QStringLiteral("طول کلمه عبور از 3 کاراکتر بيشتر باشد");
+        const QString old = QStringLiteral("old1");
+        QTest::addColumn<QString>("typedOld");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("written");
         QTest::addColumn<QString>("message");   // the error shown ("" for none)
-        QTest::newRow("three characters refused") << "abc" << "abc" << false << tooShort;
-        QTest::newRow("blanks don't count") << " ab  " << " ab  " << false << tooShort;
-        QTest::newRow("four characters") << "abcd" << "abcd" << true << "";
-        QTest::newRow("trimmed") << " abcd " << "abcd" << true << "";
-        QTest::newRow("typed twice differently") << "abcd" << "abce" << false << "";
-        QTest::newRow("Persian letters") << "رمز کليد" << "رمز کليد" << true << "";
+        QTest::newRow("three characters refused") << old << "abc" << "abc" << false << tooShort;
+        QTest::newRow("blanks don't count") << old << " ab  " << " ab  " << false << tooShort;
+        QTest::newRow("four characters") << old << "abcd" << "abcd" << true << "";
+        QTest::newRow("trimmed") << old << " abcd " << "abcd" << true << "";
+        QTest::newRow("typed twice differently") << old << "abcd" << "abce" << false << "";
+        QTest::newRow("Persian letters") << old << "رمز کليد" << "رمز کليد" << true << "";
         // Letters without a byte in code page 1256 are refused, never stripped.
-        QTest::newRow("letters outside code page 1256") << "密码abcd" << "密码abcd" << false
+        QTest::newRow("letters outside code page 1256") << old << "密码abcd" << "密码abcd" << false
                                                         << TFrmSdiChangePassAdmin::LettersRefusedText();
-        QTest::newRow("a sign outside code page 1256") << "abcd\u2713" << "abcd\u2713" << false
+        QTest::newRow("a sign outside code page 1256") << old << "abcd\u2713" << "abcd\u2713" << false
                                                        << TFrmSdiChangePassAdmin::LettersRefusedText();
+        // Only who knows the password changes it.
+        QTest::newRow("old password wrong") << "old2" << "abcd" << "abcd" << false
+                                            << TFrmSdiChangePassAdmin::OldPasswordWrongText();
+        QTest::newRow("old password missing") << "" << "abcd" << "abcd" << false
+                                              << TFrmSdiChangePassAdmin::OldPasswordWrongText();
     }
 
     void administratorPasswordWindow()
     {
+        QFETCH(QString, typedOld);
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, written);
@@ -397,6 +405,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("تغيير كلمه عبور"));
         QCOMPARE(w.Edit2->echoMode(), QLineEdit::Password);
         MessageDlgScript::Scope messages;
+        w.Edit1->setText(typedOld);
         // Typed text that is not ASCII goes in as an input method would put it.
         w.Edit2->setFocus();
         w.Edit2->insert(first);
@@ -410,6 +419,8 @@ private Q_SLOTS:
             QCOMPARE(messages.messages().first().type, mtError);
         if (!written && message.isEmpty())
             QVERIFY(w.Edit2->hasFocus());
+        if (message == TFrmSdiChangePassAdmin::OldPasswordWrongText())
+            QVERIFY(w.Edit1->hasFocus());
         QString name, password;
         QVERIFY(ReadAdminPassFile(&name, &password));
         QCOMPARE(name, TFrmLogIn::DefaultAdminName());
@@ -424,6 +435,8 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [] {
             auto *change = qobject_cast<TFrmSdiChangePassAdmin *>(QApplication::activeModalWidget());
             QVERIFY(change);
+            // The program's own first password is no secret: it stands filled in.
+            QCOMPARE(change->Edit1->text(), TFrmLogIn::DefaultAdminPassword());
             change->Edit2->setText("n3w!");
             change->Edit3->setText("n3w!");
             change->BitBtn1->click();
